@@ -1,0 +1,62 @@
+// Value encodings of the card files and the texts in which they are shown.
+// Every reader is bounded by its slot: a byte outside the slot reads as 0,
+// whatever offset a card's counts or pointers produce.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/card_snapshot.h"
+
+namespace velomir {
+
+// Bounded big-endian readers; bytes past the end of the slot read as zero.
+uint8_t U8(Bytes slot, std::size_t offset);
+uint16_t U16BE(Bytes slot, std::size_t offset);
+uint32_t U24BE(Bytes slot, std::size_t offset);  // OdometerShort
+uint32_t U32BE(Bytes slot, std::size_t offset);  // TimeReal
+
+// printf-style formatting into a std::string (no length limit).
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+struct UtcTime {
+  int year = 1970;
+  int month = 1;  // 1..12
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// TimeReal (seconds since 1970-01-01 UTC) to calendar fields in UTC,
+// independent of the process's TZ.
+UtcTime UtcFromTimeReal(uint32_t timeReal);
+
+// "%.2d.%.2d.%.4d    %.2d:%.2d:%.2d GMT"
+std::string TimeTextSeconds(uint32_t timeReal);
+// "%.2d.%.2d.%.4d    %.2d:%.2d GMT"
+std::string TimeTextMinutes(uint32_t timeReal);
+// "%.2d.%.2d.%.4d" (also the DayText of the day lists)
+std::string DateText(uint32_t timeReal);
+inline std::string DayText(uint32_t timeReal) { return DateText(timeReal); }
+
+// Datef: 4 BCD bytes century, year, month, day shown as "dd.mm.ccyy"
+// (each byte printed as two hex digits).
+std::string DatefText(Bytes slot, std::size_t offset);
+
+// A fixed-width text field: the bytes from offset, up to the first zero byte,
+// at most `width` bytes, decoded from Windows-1251 to UTF-8. Blanks are kept.
+std::string FixedText(Bytes slot, std::size_t offset, std::size_t width);
+// The same with leading and trailing bytes of code 0x20 and below removed.
+std::string TrimmedText(Bytes slot, std::size_t offset, std::size_t width);
+
+// The same two forms on raw bytes, without decoding (Windows-1251 bytes).
+std::string FixedBytes(Bytes slot, std::size_t offset, std::size_t width);
+
+// Raises every byte from 0xB0 to 0xEF by 0x10 (ISO 8859-5 Cyrillic letters to
+// their Windows-1251 codes), in place.
+void RecodeCyrillic(uint8_t* buffer, std::size_t length);
+
+}  // namespace velomir

@@ -1,0 +1,42 @@
+// A virtual tachograph card: its elementary files and how each answers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velomir::sim {
+
+enum class FileBehaviour {
+  Readable,
+  SelectRefused,  // SELECT answered 6A82
+  ReadRefused,    // SELECT 9000, READ BINARY answered 6982
+};
+
+enum class EndOfFile {
+  ExactLength,  // a too-long Le inside the file gets 6Cxx with the remaining length
+  WrongLength,  // a too-long Le gets 6700
+};
+
+struct CardFile {
+  std::vector<uint8_t> bytes;
+  FileBehaviour behaviour = FileBehaviour::Readable;
+};
+
+// Identifiers 0x0002 (EF_ICC) and 0x0005 (EF_IC) lie under the master file;
+// every other file under the tachograph application.
+struct CardImage {
+  bool hasApplication = true;
+  EndOfFile endOfFile = EndOfFile::ExactLength;
+  std::map<uint16_t, CardFile> files;
+};
+
+constexpr bool IsMasterFileId(uint16_t fileId) { return fileId == 0x0002 || fileId == 0x0005; }
+
+// A folder of EF_<name>.bin files, the layout the raw file store writes.
+// Only readable files are saved; loading gives readable files.
+bool LoadCardImage(const std::string& folder, CardImage* image);
+bool SaveCardImage(const CardImage& image, const std::string& folder);
+
+}  // namespace velomir::sim

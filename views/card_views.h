@@ -1,0 +1,85 @@
+// The display operations: they turn the card snapshot into the screen model.
+// Driver and workshop twins are one function given the card type's slots.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/card_snapshot.h"
+#include "views/screen.h"
+
+namespace velomir {
+
+// The slots and fixed sizes that the driver or workshop form of a record
+// view reads.
+struct RecordSlots {
+  uint8_t cardType = 0;  // 1 or 2
+  Bytes events;
+  Bytes faults;
+  Bytes activity;
+  Bytes vehicles;
+  Bytes places;
+  Bytes conditions;
+  int conditionRecords = 0;  // 56 on a driver card, 2 on a workshop card
+};
+
+RecordSlots DriverRecordSlots(const CardSnapshot& snapshot);
+RecordSlots WorkshopRecordSlots(const CardSnapshot& snapshot);
+// The form of the loaded card type (counts.cardType 1 or 2), else nothing.
+std::optional<RecordSlots> RecordSlotsOf(const CardData& data);
+
+// Orchestrators, called by the read workflow after a successful plan.
+void LayoutHolderPanel(Screen& screen, uint8_t cardType);
+void ShowDriverCard(Screen& screen, CardData& data);
+void ShowWorkshopCard(Screen& screen, CardData& data);
+void ShowControlCard(Screen& screen, CardData& data);
+void ShowCompanyCard(Screen& screen, CardData& data);
+
+// Events and faults: kind 2 events, 1 faults.
+constexpr uint8_t kEventListEvents = 2;
+constexpr uint8_t kEventListFaults = 1;
+void ShowEventsAndFaults(Screen& screen, const RecordSlots& slots,
+                         const CardCounts& counts, uint8_t kind);
+
+int FillActivityDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
+void ShowActivityDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
+                     const std::string& text);
+int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
+void ShowVehiclesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
+                       const std::string& text);
+int FillPlaceDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
+void ShowPlacesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
+                     const std::string& text);
+int FillConditionDays(Screen& screen, const RecordSlots& slots);
+void ShowConditionsOfDay(Screen& screen, const RecordSlots& slots, const std::string& text);
+
+void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot);
+
+int FillCalibrationList(Screen& screen, const CardData& data);
+void ShowCalibrationRecord(Screen& screen, const CardData& data, uint8_t index);
+
+int FillControllerActivityList(Screen& screen, const CardData& data);
+void ShowControllerActivityRecord(Screen& screen, const CardData& data, uint16_t index);
+int FillCompanyActivityList(Screen& screen, const CardData& data);
+void ShowCompanyActivityRecord(Screen& screen, const CardData& data, uint16_t index);
+
+// Handlers of the main window's controls. The combo handlers read the
+// selected item from the screen model (the window sets `current` first).
+void ComboBox1Change(Screen& screen, const CardData& data);
+void ComboBox3Change(Screen& screen, const CardData& data);
+void ComboBox4Change(Screen& screen, const CardData& data);
+void ComboBox5Change(Screen& screen, const CardData& data);
+void ComboBox6Change(Screen& screen, const CardData& data);
+// col/row of the cell under the pointer, -1 when over no cell.
+void StringGrid10MouseUp(Screen& screen, const CardData& data, int col, int row);
+// Returns true when the list was shown again (the window then focuses it).
+bool StringGrid9Click(Screen& screen, int col, int row);
+// Panel switching by screen.TabIndex and the loaded card type.
+void TabControl1Change(Screen& screen, const CardData& data);
+
+// Row number of the newest record in StringGrid10 for the loaded card type
+// (calibration, control or company pointer), or -1 for other card types.
+int NewestRecordRow(const CardData& data);
+
+}  // namespace velomir

@@ -1,0 +1,115 @@
+// The screen model: every control of the main window that a view, a command
+// or the presence poll writes, as plain data under the names of the window.
+// The window mirrors it after each command; the command line prints it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velomir {
+
+// A string grid: rows of cell texts (UTF-8) and a row count.
+class Grid {
+ public:
+  Grid(int columns, int rows) : colCount_(columns) { SetRowCount(rows); }
+
+  int ColCount() const { return colCount_; }
+  int RowCount() const { return rowCount_; }
+  // Empty text for a cell outside the grid.
+  const std::string& Cell(int col, int row) const;
+  // Writes a cell; a row at or past the row count is kept and becomes
+  // visible once the row count covers it. Columns outside are ignored.
+  void SetCell(int col, int row, std::string text);
+  // Empties every cell of the rows from `row` to the last stored row.
+  void EmptyFrom(int row);
+  // Sets the row count (at least 1); rows from the new count on are dropped.
+  void SetRowCount(int rows);
+
+  bool operator==(const Grid&) const = default;
+
+ private:
+  int colCount_;
+  int rowCount_ = 0;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+struct ComboBox {
+  std::vector<std::string> items;
+  int current = -1;  // selected item, -1 for none
+  // The text of the selected item, or "" when none is selected.
+  std::string CurrentText() const;
+  bool operator==(const ComboBox&) const = default;
+};
+
+// A read-only edit or an icon of the holder panel with its top and visibility.
+struct HolderField {
+  std::string text;
+  int top = 0;
+  bool visible = true;
+  bool operator==(const HolderField&) const = default;
+};
+
+enum class CardPicture { NOSCARD, SCARD };
+enum class LedPicture { LEDOFF, LEDON };
+
+struct Visibility {
+  bool Panel1 = true;   // card page
+  bool Panel2 = true;
+  bool Panel3 = false;  // holder panel
+  bool Panel4 = false;  // identification grids
+  bool Panel5 = false;  // data page
+  bool EventsPanel = true;
+  bool ActivityPanel = false;
+  bool VehiclesUsedPanel = false;
+  bool PlacesPanel = false;
+  bool SpecificConditionPanel = false;
+  bool CardControlPanel = false;
+  bool CalibrationPanel = false;
+  bool StringGrid9 = true;
+  bool StringGrid10 = false;
+  bool LedIcon = false;
+  bool operator==(const Visibility&) const = default;
+};
+
+struct Screen {
+  Grid StringGrid1{5, 2};   // events and faults
+  Grid StringGrid2{5, 2};   // activity of one day
+  Grid StringGrid3{6, 2};   // vehicles used
+  Grid StringGrid4{5, 2};   // places
+  Grid StringGrid5{2, 2};   // specific conditions
+  Grid StringGrid6{2, 1};   // control activity
+  Grid StringGrid7{2, 2};   // identification, right half
+  Grid StringGrid8{2, 2};   // identification, left half
+  Grid StringGrid9{2, 1};   // record detail
+  Grid StringGrid10{1, 1};  // record list
+
+  ComboBox ComboBox1;  // events or faults
+  ComboBox ComboBox2;  // readers
+  ComboBox ComboBox3;  // activity days
+  ComboBox ComboBox4;  // specific-condition days
+  ComboBox ComboBox5;  // vehicle days
+  ComboBox ComboBox6;  // place days
+
+  std::string HolderLabel;
+  std::string HolderLangLabel;
+  HolderField Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9;
+  HolderField ValDateIcon, ExpDateIcon, DrvLicIcon, CardNumIcon;
+  std::string Edit10;  // distance of the day shown
+  std::string Edit11;  // total distance
+
+  std::vector<std::string> TabControl1;  // tab captions
+  int TabIndex = 0;
+
+  Visibility visible;
+  CardPicture CardImage = CardPicture::NOSCARD;
+  LedPicture LedIcon = LedPicture::LEDOFF;
+
+  bool operator==(const Screen&) const = default;
+};
+
+// The state the creation of the main window leaves: header row of
+// StringGrid1, the two items of ComboBox1, the initial holder texts and
+// positions, the visible panels.
+Screen NewScreen();
+
+}  // namespace velomir

@@ -1,0 +1,33 @@
+// The APDU responder of the virtual card: APDU in, response out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "sim/card_image.h"
+
+namespace velomir::sim {
+
+class Responder {
+ public:
+  explicit Responder(CardImage image) : image_(std::move(image)) {}
+
+  // Answers one command APDU (SELECT MF, SELECT application, SELECT by file
+  // identifier, READ BINARY); anything else gets 6D00 or 6E00.
+  std::vector<uint8_t> Answer(const std::vector<uint8_t>& apdu);
+  // Power-on or reset: back to the master file, no file selected.
+  void Reset();
+
+  std::size_t apduCount() const { return apduCount_; }
+  const CardImage& image() const { return image_; }
+  CardImage& image() { return image_; }
+
+ private:
+  CardImage image_;
+  bool inApplication_ = false;
+  int selectedFile_ = -1;  // file identifier, -1 for none
+  std::size_t apduCount_ = 0;
+};
+
+}  // namespace velomir::sim

@@ -7,6 +7,7 @@
 
 #include "card/card_access.h"
 #include "download/progress.h"
+#include "model/file_names.h"
 #include "model/file_system.h"
 #include "model/messages.h"
 #include "views/screen.h"
@@ -20,8 +21,6 @@ struct DownloadSettings {
 // saveToDisk off, uploadFolder = $HOME (or "/" when unset).
 DownloadSettings DefaultDownloadSettings();
 
-// "EF_Events_Data.bin" for 0x0502 and so on; "0" for an unknown identifier.
-std::string FileNameOf(uint16_t fileId);
 
 // The hand-over to the display operation of the card type.
 class CardDisplay {

@@ -1,0 +1,54 @@
+#include "model/encodings.h"
+
+namespace velomir {
+
+// Calendar fields from the count of seconds, by the proleptic Gregorian
+// days-to-civil conversion; no time-zone database is consulted, so the
+// result is UTC whatever TZ says.
+UtcTime UtcFromTimeReal(uint32_t timeReal) {
+  const int64_t days = timeReal / 86400;
+  const int64_t secondsOfDay = timeReal % 86400;
+
+  const int64_t z = days + 719468;  // days since 0000-03-01
+  const int64_t era = z / 146097;
+  const int64_t dayOfEra = z - era * 146097;
+  const int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 = March
+  const int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+
+  UtcTime time;
+  time.year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+  time.month = static_cast<int>(month);
+  time.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+  time.hour = static_cast<int>(secondsOfDay / 3600);
+  time.minute = static_cast<int>(secondsOfDay / 60 % 60);
+  time.second = static_cast<int>(secondsOfDay % 60);
+  return time;
+}
+
+std::string TimeTextSeconds(uint32_t timeReal) {
+  const UtcTime t = UtcFromTimeReal(timeReal);
+  return Format("%.2d.%.2d.%.4d    %.2d:%.2d:%.2d GMT", t.day, t.month, t.year, t.hour,
+                t.minute, t.second);
+}
+
+std::string TimeTextMinutes(uint32_t timeReal) {
+  const UtcTime t = UtcFromTimeReal(timeReal);
+  return Format("%.2d.%.2d.%.4d    %.2d:%.2d GMT", t.day, t.month, t.year, t.hour, t.minute);
+}
+
+std::string DateText(uint32_t timeReal) {
+  const UtcTime t = UtcFromTimeReal(timeReal);
+  return Format("%.2d.%.2d.%.4d", t.day, t.month, t.year);
+}
+
+// Each BCD byte shown as its two hex digits: day.month.centuryyear.
+std::string DatefText(Bytes slot, std::size_t offset) {
+  const uint32_t value = U32BE(slot, offset);
+  return Format("%.2x.%.2x.%.2x%.2x", value & 0xFF, value >> 8 & 0xFF, value >> 24,
+                value >> 16 & 0xFF);
+}
+
+}  // namespace velomir

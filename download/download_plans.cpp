@@ -1,0 +1,218 @@
+// The four download plans: the common skeleton (MF, its two files, DF, the
+// application files in plan order) with the progress tree built node by node.
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <span>
+
+#include "download/read_workflow.h"
+#include "model/encodings.h"
+
+namespace velomir {
+
+namespace {
+
+constexpr int kPlanFailed = 1;
+constexpr int kMasterFileNode = 0;
+
+// One file of a plan. An empty slot means the file is read for the tree (and
+// the raw file store) only.
+struct PlanFile {
+  uint16_t fileId;
+  std::string nodeText;
+  bool counts;
+  std::span<uint8_t> slot;
+  bool recodeTexts = false;  // the driver card's EF_Identification
+};
+
+// The text fields of a driver card's EF_Identification (issuing authority
+// name, holder surname, holder first names) without their code-page bytes.
+// Only these hold ISO 8859-5 text; its dates must keep their bytes.
+struct ByteRange {
+  std::size_t first;
+  std::size_t last;  // inclusive
+};
+constexpr ByteRange kDriverIdentificationTexts[] = {{18, 52}, {66, 100}, {102, 136}};
+
+void RecodeDriverIdentificationTexts(std::span<uint8_t> slot) {
+  for (const ByteRange& range : kDriverIdentificationTexts) {
+    if (range.last >= slot.size()) continue;
+    RecodeCyrillic(slot.data() + range.first, range.last - range.first + 1);
+  }
+}
+
+class PlanRunner {
+ public:
+  PlanRunner(ReadWorkflow& workflow, CardAccess& card, ProgressSink& progress,
+             std::vector<ProgressNode>& tree, bool storesRawFiles)
+      : workflow_(workflow), card_(card), progress_(progress), tree_(tree),
+        storesRawFiles_(storesRawFiles) {}
+
+  // Returns 0 when every file that counts was read.
+  int Run(std::initializer_list<PlanFile> masterFiles,
+          std::initializer_list<PlanFile> applicationFiles) {
+    progress_.ShowWindow();
+    tree_.clear();
+    failed_ = false;
+
+    AddNode("MF", -1);
+    StatusWord sw = 0;
+    card_.SelectMasterFile(&sw);  // its answer is not examined
+    SetImage(kMasterFileNode, kImageFolder);
+    for (const PlanFile& file : masterFiles) ReadFile(file, kMasterFileNode);
+
+    const int application = AddNode("DF", kMasterFileNode);
+    SetImage(application, kImageFolder);
+    sw = 0;
+    if (card_.SelectApplication(&sw) != kScardSuccess || sw != kSwSuccess) {
+      SetImage(application, kImageFailed);
+      failed_ = true;
+    }
+    for (const PlanFile& file : applicationFiles) ReadFile(file, application);
+    return failed_ ? kPlanFailed : 0;
+  }
+
+ private:
+  int AddNode(const std::string& text, int parent) {
+    tree_.push_back(ProgressNode{text, parent, kImagePending});
+    progress_.TreeChanged(tree_);
+    return static_cast<int>(tree_.size()) - 1;
+  }
+
+  void SetImage(int node, int image) {
+    tree_[node].image = image;
+    progress_.TreeChanged(tree_);
+  }
+
+  // A file that was not read leaves its slot zero and writes no raw file:
+  // after a refused SELECT the scratch buffer still holds the previous file.
+  void ReadFile(const PlanFile& file, int parent) {
+    const int node = AddNode(file.nodeText, parent);
+    StatusWord sw = 0;
+    uint32_t byteCount = 0;
+    const PcscResult result = card_.ReadElementaryFile(file.fileId, &sw, &byteCount);
+    if (result != kScardSuccess || sw != kSwSuccess) {
+      SetImage(node, kImageFailed);
+      if (file.counts) failed_ = true;
+      return;
+    }
+    SetImage(node, kImageRead);
+    CopyIntoSlot(file);
+    if (storesRawFiles_) {
+      const uint32_t stored = std::min<uint32_t>(byteCount, card_.ScratchBuffer.size());
+      workflow_.StoreRawFile(FileNameOf(file.fileId), card_.ScratchBuffer.data(), stored);
+    }
+  }
+
+  // The slot takes the first bytes of the scratch buffer up to its size
+  // (the buffer is zero past the file, so a short file leaves the rest zero).
+  void CopyIntoSlot(const PlanFile& file) {
+    if (file.slot.empty()) return;
+    const std::size_t size = std::min(file.slot.size(), card_.ScratchBuffer.size());
+    std::memcpy(file.slot.data(), card_.ScratchBuffer.data(), size);
+    if (file.recodeTexts) RecodeDriverIdentificationTexts(file.slot);
+  }
+
+  ReadWorkflow& workflow_;
+  CardAccess& card_;
+  ProgressSink& progress_;
+  std::vector<ProgressNode>& tree_;
+  bool storesRawFiles_;
+  bool failed_ = false;
+};
+
+PlanFile Named(uint16_t fileId, bool counts, std::span<uint8_t> slot = {}) {
+  return PlanFile{fileId, FileNameOf(fileId), counts, slot};
+}
+
+// Recoded in its slot after the copy; the raw file keeps the card's bytes.
+PlanFile Recoded(PlanFile file) {
+  file.recodeTexts = true;
+  return file;
+}
+
+PlanFile Titled(const char* text, uint16_t fileId, bool counts,
+                std::span<uint8_t> slot = {}) {
+  return PlanFile{fileId, text, counts, slot};
+}
+
+constexpr bool kCounts = true;
+constexpr bool kFree = false;
+
+}  // namespace
+
+int ReadWorkflow::DownloadDriverCard() {
+  CardSnapshot& s = card_.data().snapshot;
+  PlanRunner plan(*this, card_, progress_, tree_, true);
+  return plan.Run(
+      {Named(0x0002, kFree, s.shared.EF_ICC), Named(0x0005, kFree, s.shared.EF_IC)},
+      {Named(0x0501, kCounts, s.driver.EF_Application_Identification),
+       Recoded(Named(0x0520, kCounts, s.driver.EF_Identification)),
+       Named(0x0521, kCounts, s.driver.EF_Driving_Licence_Info),
+       Named(0x0502, kCounts, s.driver.EF_Events_Data),
+       Named(0x0503, kCounts, s.driver.EF_Faults_Data),
+       Named(0x0504, kCounts, s.driver.EF_Driver_Activity_Data),
+       Named(0x0505, kCounts, s.driver.EF_Vehicle_Used),
+       Named(0x0506, kCounts, s.driver.EF_Places),
+       Named(0x0507, kCounts, s.shared.EF_Current_Usage),
+       Named(0x0508, kCounts, s.shared.EF_Control_Activity_Data),
+       Named(0x0522, kCounts, s.driver.EF_Specific_Conditions),
+       Named(0xC100, kFree, s.shared.EF_Card_Certificate),
+       Named(0xC108, kFree, s.shared.EF_CA_Certificate),
+       Named(0x050E, kCounts, s.driver.EF_Driver_Card_Download)});
+}
+
+int ReadWorkflow::DownloadWorkshopCard() {
+  CardSnapshot& s = card_.data().snapshot;
+  PlanRunner plan(*this, card_, progress_, tree_, true);
+  return plan.Run(
+      {Named(0x0002, kFree, s.shared.EF_ICC), Named(0x0005, kFree, s.shared.EF_IC)},
+      {Named(0x0501, kCounts, s.workshop.EF_Application_Identification),
+       Named(0x0520, kCounts, s.workshop.EF_Identification),
+       Named(0x0502, kCounts, s.workshop.EF_Events_Data),
+       Named(0x0503, kCounts, s.workshop.EF_Faults_Data),
+       Named(0x0504, kCounts, s.workshop.EF_Driver_Activity_Data),
+       Named(0x0505, kCounts, s.workshop.EF_Vehicle_Used),
+       Named(0x0506, kCounts, s.workshop.EF_Places),
+       Named(0x0507, kCounts, s.shared.EF_Current_Usage),
+       Named(0x0508, kCounts, s.shared.EF_Control_Activity_Data),
+       Named(0x0522, kCounts, s.workshop.EF_Specific_Conditions),
+       Named(0xC100, kFree),
+       Named(0xC108, kFree),
+       Named(0x0509, kCounts, s.workshop.EF_WorkShop_Card_Download),
+       Named(0x050A, kCounts, s.workshop.EF_Calibration)});
+}
+
+// EF_Identification does not count on control and company cards: their
+// holder data needs card authentication, which the system does not perform.
+int ReadWorkflow::DownloadControlCard() {
+  CardSnapshot& s = card_.data().snapshot;
+  PlanRunner plan(*this, card_, progress_, tree_, false);
+  return plan.Run(
+      {Titled("EF ICC", 0x0002, kFree, s.shared.EF_ICC),
+       Titled("EF IC", 0x0005, kFree, s.shared.EF_IC)},
+      {Titled("EF Application Identification", 0x0501, kCounts,
+              s.control.EF_Application_Identification),
+       Titled("EF Identification", 0x0520, kFree, s.control.EF_Identification),
+       Titled("EF Controller Activity Data", 0x050C, kCounts,
+              s.control.EF_Controller_Activity_Data),
+       Titled("EF Card Certificate", 0xC100, kFree),
+       Titled("EF CA Certificate", 0xC108, kFree)});
+}
+
+int ReadWorkflow::DownloadCompanyCard() {
+  CardSnapshot& s = card_.data().snapshot;
+  PlanRunner plan(*this, card_, progress_, tree_, false);
+  return plan.Run(
+      {Titled("EF ICC", 0x0002, kFree, s.shared.EF_ICC),
+       Titled("EF IC", 0x0005, kFree, s.shared.EF_IC)},
+      {Titled("EF Application Identification", 0x0501, kCounts,
+              s.company.EF_Application_Identification),
+       Titled("EF Identification", 0x0520, kFree, s.company.EF_Identification),
+       Titled("EF Company Activity Data", 0x050D, kCounts,
+              s.company.EF_Company_Activity_Date),
+       Titled("EF Card Certificate", 0xC100, kFree),
+       Titled("EF CA Certificate", 0xC108, kFree)});
+}
+
+}  // namespace velomir

@@ -1,0 +1,133 @@
+// The card commands of the main window: connect, disconnect and read, from
+// the connection through the two probes to the plan and the display.
+#include "download/read_workflow.h"
+
+namespace velomir {
+
+namespace {
+
+constexpr uint8_t kProtocolT0 = 0;
+
+const char kWarning[] = "Внимание";
+const char kError[] = "Ошибка";
+
+Message Warning(const char* text, const char* title = kWarning) {
+  return Message{text, title, MessageIcon::Warning};
+}
+
+Message Error(const char* text) { return Message{text, kError, MessageIcon::Error}; }
+
+const char kAuthenticationWarning[] =
+    "Аутентификация карты не поддерживается данной версией программы,\n"
+    " идентификационные данные владельца карты будут не доступны";
+
+}  // namespace
+
+void ReadWorkflow::ConnectToCard() {
+  if (!card_.connection.cardPresent) {
+    messages_.Show(Warning("В считывающем устройстве карты не обнаружено"));
+    return;
+  }
+  if (card_.connection.connected) return;
+  if (card_.ConnectCard(card_.SelectedReaderName(), kProtocolT0) != kScardSuccess) {
+    messages_.Show(Error("Не удалось установить соединение с картой"));
+    screen_.LedIcon = LedPicture::LEDOFF;
+    return;
+  }
+  screen_.LedIcon = LedPicture::LEDON;
+}
+
+// Runs whether or not a card is connected: the card service refuses a
+// disconnect without a connection, and the user sees that.
+void ReadWorkflow::DisconnectFromCard() {
+  if (card_.DisconnectCard() != kScardSuccess) {
+    messages_.Show(Error("Не удалось разорвать соединение с картой"));
+    return;
+  }
+  screen_.LedIcon = LedPicture::LEDOFF;
+}
+
+void ReadWorkflow::ReadCommand() {
+  screen_.visible.Panel5 = false;
+  screen_.visible.Panel1 = true;
+  ClearCardSnapshot(card_.data().snapshot);
+  for (HolderField* edit : {&screen_.Edit2, &screen_.Edit3, &screen_.Edit4, &screen_.Edit5,
+                            &screen_.Edit6, &screen_.Edit7, &screen_.Edit8, &screen_.Edit9}) {
+    edit->text.clear();
+  }
+  screen_.Edit10 = "0 км";
+  screen_.Edit11 = "0 км";
+  Visibility& v = screen_.visible;
+  v.EventsPanel = true;
+  v.ActivityPanel = false;
+  v.VehiclesUsedPanel = false;
+  v.PlacesPanel = false;
+  v.SpecificConditionPanel = false;
+  v.CardControlPanel = false;
+  v.CalibrationPanel = false;
+  ReadCard();
+}
+
+void ReadWorkflow::ReadCard() {
+  ConnectToCard();
+  if (!card_.connection.connected) {
+    messages_.Show(Warning("Нет связи с картой"));
+    return;
+  }
+  screen_.visible.Panel3 = false;
+  screen_.visible.Panel4 = false;
+
+  uint8_t cardType = 0;
+  StatusWord sw = 0;
+  if (card_.ProbeCardType(&cardType, &sw) != kScardSuccess || sw != kSwSuccess) {
+    messages_.Show(Warning("Ошибка определения типа карты", kError));
+    return;  // the card stays connected
+  }
+  std::string cardNumber;
+  if (settings_.saveToDisk) {
+    sw = 0;
+    if (card_.ProbeCardNumber(&cardNumber, &sw) != kScardSuccess || sw != kSwSuccess) {
+      messages_.Show(Warning("Ошибка определения номера карты", kError));
+      return;
+    }
+  }
+
+  // The card is read over a fresh connection; a failed reconnect lets the
+  // plan's reads fail one by one.
+  DisconnectFromCard();
+  ConnectToCard();
+  CardData& data = card_.data();
+  data.counts.cardType = cardType;
+  data.CardNumberText = cardNumber;
+
+  // After a failed plan the download window stays open with its crosses
+  // and no view is built.
+  auto downloadAndShow = [this](int (ReadWorkflow::*plan)(), void (CardDisplay::*show)()) {
+    progress_.ShowWindow();
+    if ((this->*plan)() != 0) return;
+    progress_.HideWindow();
+    (display_.*show)();
+  };
+  switch (cardType) {
+    case kCardDriver:
+      downloadAndShow(&ReadWorkflow::DownloadDriverCard, &CardDisplay::ShowDriverCard);
+      break;
+    case kCardWorkshop:
+      downloadAndShow(&ReadWorkflow::DownloadWorkshopCard, &CardDisplay::ShowWorkshopCard);
+      break;
+    case kCardControl:
+      messages_.Show(Warning(kAuthenticationWarning));
+      downloadAndShow(&ReadWorkflow::DownloadControlCard, &CardDisplay::ShowControlCard);
+      break;
+    case kCardCompany:
+      messages_.Show(Warning(kAuthenticationWarning));
+      downloadAndShow(&ReadWorkflow::DownloadCompanyCard, &CardDisplay::ShowCompanyCard);
+      break;
+    default:
+      messages_.Show(Error("Неопределенный тип карты"));
+      break;
+  }
+  DisconnectFromCard();
+}
+
+}  // namespace velomir

@@ -19,6 +19,7 @@ constexpr PcscResult kScardFInternalError = static_cast<PcscResult>(0x80100001);
 constexpr PcscResult kScardECancelled = static_cast<PcscResult>(0x80100002);
 constexpr PcscResult kScardEInvalidHandle = static_cast<PcscResult>(0x80100003);
 constexpr PcscResult kScardEInvalidParameter = static_cast<PcscResult>(0x80100004);
+constexpr PcscResult kScardEInsufficientBuffer = static_cast<PcscResult>(0x80100008);
 constexpr PcscResult kScardEUnknownReader = static_cast<PcscResult>(0x80100009);
 constexpr PcscResult kScardETimeout = static_cast<PcscResult>(0x8010000A);
 constexpr PcscResult kScardESharingViolation = static_cast<PcscResult>(0x8010000B);

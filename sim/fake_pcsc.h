@@ -86,6 +86,9 @@ class FakePcsc : public PcscApi {
     bool open;
   };
   std::vector<Handle> handles_;
+  // The card's answer to one transmission, or why it did not reach the card.
+  PcscResult Exchange(std::size_t number, const Handle* handle,
+                      const std::vector<uint8_t>& command, std::vector<uint8_t>* response);
   PcscHandle nextHandle_ = 1;
   bool contextOpen_ = false;
 };

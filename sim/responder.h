@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "sim/card_image.h"
@@ -24,6 +25,10 @@ class Responder {
   CardImage& image() { return image_; }
 
  private:
+  std::vector<uint8_t> Select(const std::vector<uint8_t>& apdu);
+  std::vector<uint8_t> SelectElementaryFile(uint16_t fileId);
+  std::vector<uint8_t> ReadBinary(const std::vector<uint8_t>& apdu);
+
   CardImage image_;
   bool inApplication_ = false;
   int selectedFile_ = -1;  // file identifier, -1 for none

@@ -1,0 +1,64 @@
+#include "sim/card_image.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "model/file_names.h"
+
+namespace velomir::sim {
+
+namespace {
+
+// Every identifier that has a name; any other cannot be stored as a file.
+constexpr std::array<uint16_t, 21> kNamedFiles = {
+    0x0002, 0x0005, 0x0501, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507, 0x0508, 0x0509,
+    0x050A, 0x050B, 0x050C, 0x050D, 0x050E, 0x0520, 0x0521, 0x0522, 0xC100, 0xC108};
+
+bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool LoadCardImage(const std::string& folder, CardImage* image) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return false;
+  CardImage loaded;
+  for (uint16_t fileId : kNamedFiles) {
+    const std::filesystem::path path = std::filesystem::path(folder) / FileNameOf(fileId);
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    CardFile file;
+    if (!ReadFile(path, &file.bytes)) return false;
+    loaded.files[fileId] = std::move(file);
+  }
+  *image = std::move(loaded);
+  return true;
+}
+
+bool SaveCardImage(const CardImage& image, const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return false;
+  for (const auto& [fileId, file] : image.files) {
+    const std::string name = FileNameOf(fileId);
+    if (file.behaviour != FileBehaviour::Readable || name == "0") continue;
+    if (!WriteFile(std::filesystem::path(folder) / name, file.bytes)) return false;
+  }
+  return true;
+}
+
+}  // namespace velomir::sim

@@ -1,0 +1,107 @@
+#include "sim/responder.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velomir::sim {
+
+namespace {
+
+constexpr uint8_t kInsSelect = 0xA4;
+constexpr uint8_t kInsReadBinary = 0xB0;
+constexpr std::array<uint8_t, 6> kTachographAid = {0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F};
+
+std::vector<uint8_t> Status(uint16_t sw) {
+  return {static_cast<uint8_t>(sw >> 8), static_cast<uint8_t>(sw & 0xFF)};
+}
+
+// The data field of a case 3 command: Lc must match what follows it.
+bool DataField(const std::vector<uint8_t>& apdu, std::size_t expectedLength) {
+  return apdu.size() == 5 + expectedLength && apdu[4] == expectedLength;
+}
+
+}  // namespace
+
+void Responder::Reset() {
+  inApplication_ = false;
+  selectedFile_ = -1;
+}
+
+std::vector<uint8_t> Responder::Answer(const std::vector<uint8_t>& apdu) {
+  ++apduCount_;
+  if (apdu.size() < 4) return Status(0x6700);
+  if (apdu[0] != 0x00) return Status(0x6E00);
+  switch (apdu[1]) {
+    case kInsSelect:
+      return Select(apdu);
+    case kInsReadBinary:
+      return ReadBinary(apdu);
+    default:
+      return Status(0x6D00);
+  }
+}
+
+std::vector<uint8_t> Responder::Select(const std::vector<uint8_t>& apdu) {
+  const uint8_t p1 = apdu[2];
+  const uint8_t p2 = apdu[3];
+  if (p1 == 0x00 && p2 == 0x00) {
+    if (!DataField(apdu, 2)) return Status(0x6700);
+    if (apdu[5] != 0x3F || apdu[6] != 0x00) return Status(0x6A82);
+    Reset();
+    return Status(0x9000);
+  }
+  if (p1 == 0x04 && p2 == 0x0C) {
+    if (!DataField(apdu, kTachographAid.size())) return Status(0x6A82);
+    if (!image_.hasApplication ||
+        !std::equal(kTachographAid.begin(), kTachographAid.end(), apdu.begin() + 5)) {
+      return Status(0x6A82);
+    }
+    inApplication_ = true;
+    selectedFile_ = -1;
+    return Status(0x9000);
+  }
+  if (p1 == 0x02 && p2 == 0x0C) {
+    if (!DataField(apdu, 2)) return Status(0x6700);
+    return SelectElementaryFile(static_cast<uint16_t>(apdu[5] << 8 | apdu[6]));
+  }
+  return Status(0x6A86);
+}
+
+std::vector<uint8_t> Responder::SelectElementaryFile(uint16_t fileId) {
+  // A file answers only in its own directory: EF_ICC and EF_IC under the
+  // master file, the others inside the application.
+  if (IsMasterFileId(fileId) == inApplication_) return Status(0x6A82);
+  const auto file = image_.files.find(fileId);
+  if (file == image_.files.end() || file->second.behaviour == FileBehaviour::SelectRefused) {
+    return Status(0x6A82);  // a refused SELECT keeps the previous selection
+  }
+  selectedFile_ = fileId;
+  return Status(0x9000);
+}
+
+std::vector<uint8_t> Responder::ReadBinary(const std::vector<uint8_t>& apdu) {
+  if (apdu.size() != 5) return Status(0x6700);
+  if (selectedFile_ < 0) return Status(0x6986);
+  const auto file = image_.files.find(static_cast<uint16_t>(selectedFile_));
+  if (file == image_.files.end()) return Status(0x6986);
+  if (file->second.behaviour == FileBehaviour::ReadRefused) return Status(0x6982);
+
+  const std::vector<uint8_t>& bytes = file->second.bytes;
+  const std::size_t offset = static_cast<std::size_t>(apdu[2]) << 8 | apdu[3];
+  const std::size_t le = apdu[4] == 0 ? 256 : apdu[4];
+  if (offset >= bytes.size()) return Status(0x6B00);
+  const std::size_t remaining = bytes.size() - offset;
+  if (le > remaining) {
+    // le is at most 256, so here the remaining length fits in SW2.
+    if (image_.endOfFile == EndOfFile::ExactLength) {
+      return Status(static_cast<uint16_t>(0x6C00 | remaining));
+    }
+    return Status(0x6700);
+  }
+  std::vector<uint8_t> response(bytes.begin() + offset, bytes.begin() + offset + le);
+  response.push_back(0x90);
+  response.push_back(0x00);
+  return response;
+}
+
+}  // namespace velomir::sim

@@ -1,0 +1,195 @@
+#include "cli/cli_app.h"
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "cli/recording_sinks.h"
+#include "cli/screen_json.h"
+#include "download/read_workflow.h"
+#include "download/saved_card.h"
+#include "export/tsv_export.h"
+#include "views/card_views.h"
+
+namespace velomir {
+
+namespace {
+
+const char kUsage[] =
+    "usage: velomir-cli readers\n"
+    "       velomir-cli read [--reader NAME] [--save-raw DIR] [--export FILE] [--screen FILE]\n"
+    "       velomir-cli open DIR [--export FILE] [--screen FILE]\n";
+
+struct Options {
+  std::string command;
+  std::string folder;  // open DIR
+  std::optional<std::string> reader;
+  std::optional<std::string> saveRaw;
+  std::optional<std::string> exportFile;
+  std::optional<std::string> screenFile;
+};
+
+// Parses the arguments; nothing on a usage error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
+  if (args.empty()) return std::nullopt;
+  Options o;
+  o.command = args[0];
+  std::size_t i = 1;
+  if (o.command == "readers") return args.size() == 1 ? std::optional(o) : std::nullopt;
+  if (o.command == "open") {
+    if (args.size() < 2 || args[1].rfind("--", 0) == 0) return std::nullopt;
+    o.folder = args[1];
+    i = 2;
+  } else if (o.command != "read") {
+    return std::nullopt;
+  }
+  for (; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return std::nullopt;
+    const std::string& flag = args[i];
+    const std::string& value = args[i + 1];
+    if (flag == "--export") {
+      o.exportFile = value;
+    } else if (flag == "--screen") {
+      o.screenFile = value;
+    } else if (flag == "--reader" && o.command == "read") {
+      o.reader = value;
+    } else if (flag == "--save-raw" && o.command == "read") {
+      o.saveRaw = value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+// Forwards the hand-over to the views and remembers that a card was shown.
+class TrackingDisplay : public CardDisplay {
+ public:
+  explicit TrackingDisplay(CardDisplay& inner) : inner_(inner) {}
+  void ShowDriverCard() override { shown = true, inner_.ShowDriverCard(); }
+  void ShowWorkshopCard() override { shown = true, inner_.ShowWorkshopCard(); }
+  void ShowControlCard() override { shown = true, inner_.ShowControlCard(); }
+  void ShowCompanyCard() override { shown = true, inner_.ShowCompanyCard(); }
+  bool shown = false;
+
+ private:
+  CardDisplay& inner_;
+};
+
+// One run's state: the screen model, the card data and the sinks.
+struct Session {
+  explicit Session(std::ostream& err)
+      : data(std::make_unique<CardData>()), screen(NewScreen()), messages(&err) {}
+  std::unique_ptr<CardData> data;
+  Screen screen;
+  RecordingMessages messages;
+  RecordingProgress progress;
+};
+
+Message ErrorMessage(std::string text) {
+  return Message{std::move(text), "Ошибка", MessageIcon::Error};
+}
+
+// The export file written exactly as named. Card types other than driver
+// and workshop get the refusal of the export command.
+bool WriteExport(Session& s, CliServices& services, const std::string& file) {
+  std::optional<std::string> bytes = BuildExport(s.screen, *s.data);
+  if (!bytes) {
+    ToolBut_Save2Excel_Click(
+        s.screen, *s.data, s.messages, services.files,
+        [] { return std::optional<std::string>(); },
+        [](const std::string&) { return false; });
+    return false;
+  }
+  WriteResult result = services.files.ReplaceAtomically(file, *bytes);
+  if (result == WriteResult::Ok) return true;
+  s.messages.Show(ErrorMessage((result == WriteResult::CannotCreate ? "Невозможно создать файл: "
+                                                                     : "Ошибка записи в файл: ") +
+                               file));
+  return false;
+}
+
+bool WriteScreen(Session& s, CliServices& services, const std::string& file) {
+  std::string text = ScreenJsonText(
+      ScreenJson(s.screen, *s.data, s.messages.messages(), s.progress.nodes()));
+  WriteResult result = services.files.ReplaceAtomically(file, text);
+  if (result == WriteResult::Ok) return true;
+  services.err << "velomir-cli: cannot write " << file << '\n';
+  return false;
+}
+
+// The outputs every command writes at its end, whatever happened before.
+int Finish(Session& s, CliServices& services, const Options& o, bool ok) {
+  if (o.exportFile && !WriteExport(s, services, *o.exportFile)) ok = false;
+  if (o.screenFile && !WriteScreen(s, services, *o.screenFile)) ok = false;
+  return ok ? kExitOk : kExitFailure;
+}
+
+const Message kContextFailure{
+    "Не удалось получить контекст менеджера ресурсов \nприложение будет закрыто",
+    "Критическая ошибка", MessageIcon::Error};
+
+int RunReaders(CliServices& services) {
+  auto data = std::make_unique<CardData>();
+  CardAccess card(services.pcsc, *data);
+  RecordingMessages messages(&services.err);
+  if (card.OpenContext() != kScardSuccess) {
+    messages.Show(kContextFailure);
+    return kExitFailure;
+  }
+  card.ListReaders();
+  for (const auto& name : card.connection.readerList) services.out << name << '\n';
+  card.CloseContext();
+  return kExitOk;
+}
+
+int RunRead(const Options& o, CliServices& services) {
+  Session s(services.err);
+  CardAccess card(services.pcsc, *s.data);
+  DownloadSettings settings = DefaultDownloadSettings();
+  if (o.saveRaw) {
+    settings.saveToDisk = true;
+    settings.uploadFolder = *o.saveRaw;
+  }
+  ViewsDisplay views(s.screen, *s.data);
+  TrackingDisplay display(views);
+  ReadWorkflow workflow(card, s.screen, s.messages, s.progress, services.files, settings, display);
+  if (card.OpenContext() != kScardSuccess) {
+    s.messages.Show(kContextFailure);
+    return Finish(s, services, o, false);
+  }
+  workflow.FillReaderList();
+  if (o.reader && !card.SelectReader(*o.reader)) {
+    s.messages.Show(ErrorMessage("Устройство чтения не найдено: " + *o.reader));
+    card.CloseContext();
+    return Finish(s, services, o, false);
+  }
+  // The window's presence poll runs before any command; so does this one.
+  workflow.PollCardPresence();
+  workflow.ReadCommand();
+  card.CloseContext();
+  return Finish(s, services, o, display.shown);
+}
+
+int RunOpen(const Options& o, CliServices& services) {
+  Session s(services.err);
+  ViewsDisplay views(s.screen, *s.data);
+  std::optional<Message> failure = OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);
+  if (failure) s.messages.Show(*failure);
+  return Finish(s, services, o, !failure);
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, CliServices& services) {
+  std::optional<Options> options = ParseOptions(args);
+  if (!options) {
+    services.err << kUsage;
+    return kExitUsage;
+  }
+  if (options->command == "readers") return RunReaders(services);
+  if (options->command == "read") return RunRead(*options, services);
+  return RunOpen(*options, services);
+}
+
+}  // namespace velomir

@@ -1,0 +1,34 @@
+// velomir-cli: a second front end on the same core as the window.
+//
+//   velomir-cli readers
+//   velomir-cli read [--reader NAME] [--save-raw DIR] [--export FILE] [--screen FILE]
+//   velomir-cli open DIR [--export FILE] [--screen FILE]
+//
+// Messages the window would show go to the error stream as "Title: text".
+// Exit status 0 on success, 1 when the workflow stopped on a failure, 2 on a
+// usage error.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "card/pcsc_api.h"
+#include "model/file_system.h"
+
+namespace velomir {
+
+struct CliServices {
+  PcscApi& pcsc;
+  FileSystem& files;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int RunCli(const std::vector<std::string>& args, CliServices& services);
+
+}  // namespace velomir

@@ -1,0 +1,104 @@
+#include "cli/screen_json.h"
+
+namespace velomir {
+
+namespace {
+
+using nlohmann::json;
+
+json GridJson(const Grid& grid) {
+  json rows = json::array();
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    json row = json::array();
+    for (int c = 0; c < grid.ColCount(); ++c) row.push_back(grid.Cell(c, r));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+json ComboJson(const ComboBox& combo) {
+  return json{{"items", combo.items}, {"current", combo.current}};
+}
+
+json FieldJson(const HolderField& field) {
+  return json{{"text", field.text}, {"top", field.top}, {"visible", field.visible}};
+}
+
+json VisibilityJson(const Visibility& v) {
+  return json{
+      {"Panel1", v.Panel1},
+      {"Panel2", v.Panel2},
+      {"Panel3", v.Panel3},
+      {"Panel4", v.Panel4},
+      {"Panel5", v.Panel5},
+      {"EventsPanel", v.EventsPanel},
+      {"ActivityPanel", v.ActivityPanel},
+      {"VehiclesUsedPanel", v.VehiclesUsedPanel},
+      {"PlacesPanel", v.PlacesPanel},
+      {"SpecificConditionPanel", v.SpecificConditionPanel},
+      {"CardControlPanel", v.CardControlPanel},
+      {"CalibrationPanel", v.CalibrationPanel},
+      {"StringGrid9", v.StringGrid9},
+      {"StringGrid10", v.StringGrid10},
+      {"LedIcon", v.LedIcon},
+  };
+}
+
+json ControlsJson(const Screen& s) {
+  json c;
+  const std::pair<const char*, const Grid*> grids[] = {
+      {"StringGrid1", &s.StringGrid1}, {"StringGrid2", &s.StringGrid2},
+      {"StringGrid3", &s.StringGrid3}, {"StringGrid4", &s.StringGrid4},
+      {"StringGrid5", &s.StringGrid5}, {"StringGrid6", &s.StringGrid6},
+      {"StringGrid7", &s.StringGrid7}, {"StringGrid8", &s.StringGrid8},
+      {"StringGrid9", &s.StringGrid9}, {"StringGrid10", &s.StringGrid10},
+  };
+  for (const auto& [name, grid] : grids) c[name] = GridJson(*grid);
+  const std::pair<const char*, const ComboBox*> combos[] = {
+      {"ComboBox1", &s.ComboBox1}, {"ComboBox2", &s.ComboBox2}, {"ComboBox3", &s.ComboBox3},
+      {"ComboBox4", &s.ComboBox4}, {"ComboBox5", &s.ComboBox5}, {"ComboBox6", &s.ComboBox6},
+  };
+  for (const auto& [name, combo] : combos) c[name] = ComboJson(*combo);
+  const std::pair<const char*, const HolderField*> fields[] = {
+      {"Edit2", &s.Edit2}, {"Edit3", &s.Edit3}, {"Edit4", &s.Edit4}, {"Edit5", &s.Edit5},
+      {"Edit6", &s.Edit6}, {"Edit7", &s.Edit7}, {"Edit8", &s.Edit8}, {"Edit9", &s.Edit9},
+      {"ValDateIcon", &s.ValDateIcon}, {"ExpDateIcon", &s.ExpDateIcon},
+      {"DrvLicIcon", &s.DrvLicIcon}, {"CardNumIcon", &s.CardNumIcon},
+  };
+  for (const auto& [name, field] : fields) c[name] = FieldJson(*field);
+  c["Edit10"] = s.Edit10;
+  c["Edit11"] = s.Edit11;
+  c["HolderLabel"] = s.HolderLabel;
+  c["HolderLangLabel"] = s.HolderLangLabel;
+  c["TabControl1"] = s.TabControl1;
+  c["TabIndex"] = s.TabIndex;
+  c["CardImage"] = s.CardImage == CardPicture::SCARD ? "SCARD" : "NOSCARD";
+  c["LedIcon"] = s.LedIcon == LedPicture::LEDON ? "LEDON" : "LEDOFF";
+  c["visible"] = VisibilityJson(s.visible);
+  return c;
+}
+
+}  // namespace
+
+json ScreenJson(const Screen& screen, const CardData& data, const std::vector<Message>& messages,
+                const std::vector<ProgressNode>& download) {
+  json out;
+  out["cardType"] = data.counts.cardType;
+  out["cardNumber"] = data.CardNumberText;
+  json list = json::array();
+  for (const auto& m : messages) list.push_back(json{{"title", m.title}, {"text", m.text}});
+  out["messages"] = std::move(list);
+  json nodes = json::array();
+  for (const auto& n : download) {
+    nodes.push_back(json{{"text", n.text}, {"parent", n.parent}, {"image", n.image}});
+  }
+  out["download"] = std::move(nodes);
+  out["controls"] = ControlsJson(screen);
+  return out;
+}
+
+std::string ScreenJsonText(const nlohmann::json& screen) {
+  return screen.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace velomir

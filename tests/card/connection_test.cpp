@@ -1,0 +1,146 @@
+// Context, reader list and selection, connect and disconnect, the
+// presence poll.
+#include <gtest/gtest.h>
+
+#include "card_test_support.h"
+
+namespace velomir::testing {
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  sim::FakePcsc fake;
+  CardData data;
+  CardAccess access{fake, data};
+};
+
+TEST_F(ConnectionTest, ContextFailureIsKept) {
+  fake.establishContextResult = kScardENoService;
+  EXPECT_EQ(access.OpenContext(), kScardENoService);
+  EXPECT_EQ(access.connection.lastResult, kScardENoService);
+  fake.establishContextResult = kScardSuccess;
+  EXPECT_EQ(access.OpenContext(), kScardSuccess);
+  EXPECT_EQ(access.CloseContext(), kScardSuccess);
+  EXPECT_NE(access.CloseContext(), kScardSuccess);  // nothing left to release
+}
+
+TEST_F(ConnectionTest, ProtocolChoices) {
+  struct Case {
+    uint8_t choice;
+    uint32_t protocols;
+  };
+  fake.InsertCard(kReader, sim::CardImage{});
+  access.OpenContext();
+  for (const Case c : {Case{0, 1}, Case{1, 2}, Case{3, 3}}) {
+    fake.connectResult = kScardEProtoMismatch;  // so no handle stays open
+    EXPECT_EQ(access.ConnectCard(kReader, c.choice), kScardEProtoMismatch);
+    EXPECT_EQ(fake.lastPreferredProtocols, c.protocols) << int(c.choice);
+    EXPECT_EQ(fake.lastShareMode, kScardShareExclusive);
+  }
+}
+
+TEST_F(ConnectionTest, UnknownProtocolChoiceContactsNothing) {
+  fake.InsertCard(kReader, sim::CardImage{});
+  access.OpenContext();
+  access.connection.lastResult = 0x1234;
+  EXPECT_EQ(access.ConnectCard(kReader, 2), -1);
+  EXPECT_EQ(access.connection.lastResult, 0x1234);
+  EXPECT_EQ(fake.connectCalls, 0);
+  EXPECT_FALSE(access.connection.connected);
+}
+
+TEST_F(ConnectionTest, ConnectClearsTheLastCardAndConnects) {
+  fake.InsertCard(kReader, sim::CardImage{});
+  access.OpenContext();
+  data.CardNumberText = "OLD";
+  data.counts.cardType = kCardDriver;
+  data.counts.noOfEventsPerType = 6;
+
+  EXPECT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
+  EXPECT_TRUE(access.connection.connected);
+  EXPECT_NE(access.connection.cardHandle, 0u);
+  EXPECT_EQ(access.connection.activeProtocol, kScardProtocolT0);
+  EXPECT_EQ(data.CardNumberText, "");
+  EXPECT_EQ(data.counts.cardType, 0);
+  EXPECT_EQ(data.counts.noOfEventsPerType, 0);
+
+  // Exclusive: a second connect while the first is open is refused, and a
+  // failed connect leaves a cleared handle.
+  EXPECT_EQ(access.ConnectCard(kReader, 0), kScardESharingViolation);
+  EXPECT_FALSE(access.connection.connected);
+  EXPECT_EQ(access.connection.cardHandle, 0u);
+}
+
+TEST_F(ConnectionTest, ConnectWithoutCardOrReader) {
+  fake.AddReader(kReader);
+  access.OpenContext();
+  EXPECT_EQ(access.ConnectCard(kReader, 0), kScardENoSmartcard);
+  EXPECT_EQ(access.ConnectCard("Nobody", 0), kScardEUnknownReader);
+  EXPECT_EQ(access.connection.lastResult, kScardEUnknownReader);
+  EXPECT_FALSE(access.connection.connected);
+}
+
+TEST_F(ConnectionTest, DisconnectFailureKeepsConnected) {
+  fake.InsertCard(kReader, sim::CardImage{});
+  access.OpenContext();
+  access.ConnectCard(kReader, 0);
+  fake.disconnectResult = kScardEReaderUnavailable;
+  EXPECT_EQ(access.DisconnectCard(), kScardEReaderUnavailable);
+  EXPECT_TRUE(access.connection.connected);
+  fake.disconnectResult = kScardSuccess;
+  EXPECT_EQ(access.DisconnectCard(), kScardSuccess);
+  EXPECT_FALSE(access.connection.connected);
+  EXPECT_EQ(access.DisconnectCard(), kScardEInvalidHandle);
+  EXPECT_FALSE(access.connection.connected);
+}
+
+TEST_F(ConnectionTest, ReaderListKeepsEveryReaderAndTheSelection) {
+  fake.AddReader("Built-in");
+  fake.AddReader("USB");
+  access.OpenContext();
+  access.FillReaderList();
+  EXPECT_EQ(access.connection.readerList, (std::vector<std::string>{"Built-in", "USB"}));
+  EXPECT_EQ(access.SelectedReaderName(), "Built-in");
+
+  EXPECT_TRUE(access.SelectReader("USB"));
+  EXPECT_FALSE(access.SelectReader("Other"));
+  EXPECT_EQ(access.SelectedReaderName(), "USB");
+
+  fake.RemoveReader("Built-in");
+  fake.AddReader("Built-in");  // now listed after the USB reader
+  access.FillReaderList();
+  EXPECT_EQ(access.SelectedReaderName(), "USB");
+
+  fake.RemoveReader("USB");
+  access.FillReaderList();
+  EXPECT_EQ(access.SelectedReaderName(), "Built-in");
+
+  fake.RemoveReader("Built-in");
+  access.FillReaderList();
+  EXPECT_TRUE(access.connection.readerList.empty());
+  EXPECT_EQ(access.SelectedReaderName(), "");
+  EXPECT_EQ(access.connection.lastResult, kScardENoReadersAvailable);
+}
+
+TEST_F(ConnectionTest, PollAsksTheSelectedReaderAtOnce) {
+  fake.AddReader("Built-in");
+  fake.InsertCard("USB", sim::CardImage{});
+  access.OpenContext();
+  access.FillReaderList();
+  uint32_t state = 0;
+  EXPECT_EQ(access.ReaderStatus(&state), kScardSuccess);
+  EXPECT_TRUE(state & kScardStateEmpty);
+
+  access.SelectReader("USB");
+  EXPECT_EQ(access.ReaderStatus(&state), kScardSuccess);
+  EXPECT_TRUE(state & kScardStatePresent);
+  fake.RemoveCard("USB");
+  EXPECT_EQ(access.ReaderStatus(&state), kScardSuccess);
+  EXPECT_TRUE(state & kScardStateEmpty);
+
+  fake.RemoveReader("USB");
+  EXPECT_NE(access.ReaderStatus(&state), kScardSuccess);
+}
+
+}  // namespace
+}  // namespace velomir::testing

@@ -1,0 +1,162 @@
+// The whole-file reader: the adaptive READ BINARY loop and how it ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "card_test_support.h"
+
+namespace velomir::testing {
+namespace {
+
+struct ReadStep {
+  uint16_t offset;
+  uint8_t le;
+  bool operator==(const ReadStep&) const = default;
+};
+
+std::vector<ReadStep> ReadSteps(const sim::FakePcsc& fake) {
+  std::vector<ReadStep> steps;
+  for (const auto& command : CommandsWithIns(fake, 0xB0)) {
+    steps.push_back({static_cast<uint16_t>(command[2] << 8 | command[3]), command[4]});
+  }
+  return steps;
+}
+
+class ReadElementaryFileTest : public ::testing::Test {
+ protected:
+  void Plug(sim::CardImage image) {
+    fake.AddReader(kReader);
+    fake.InsertCard(kReader, std::move(image));
+    ConnectInApplication(access);
+    fake.ClearLog();
+  }
+  void FillScratch(uint8_t value) { access.ScratchBuffer.fill(value); }
+  bool ScratchIs(uint8_t value) const {
+    return std::all_of(access.ScratchBuffer.begin(), access.ScratchBuffer.end(),
+                       [&](uint8_t b) { return b == value; });
+  }
+
+  sim::FakePcsc fake;
+  CardData data;
+  CardAccess access{fake, data};
+  StatusWord sw = 0;
+  uint32_t count = 0;
+};
+
+TEST_F(ReadElementaryFileTest, ExactLengthCardEndsWithSixCThenSixBHalvings) {
+  const auto file = Pattern(13780);
+  Plug(OneFileCard(0x0504, file, sim::EndOfFile::ExactLength));
+
+  EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
+  EXPECT_EQ(sw, kSwSuccess);
+  EXPECT_EQ(count, 13780u);
+  EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+  EXPECT_TRUE(std::all_of(access.ScratchBuffer.begin() + 13780, access.ScratchBuffer.end(),
+                          [](uint8_t b) { return b == 0; }));
+
+  std::vector<ReadStep> expected;
+  for (uint16_t offset = 0; offset <= 13750; offset += 250) expected.push_back({offset, 250});
+  expected.push_back({13750, 30});
+  for (uint8_t le : {30, 15, 7, 3, 1}) expected.push_back({13780, le});
+  EXPECT_EQ(ReadSteps(fake), expected);
+  EXPECT_EQ(fake.log()[56].response, (std::vector<uint8_t>{0x6C, 0x1E}));
+  EXPECT_EQ(fake.log().size(), 1u + 62u);  // the SELECT and the reads
+}
+
+TEST_F(ReadElementaryFileTest, WrongLengthCardHalvesDownToTheEnd) {
+  const auto file = Pattern(25);
+  Plug(OneFileCard(0x0501, file, sim::EndOfFile::WrongLength));
+
+  EXPECT_EQ(access.ReadElementaryFile(0x0501, &sw, &count), kScardSuccess);
+  EXPECT_EQ(sw, kSwSuccess);
+  EXPECT_EQ(count, 25u);
+  EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+  const std::vector<ReadStep> expected = {{0, 250},  {0, 125},  {0, 62},  {0, 31},
+                                          {0, 15},   {15, 15},  {15, 7},  {22, 7},
+                                          {22, 3},   {25, 3},   {25, 1}};
+  EXPECT_EQ(ReadSteps(fake), expected);
+}
+
+TEST_F(ReadElementaryFileTest, RefusedSelectLeavesBufferAndCountAlone) {
+  sim::CardImage image = OneFileCard(0x0502, Pattern(100));
+  image.files[0x0502].behaviour = sim::FileBehaviour::SelectRefused;
+  Plug(std::move(image));
+  FillScratch(0x5A);
+  count = 4321;
+
+  EXPECT_EQ(access.ReadElementaryFile(0x0502, &sw, &count), kScardSuccess);
+  EXPECT_EQ(sw, 0x6A82);
+  EXPECT_EQ(count, 4321u);
+  EXPECT_TRUE(ScratchIs(0x5A));
+  EXPECT_EQ(fake.log().size(), 1u);
+}
+
+TEST_F(ReadElementaryFileTest, RefusedReadIsAnEmptySuccess) {
+  sim::CardImage image = OneFileCard(0x0520, Pattern(143));
+  image.files[0x0520].behaviour = sim::FileBehaviour::ReadRefused;
+  Plug(std::move(image));
+  FillScratch(0x5A);
+
+  EXPECT_EQ(access.ReadElementaryFile(0x0520, &sw, &count), kScardSuccess);
+  EXPECT_EQ(sw, kSwSuccess);
+  EXPECT_EQ(count, 0u);
+  EXPECT_TRUE(ScratchIs(0));
+}
+
+TEST_F(ReadElementaryFileTest, TransmissionFailureIsReturnedAtOnce) {
+  Plug(OneFileCard(0x0504, Pattern(13780)));
+  fake.removeCardAfter = fake.transmitCount() + 3;  // pulled out during the reads
+  sw = 0x1111;
+  count = 77;
+
+  EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardWRemovedCard);
+  EXPECT_EQ(access.connection.lastResult, kScardWRemovedCard);
+  EXPECT_EQ(sw, 0x1111);
+  EXPECT_EQ(count, 77u);
+  EXPECT_EQ(fake.log().size(), 5u);
+}
+
+// Answers no card of the plan gives; each must end the file, not loop.
+TEST(ReadElementaryFileScripted, OddAnswersEndTheFile) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> readAnswer;
+  };
+  const std::vector<Case> cases = {
+      {"9000 without data", {0x90, 0x00}},
+      {"6C00", {0x6C, 0x00}},
+      {"6C with the same length", {0x6C, 0xFA}},
+      {"6C with a longer length", {0x6C, 0xFF}},
+  };
+  for (const auto& c : cases) {
+    ScriptedPcsc scripted;
+    CardData data;
+    CardAccess access(scripted, data);
+    scripted.responses = {{0x90, 0x00}};
+    for (int i = 0; i < 3; ++i) scripted.responses.push_back(c.readAnswer);
+    StatusWord sw = 0;
+    uint32_t count = 99;
+    EXPECT_EQ(access.ReadElementaryFile(0x0501, &sw, &count), kScardSuccess) << c.name;
+    EXPECT_EQ(sw, kSwSuccess) << c.name;
+    EXPECT_EQ(count, 0u) << c.name;
+    EXPECT_EQ(scripted.commands.size(), 2u) << c.name;
+  }
+}
+
+TEST(ReadElementaryFileScripted, EndlessDataStopsAtTheEndOfTheBuffer) {
+  ScriptedPcsc scripted;
+  CardData data;
+  CardAccess access(scripted, data);
+  scripted.readDataLength = 7;  // whatever is asked, seven bytes come back
+  StatusWord sw = 0;
+  uint32_t count = 0;
+
+  EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
+  EXPECT_EQ(count, kScratchBufferSize);
+  // 26999 bytes in sevens, then room for one: the last request asks for 1.
+  EXPECT_EQ(scripted.commands.back()[4], 1);
+  EXPECT_EQ(scripted.commands.size(), 1u + 26999u / 7u + 1u);
+}
+
+}  // namespace
+}  // namespace velomir::testing

@@ -1,0 +1,120 @@
+// The virtual card's answers to every command it knows and to those it
+// does not.
+#include <gtest/gtest.h>
+
+#include "sim/responder.h"
+
+namespace velomir::sim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kSelectMf = {0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
+const Bytes kSelectApp = {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F};
+
+Bytes SelectEf(uint16_t id) {
+  return {0x00, 0xA4, 0x02, 0x0C, 0x02, uint8_t(id >> 8), uint8_t(id & 0xFF)};
+}
+Bytes Read(uint16_t offset, uint8_t le) {
+  return {0x00, 0xB0, uint8_t(offset >> 8), uint8_t(offset & 0xFF), le};
+}
+Bytes Sw(uint16_t sw) { return {uint8_t(sw >> 8), uint8_t(sw & 0xFF)}; }
+
+Bytes Counting(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i);
+  return bytes;
+}
+
+CardImage TestCard(EndOfFile mode) {
+  CardImage image;
+  image.endOfFile = mode;
+  image.files[0x0002].bytes = Counting(25);
+  image.files[0x0501].bytes = Counting(10);
+  image.files[0x0504].bytes = Counting(300);
+  image.files[0x0502].bytes = Counting(8);
+  image.files[0x0502].behaviour = FileBehaviour::SelectRefused;
+  image.files[0x0520].bytes = Counting(143);
+  image.files[0x0520].behaviour = FileBehaviour::ReadRefused;
+  return image;
+}
+
+struct Exchange {
+  const char* name;
+  std::vector<Bytes> before;  // commands sent first, answers not checked
+  Bytes command;
+  Bytes expected;
+  EndOfFile mode = EndOfFile::ExactLength;
+};
+
+Bytes DataThen9000(Bytes data) {
+  data.push_back(0x90);
+  data.push_back(0x00);
+  return data;
+}
+
+Bytes Slice(std::size_t from, std::size_t count) {
+  const Bytes all = Counting(300);
+  return Bytes(all.begin() + from, all.begin() + from + count);
+}
+
+TEST(Responder, AnswersEachCommand) {
+  const std::vector<Exchange> cases = {
+      {"select MF", {}, kSelectMf, Sw(0x9000)},
+      {"select MF wrong id", {}, {0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x01}, Sw(0x6A82)},
+      {"select application", {}, kSelectApp, Sw(0x9000)},
+      {"select other application", {}, {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x54, 0x41, 0x43, 0x48, 0x41}, Sw(0x6A82)},
+      {"EF_ICC under MF", {}, SelectEf(0x0002), Sw(0x9000)},
+      {"EF_ICC inside the application", {kSelectApp}, SelectEf(0x0002), Sw(0x6A82)},
+      {"application file under MF", {}, SelectEf(0x0501), Sw(0x6A82)},
+      {"application file inside", {kSelectApp}, SelectEf(0x0501), Sw(0x9000)},
+      {"missing file", {kSelectApp}, SelectEf(0x0503), Sw(0x6A82)},
+      {"select refused", {kSelectApp}, SelectEf(0x0502), Sw(0x6A82)},
+      {"MF again leaves the application", {kSelectApp, kSelectMf}, SelectEf(0x0501), Sw(0x6A82)},
+      {"read without file", {kSelectApp}, Read(0, 1), Sw(0x6986)},
+      {"read after MF select", {kSelectApp, SelectEf(0x0501), kSelectMf}, Read(0, 1), Sw(0x6986)},
+      {"read refused", {kSelectApp, SelectEf(0x0520)}, Read(0, 16), Sw(0x6982)},
+      {"read one byte", {kSelectApp, SelectEf(0x0501)}, Read(0, 1), DataThen9000({0x00})},
+      {"read at offset", {kSelectApp, SelectEf(0x0504)}, Read(0x0100, 3), DataThen9000(Slice(256, 3))},
+      {"read up to the end", {kSelectApp, SelectEf(0x0504)}, Read(290, 10), DataThen9000(Slice(290, 10))},
+      {"read at the end", {kSelectApp, SelectEf(0x0504)}, Read(300, 1), Sw(0x6B00)},
+      {"read past the end", {kSelectApp, SelectEf(0x0504)}, Read(0xFFFF, 1), Sw(0x6B00)},
+      {"too long, exact length", {kSelectApp, SelectEf(0x0504)}, Read(250, 250), Sw(0x6C32)},
+      {"too long, wrong length", {kSelectApp, SelectEf(0x0504)}, Read(250, 250), Sw(0x6700), EndOfFile::WrongLength},
+      {"le 0 means 256", {kSelectApp, SelectEf(0x0504)}, Read(0, 0), DataThen9000(Slice(0, 256))},
+      {"le 0 past the remaining", {kSelectApp, SelectEf(0x0504)}, Read(100, 0), Sw(0x6CC8)},
+      {"refused select keeps the file", {kSelectApp, SelectEf(0x0501), SelectEf(0x0502)}, Read(0, 1), DataThen9000({0x00})},
+      {"unknown instruction", {}, {0x00, 0xCA, 0x00, 0x00, 0x00}, Sw(0x6D00)},
+      {"unknown class", {}, {0x80, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00}, Sw(0x6E00)},
+      {"too short", {}, {0x00, 0xA4}, Sw(0x6700)},
+      {"select with a short data field", {}, {0x00, 0xA4, 0x02, 0x0C, 0x02, 0x05}, Sw(0x6700)},
+      {"read without le", {kSelectApp, SelectEf(0x0501)}, {0x00, 0xB0, 0x00, 0x00}, Sw(0x6700)},
+      {"select with other parameters", {}, {0x00, 0xA4, 0x08, 0x00, 0x02, 0x05, 0x01}, Sw(0x6A86)},
+  };
+  for (const auto& c : cases) {
+    Responder card(TestCard(c.mode));
+    for (const Bytes& command : c.before) card.Answer(command);
+    EXPECT_EQ(card.Answer(c.command), c.expected) << c.name;
+    EXPECT_EQ(card.apduCount(), c.before.size() + 1) << c.name;
+  }
+}
+
+TEST(Responder, CardWithoutApplicationRefusesItsSelect) {
+  CardImage image = TestCard(EndOfFile::ExactLength);
+  image.hasApplication = false;
+  Responder card(image);
+  EXPECT_EQ(card.Answer(kSelectApp), Sw(0x6A82));
+  EXPECT_EQ(card.Answer(SelectEf(0x0501)), Sw(0x6A82));
+}
+
+TEST(Responder, ResetReturnsToTheMasterFileWithNothingSelected) {
+  Responder card(TestCard(EndOfFile::ExactLength));
+  card.Answer(kSelectApp);
+  card.Answer(SelectEf(0x0501));
+  card.Reset();
+  EXPECT_EQ(card.Answer(Read(0, 1)), Sw(0x6986));
+  EXPECT_EQ(card.Answer(SelectEf(0x0002)), Sw(0x9000));
+}
+
+}  // namespace
+}  // namespace velomir::sim

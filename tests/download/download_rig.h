@@ -1,0 +1,120 @@
+// Recording seams, small card images and a rig that wires a ReadWorkflow to
+// a FakePcsc, for the tests of the download subsystem.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "card/card_access.h"
+#include "download/read_workflow.h"
+#include "sim/card_image.h"
+#include "sim/fake_pcsc.h"
+#include "views/screen.h"
+
+namespace velomir::test {
+
+// One log of everything the user would see, in order: messages, the
+// download window, the display hand-over.
+using EventLog = std::vector<std::string>;
+
+class RecordingMessages : public MessageSink {
+ public:
+  explicit RecordingMessages(EventLog& events) : events_(events) {}
+  void Show(const Message& message) override {
+    shown.push_back(message);
+    events_.push_back("message: " + message.text);
+  }
+  std::vector<Message> shown;
+
+ private:
+  EventLog& events_;
+};
+
+class RecordingProgress : public ProgressSink {
+ public:
+  RecordingProgress(EventLog& events, const sim::FakePcsc& pcsc)
+      : events_(events), pcsc_(pcsc) {}
+  void ShowWindow() override { events_.push_back("show window"); }
+  void HideWindow() override { events_.push_back("hide window"); }
+  void TreeChanged(const std::vector<ProgressNode>& nodes) override {
+    trees.push_back(nodes);
+    apdusAtChange.push_back(pcsc_.log().size());
+  }
+  std::vector<std::vector<ProgressNode>> trees;  // the tree at each refresh
+  std::vector<std::size_t> apdusAtChange;        // APDUs sent by then
+
+ private:
+  EventLog& events_;
+  const sim::FakePcsc& pcsc_;
+};
+
+class RecordingDisplay : public CardDisplay {
+ public:
+  explicit RecordingDisplay(EventLog& events) : events_(events) {}
+  void ShowDriverCard() override { events_.push_back("display driver"); }
+  void ShowWorkshopCard() override { events_.push_back("display workshop"); }
+  void ShowControlCard() override { events_.push_back("display control"); }
+  void ShowCompanyCard() override { events_.push_back("display company"); }
+
+ private:
+  EventLog& events_;
+};
+
+// A file system of folders and whole files in memory. A directory can be
+// made only inside an existing one, a file only inside an existing folder.
+class RecordingFiles : public FileSystem {
+ public:
+  std::set<std::string> directories;
+  std::map<std::string, std::vector<uint8_t>> files;
+  std::vector<std::string> directoryCalls;
+  bool shortWrites = false;  // every write stores one byte less than asked
+
+  bool CreateDirectory(const std::string& path) override;
+  WriteResult WriteWhole(const std::string& path, const uint8_t* data,
+                         std::size_t size) override;
+  WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override;
+  bool Exists(const std::string& path) override;
+  std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path,
+                                               std::size_t maxBytes) override;
+};
+
+std::string ParentOf(const std::string& path);
+
+// Card images whose files have the sizes of their slots and distinct bytes.
+std::vector<uint8_t> Pattern(uint16_t fileId, std::size_t size);
+sim::CardImage DriverImage();
+sim::CardImage WorkshopImage();
+sim::CardImage ControlImage();
+sim::CardImage CompanyImage();
+// The bytes of the image's file, cut or zero-padded to `size`.
+std::vector<uint8_t> Prefix(const sim::CardImage& image, uint16_t fileId, std::size_t size);
+
+// Puts a card number (at most 16 bytes) at offset 1 of EF_Identification.
+void SetCardNumber(sim::CardImage& image, const std::string& number);
+
+constexpr char kReader[] = "Virtual Tachograph Reader 00 00";
+
+struct Rig {
+  Rig();
+  // Inserts the card and lets the presence poll see it.
+  void Insert(sim::CardImage image);
+  // Connects for a plan run on its own.
+  void Connect();
+
+  sim::FakePcsc pcsc;
+  CardData data;
+  CardAccess card{pcsc, data};
+  Screen screen = NewScreen();
+  EventLog events;
+  RecordingMessages messages{events};
+  RecordingProgress progress{events, pcsc};
+  RecordingFiles files;
+  DownloadSettings settings{false, "/upload"};
+  RecordingDisplay display{events};
+  ReadWorkflow workflow{card, screen, messages, progress, files, settings, display};
+};
+
+}  // namespace velomir::test

@@ -1,0 +1,120 @@
+// velomir-vcard: plugs a virtual tachograph card, loaded from a folder of
+// EF_<name>.bin files, into the vpcd reader of a running pcscd.
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "sim/card_image.h"
+#include "sim/responder.h"
+#include "sim/vpcd_link.h"
+
+namespace {
+
+using velomir::sim::CardImage;
+using velomir::sim::EndOfFile;
+using velomir::sim::Responder;
+using velomir::sim::ServeCard;
+using velomir::sim::ServeEnd;
+using velomir::sim::ServeOptions;
+using velomir::sim::VpcdLink;
+
+volatile sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+constexpr const char* kUsage =
+    "usage: velomir-vcard IMAGE_DIR [--port N] [--host H] [--wrong-length] "
+    "[--remove-after N]\n";
+
+struct Options {
+  std::string imageDir;
+  std::string host = "localhost";
+  uint16_t port = velomir::sim::kVpcdDefaultPort;
+  bool wrongLength = false;
+  std::optional<std::size_t> removeAfter;
+};
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number min, Number max, Number* value) {
+  Number parsed{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (parsed < min || parsed > max) return false;
+  *value = parsed;
+  return true;
+}
+
+bool ParseArguments(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--port" && hasValue) {
+      if (!ParseNumber<uint16_t>(argv[++i], 1, 65535, &options->port)) return false;
+    } else if (arg == "--host" && hasValue) {
+      options->host = argv[++i];
+    } else if (arg == "--wrong-length") {
+      options->wrongLength = true;
+    } else if (arg == "--remove-after" && hasValue) {
+      std::size_t count = 0;
+      if (!ParseNumber<std::size_t>(argv[++i], 1, SIZE_MAX, &count)) return false;
+      options->removeAfter = count;
+    } else if (!arg.starts_with("--") && options->imageDir.empty()) {
+      options->imageDir = arg;
+    } else {
+      return false;
+    }
+  }
+  return !options->imageDir.empty();
+}
+
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseArguments(argc, argv, &options)) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  CardImage image;
+  if (!velomir::sim::LoadCardImage(options.imageDir, &image)) {
+    std::cerr << "velomir-vcard: cannot read the card image folder " << options.imageDir
+              << "\n";
+    return 1;
+  }
+  image.endOfFile = options.wrongLength ? EndOfFile::WrongLength : EndOfFile::ExactLength;
+  Responder card(std::move(image));
+  InstallStopHandlers();
+
+  ServeOptions serve;
+  serve.removeAfter = options.removeAfter;
+  serve.stop = &stopRequested;
+  VpcdLink link;
+  while (!stopRequested) {
+    // The driver listens only while pcscd runs; keep knocking until it does,
+    // and come back when it drops the link (pcscd restarted).
+    if (!link.Connect(options.host, options.port)) {
+      usleep(200 * 1000);
+      continue;
+    }
+    std::cerr << "velomir-vcard: card inserted into the reader at " << options.host << ":"
+              << options.port << "\n";
+    card.Reset();
+    if (ServeCard(link, card, serve) == ServeEnd::Removed) return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+// Runs velomir-vcard as a child process of an end-to-end test and finds
+// the virtual reader it plugs its card into.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "card/card_access.h"
+
+namespace velomir::e2e {
+
+class VcardProcess {
+ public:
+  // Starts velomir-vcard from the build tree with IMAGE_DIR and the options.
+  VcardProcess(const std::string& imageDir, const std::vector<std::string>& options);
+  ~VcardProcess();
+  VcardProcess(const VcardProcess&) = delete;
+  VcardProcess& operator=(const VcardProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Sends SIGTERM and waits; returns the exit status (-1 when it did not exit).
+  int Stop();
+  // Waits for the process to end by itself; the exit status or -1.
+  int WaitForExit(std::chrono::milliseconds limit);
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Refreshes the reader list until one "Virtual PCD" reader reports a card,
+// selects it and returns true; false after the limit.
+bool SelectVirtualReaderWithCard(CardAccess& access, std::chrono::milliseconds limit);
+
+// Polls the selected reader until its state has the bit; false after the limit.
+bool WaitForReaderState(CardAccess& access, uint32_t bit, std::chrono::milliseconds limit);
+
+}  // namespace velomir::e2e

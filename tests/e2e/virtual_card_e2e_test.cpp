@@ -1,0 +1,116 @@
+// The virtual card read through the real stack: pcscd with the vpcd
+// driver, velomir-vcard plugged into it, the system's own PC/SC seam.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+#include "card/card_access.h"
+#include "card/system_pcsc.h"
+#include "sim/card_image.h"
+#include "vcard_process.h"
+
+namespace velomir::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kCardNumber = "D000012345678901";
+
+std::vector<uint8_t> ActivityBytes() {
+  std::vector<uint8_t> bytes(13780);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 256);
+  return bytes;
+}
+
+sim::CardImage DriverCard() {
+  sim::CardImage image;
+  image.files[0x0002].bytes = std::vector<uint8_t>(25, 0x11);
+  image.files[0x0501].bytes = {0x01, 0x00, 0x01, 0x06, 0x0C, 0x00, 0x36, 0x0F, 0x00, 0x19};
+  std::vector<uint8_t> identification(143, 0);
+  identification[0] = 0x11;
+  std::memcpy(identification.data() + 1, kCardNumber, 16);
+  image.files[0x0520].bytes = identification;
+  image.files[0x0504].bytes = ActivityBytes();
+  return image;
+}
+
+class VirtualCardEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("velomir-e2e-card-" + std::to_string(::getpid()));
+    ASSERT_TRUE(sim::SaveCardImage(DriverCard(), folder.string()));
+    ASSERT_EQ(access.OpenContext(), kScardSuccess);
+  }
+  void TearDown() override {
+    access.CloseContext();
+    fs::remove_all(folder);
+  }
+
+  fs::path folder;
+  SystemPcsc pcsc;
+  CardData data;
+  CardAccess access{pcsc, data};
+};
+
+TEST_F(VirtualCardEndToEnd, ReadsTheCardWholeInBothEndOfFileModes) {
+  for (const char* mode : {"", "--wrong-length"}) {
+    SCOPED_TRACE(*mode ? mode : "exact length");
+    std::vector<std::string> options;
+    if (*mode) options.push_back(mode);
+    VcardProcess vcard(folder.string(), options);
+    ASSERT_TRUE(vcard.started());
+
+    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    EXPECT_TRUE(access.SelectedReaderName().starts_with("Virtual PCD"));
+    uint32_t state = 0;
+    ASSERT_EQ(access.ReaderStatus(&state), kScardSuccess);
+    EXPECT_TRUE(state & kScardStatePresent);
+
+    ASSERT_EQ(access.ConnectCard(access.SelectedReaderName(), 0), kScardSuccess);
+    EXPECT_TRUE(access.connection.connected);
+    EXPECT_EQ(access.connection.activeProtocol, kScardProtocolT0);
+
+    StatusWord sw = 0;
+    uint8_t type = 0;
+    EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
+    EXPECT_EQ(sw, kSwSuccess);
+    EXPECT_EQ(type, kCardDriver);
+    std::string number;
+    EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
+    EXPECT_EQ(number, kCardNumber);
+
+    uint32_t count = 0;
+    ASSERT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
+    EXPECT_EQ(sw, kSwSuccess);
+    ASSERT_EQ(count, 13780u);
+    const auto expected = ActivityBytes();
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), access.ScratchBuffer.begin()));
+
+    EXPECT_EQ(access.DisconnectCard(), kScardSuccess);
+    EXPECT_EQ(vcard.Stop(), 0);
+    EXPECT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
+  }
+}
+
+TEST_F(VirtualCardEndToEnd, CardPulledOutMidDownloadFailsTheRead) {
+  VcardProcess vcard(folder.string(), {"--remove-after", "20"});
+  ASSERT_TRUE(vcard.started());
+  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  ASSERT_EQ(access.ConnectCard(access.SelectedReaderName(), 0), kScardSuccess);
+  StatusWord sw = 0;
+  ASSERT_EQ(access.SelectApplication(&sw), kScardSuccess);
+  uint32_t count = 0;
+  EXPECT_NE(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
+  EXPECT_NE(access.connection.lastResult, kScardSuccess);
+  EXPECT_EQ(vcard.WaitForExit(10s), 0);
+  EXPECT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
+  access.DisconnectCard();
+}
+
+}  // namespace
+}  // namespace velomir::e2e

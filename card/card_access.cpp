@@ -209,7 +209,7 @@ PcscResult CardAccess::ProbeCardType(uint8_t* cardType, StatusWord* sw) {
 
 PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw) {
   char buffer[17] = {};
-  *number = "0";
+  number->assign(1, '0');  // (assigning a literal trips a false -Wrestrict in GCC 12 at -O2)
   PcscResult result = SelectApplication(sw);
   if (result != kScardSuccess || *sw != kSwSuccess) return result;
   result = SelectFile(kIdentificationId, sw);

@@ -211,7 +211,7 @@ FileBytes DrivingLicenceFile(const DrivingLicenceData& licence) {
   FileBytes file(53);
   PutName(file, 0, licence.issuingAuthority);
   PutU8(file, 36, licence.issuingNation);
-  PutText(file, 37, 16, licence.number);
+  PutText(file, 37, 16, licence.number, ' ');
   return file;
 }
 

@@ -110,7 +110,7 @@ FileBytes WorkshopIdentificationFile(const CardIdentificationData& card,
 struct DrivingLicenceData {
   std::string issuingAuthority;  // 35 bytes, blank-padded
   uint8_t issuingNation = 0;
-  std::string number;  // 16 characters
+  std::string number;  // 16 characters, blank-padded
 };
 FileBytes DrivingLicenceFile(const DrivingLicenceData& licence);
 

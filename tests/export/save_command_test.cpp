@@ -1,0 +1,260 @@
+// The export command: the refusal for other card types, the file name, the
+// replace question, and what the user sees when the file cannot be written.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "export/tsv_export.h"
+#include "model/file_system.h"
+#include "tests/export/export_cards.h"
+
+namespace velomir::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingMessages : public MessageSink {
+ public:
+  void Show(const Message& message) override { shown.push_back(message); }
+  std::vector<Message> shown;
+};
+
+// A file system that keeps its files in memory and answers every write with
+// a chosen result.
+class MemoryFiles : public FileSystem {
+ public:
+  bool CreateDirectory(const std::string&) override { return false; }
+  WriteResult WriteWhole(const std::string&, const uint8_t*, std::size_t) override {
+    return WriteResult::WriteFailed;
+  }
+  WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override {
+    ++writes;
+    if (result == WriteResult::Ok) files[path] = bytes;
+    return result;
+  }
+  bool Exists(const std::string& path) override { return files.count(path) != 0; }
+  std::optional<std::vector<uint8_t>> ReadWhole(const std::string&, std::size_t) override {
+    return std::nullopt;
+  }
+
+  std::map<std::string, std::string> files;
+  WriteResult result = WriteResult::Ok;
+  int writes = 0;
+};
+
+bool SameMessage(const Message& a, const Message& b) {
+  return a.text == b.text && a.title == b.title && a.icon == b.icon;
+}
+
+// One run of the command on the small driver card, with the dialog
+// answering `chosen` and the replace question answering `replace`.
+struct CommandRun {
+  ShownCard shown = ShowDriver(DriverImage(SmallDriverRecords()));
+  RecordingMessages messages;
+  std::vector<std::string> dialogs;    // each time the dialog was shown
+  std::vector<std::string> questions;  // names the replace question asked about
+  bool written = false;
+
+  void Run(FileSystem& files, std::optional<std::string> chosen, bool replace = true) {
+    written = ToolBut_Save2Excel_Click(
+        shown.screen, *shown.data, messages, files,
+        [&] {
+          dialogs.push_back("save");
+          return chosen;
+        },
+        [&](const std::string& name) {
+          questions.push_back(name);
+          return replace;
+        });
+  }
+
+  std::string ExpectedBytes() {
+    ShownCard fresh = ShowDriver(DriverImage(SmallDriverRecords()));
+    return BuildExport(fresh.screen, *fresh.data).value();
+  }
+};
+
+TEST(ExportFileName, AppendsTheSuffixOnlyWhenMissing) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"report", "report.xls"},          {"report.xls", "report.xls"},
+      {"REPORT.XLS", "REPORT.XLS"},      {"report.Xls", "report.Xls"},
+      {"a.xlsx", "a.xlsx.xls"},          {"dir/report", "dir/report.xls"},
+      {"/home/u/xls", "/home/u/xls.xls"}, {"report.xls.bak", "report.xls.bak.xls"},
+  };
+  for (const auto& [chosen, final] : cases) EXPECT_EQ(ExportFileName(chosen), final) << chosen;
+}
+
+TEST(ExportCommand, OtherCardTypesAreRefusedWithoutADialog) {
+  for (int cardType : {0, 3, 4, 9}) {
+    CommandRun run;
+    run.shown.data->counts.cardType = static_cast<uint8_t>(cardType);
+    const Screen before = run.shown.screen;
+    MemoryFiles files;
+    run.Run(files, "report");
+
+    ASSERT_EQ(run.messages.shown.size(), 1u) << cardType;
+    EXPECT_TRUE(SameMessage(
+        run.messages.shown[0],
+        {"Поддерживаются только карточки водителей и мастерской - загрузите данные!", "Ошибка",
+         MessageIcon::Warning}));
+    EXPECT_TRUE(run.dialogs.empty());
+    EXPECT_EQ(files.writes, 0);
+    EXPECT_FALSE(run.written);
+    EXPECT_EQ(run.shown.screen, before);
+  }
+}
+
+TEST(ExportCommand, WritesTheExportUnderTheFinalName) {
+  CommandRun run;
+  MemoryFiles files;
+  run.Run(files, "out/report");
+
+  EXPECT_TRUE(run.written);
+  EXPECT_EQ(run.dialogs.size(), 1u);
+  EXPECT_TRUE(run.messages.shown.empty());
+  ASSERT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.files["out/report.xls"], run.ExpectedBytes());
+}
+
+TEST(ExportCommand, CancelledDialogWritesAndShowsNothing) {
+  CommandRun run;
+  MemoryFiles files;
+  run.Run(files, std::nullopt);
+
+  EXPECT_FALSE(run.written);
+  EXPECT_EQ(run.dialogs.size(), 1u);
+  EXPECT_EQ(files.writes, 0);
+  EXPECT_TRUE(run.messages.shown.empty());
+}
+
+// The dialog has asked about the chosen name; only a name the suffix made
+// is asked about again.
+TEST(ExportCommand, AsksBeforeReplacingTheNameWithTheSuffix) {
+  struct Case {
+    const char* chosen;
+    const char* existing;
+    bool answer;
+    bool asked;
+    bool written;
+  } cases[] = {
+      {"report", "report.xls", false, true, false},
+      {"report", "report.xls", true, true, true},
+      {"report.xls", "report.xls", false, false, true},
+      {"report", "other.xls", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.chosen) + " over " + c.existing + (c.answer ? " yes" : " no"));
+    CommandRun run;
+    MemoryFiles files;
+    files.files[c.existing] = "previous";
+    run.Run(files, c.chosen, c.answer);
+
+    EXPECT_EQ(run.questions, c.asked ? std::vector<std::string>{"report.xls"}
+                                     : std::vector<std::string>{});
+    EXPECT_EQ(run.written, c.written);
+    EXPECT_EQ(files.writes, c.written ? 1 : 0);
+    EXPECT_EQ(files.files[c.existing], c.written && c.existing == std::string("report.xls")
+                                           ? run.ExpectedBytes()
+                                           : "previous");
+    EXPECT_TRUE(run.messages.shown.empty());
+  }
+}
+
+TEST(ExportCommand, FailedWritesNameTheFile) {
+  const std::pair<WriteResult, const char*> cases[] = {
+      {WriteResult::CannotCreate, "Невозможно создать файл: dir/report.xls"},
+      {WriteResult::WriteFailed, "Ошибка записи в файл: dir/report.xls"},
+  };
+  for (const auto& [result, text] : cases) {
+    CommandRun run;
+    MemoryFiles files;
+    files.result = result;
+    run.Run(files, "dir/report");
+
+    EXPECT_FALSE(run.written);
+    ASSERT_EQ(run.messages.shown.size(), 1u) << text;
+    EXPECT_TRUE(SameMessage(run.messages.shown[0], {text, "Ошибка", MessageIcon::Error}))
+        << run.messages.shown[0].text;
+  }
+}
+
+// On the real file system, in a folder of its own.
+class ExportToDisk : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "velomir-export-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  static std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::vector<fs::path> FolderEntries() const {
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+      entries.push_back(entry.path());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+
+  fs::path folder_;
+  RealFileSystem files_;
+};
+
+TEST_F(ExportToDisk, ReplacesTheWholePreviousFile) {
+  const fs::path target = folder_ / "report.xls";
+  std::ofstream(target, std::ios::binary) << std::string(100000, 'x');
+  CommandRun run;
+  run.Run(files_, target.string());
+
+  EXPECT_TRUE(run.written);
+  EXPECT_EQ(Contents(target), run.ExpectedBytes());
+  EXPECT_EQ(FolderEntries(), std::vector<fs::path>{target});
+}
+
+TEST_F(ExportToDisk, MissingFolderShowsTheFileAndWritesNothing) {
+  const fs::path chosen = folder_ / "missing" / "report";
+  CommandRun run;
+  run.Run(files_, chosen.string());
+
+  EXPECT_FALSE(run.written);
+  ASSERT_EQ(run.messages.shown.size(), 1u);
+  EXPECT_TRUE(SameMessage(run.messages.shown[0],
+                          {"Невозможно создать файл: " + chosen.string() + ".xls", "Ошибка",
+                           MessageIcon::Error}))
+      << run.messages.shown[0].text;
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+// A folder standing where the file should go cannot be replaced: the box
+// names the file, and the folder with its content stays as it was.
+TEST_F(ExportToDisk, FailedReplaceKeepsWhatWasThere) {
+  const fs::path target = folder_ / "report.xls";
+  fs::create_directory(target);
+  std::ofstream(target / "kept.txt") << "kept";
+  CommandRun run;
+  run.Run(files_, target.string());
+
+  EXPECT_FALSE(run.written);
+  ASSERT_EQ(run.messages.shown.size(), 1u);
+  EXPECT_TRUE(SameMessage(run.messages.shown[0],
+                          {"Ошибка записи в файл: " + target.string(), "Ошибка",
+                           MessageIcon::Error}))
+      << run.messages.shown[0].text;
+  EXPECT_EQ(Contents(target / "kept.txt"), "kept");
+  EXPECT_EQ(FolderEntries(), (std::vector<fs::path>{target, target / "kept.txt"}));
+}
+
+}  // namespace
+}  // namespace velomir::test

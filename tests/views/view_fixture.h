@@ -50,11 +50,11 @@ inline bool RowIsEmpty(const Grid& grid, int row) {
   return true;
 }
 
-// Writes something into every cell of the first `rows` rows, so that a test
-// sees which cells a view empties.
-inline void Scribble(Grid& grid, int rows) {
+// Writes something into every cell of rows `from` to `rows` - 1 (and sets
+// the row count to `rows`), so that a test sees which cells a view empties.
+inline void Scribble(Grid& grid, int rows, int from = 0) {
   grid.SetRowCount(rows);
-  for (int r = 0; r < rows; ++r) {
+  for (int r = from; r < rows; ++r) {
     for (int c = 0; c < grid.ColCount(); ++c) grid.SetCell(c, r, "old");
   }
 }

@@ -21,6 +21,7 @@ CellLook Look(const CellRequest& cell, CellFill fill, TextPlacement placement) {
   look.fill = fill;
   look.text = SingleLine(cell.text);
   look.placement = placement;
+  if (placement == TextPlacement::Offset) look.runOn = cell.rowRect.united(cell.rect);
   return look;
 }
 

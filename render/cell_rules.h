@@ -59,6 +59,9 @@ struct CellLook {
   QString text;  // the text drawn; empty for icon cells
   TextPlacement placement = TextPlacement::Centred;
   std::vector<IconPlacement> icons;  // in drawing order, later over earlier
+  // Where text that runs past its cell may still show: the grid's row, so
+  // nothing is left beside the grid. Empty: the text stays in its cell.
+  QRect runOn;
 };
 
 // Where the text of a placement goes inside the cell rectangle.

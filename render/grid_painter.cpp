@@ -58,7 +58,10 @@ void PaintText(QPainter& painter, const CellLook& look, QColor background, bool 
       layout.elide ? ElideWithDots(look.text, painter.fontMetrics(), layout.rect.width())
                    : look.text;
   int flags = layout.alignment | Qt::TextSingleLine;
-  if (!layout.clip) flags |= Qt::TextDontClip;
+  if (!layout.clip) {
+    flags |= Qt::TextDontClip;
+    if (look.runOn.isValid()) painter.setClipRect(look.runOn, Qt::IntersectClip);
+  }
   painter.drawText(layout.rect, flags, text);
 }
 

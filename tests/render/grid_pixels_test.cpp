@@ -222,6 +222,10 @@ TEST(GridPixels, LongTextEndsInDotsExceptOffsetCells) {
   EXPECT_EQ(DarkPixels(sheetImage, QRect(first.left(), first.top(), 5, first.height())), 0);
   EXPECT_EQ(DarkPixels(sheetImage, QRect(first.left(), first.top(), first.width(), 5)), 0);
   EXPECT_GT(DarkPixels(sheetImage, first), 20);
+  // Column 1 covers it, and nothing shows beside the grid.
+  const QRect second = sheet.CellRect(0, 1);
+  EXPECT_EQ(DarkPixels(sheetImage, second), 0);
+  EXPECT_EQ(DarkPixels(sheetImage, QRect(second.right() + 2, first.top(), 400, first.height())), 0);
 }
 
 TEST(GridPixels, ColumnsResizeByDraggingTheirBorder) {

@@ -1,0 +1,255 @@
+// The card link failing at every APDU of a whole read in turn: once with the
+// transmission lost, once with the card pulled out right after it. Every
+// read ends, the download window shows exactly the files that were lost,
+// no view is built unless every file that counts was read, no raw file
+// holds anything but the card's bytes, and the next read of a healthy card
+// succeeds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim/sample_cards.h"
+#include "tests/robustness/robustness_rig.h"
+
+namespace velomir::test {
+namespace {
+
+constexpr const char* kTypeProbeFailed = "Ошибка определения типа карты";
+constexpr const char* kNumberProbeFailed = "Ошибка определения номера карты";
+constexpr const char* kConnectFailed = "Не удалось установить соединение с картой";
+constexpr const char* kDisconnectFailed = "Не удалось разорвать соединение с картой";
+constexpr const char* kAuthenticationWarning =
+    "Аутентификация карты не поддерживается данной версией программы,\n"
+    " идентификационные данные владельца карты будут не доступны";
+
+constexpr int kMasterFileNode = 0;
+constexpr int kApplicationNode = 3;
+// With saving on, the type probe sends three APDUs and the number probe three.
+constexpr std::size_t kTypeProbeApdus = 3;
+constexpr std::size_t kProbeApdus = 6;
+
+struct CardCase {
+  const char* name;
+  sim::CardImage (*image)();
+  uint8_t cardType;
+  std::set<int> freeNodes;  // nodes whose failure leaves the download successful
+  bool storesRawFiles;
+};
+
+const CardCase kCards[] = {
+    {"Driver", sim::SampleDriverCard, kCardDriver, {1, 2, 15, 16}, true},
+    {"Workshop", sim::SampleWorkshopCard, kCardWorkshop, {1, 2, 14, 15}, true},
+    {"Control", sim::SampleControlCard, kCardControl, {1, 2, 5, 7, 8}, false},
+    {"Company", sim::SampleCompanyCard, kCardCompany, {1, 2, 5, 7, 8}, false},
+};
+
+bool IsSelectMasterFile(const std::vector<uint8_t>& command) {
+  return command == std::vector<uint8_t>{0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
+}
+
+// The node of the tree each APDU of a healthy read belongs to, -1 for the
+// probes: from the plan's SELECT of the master file on, every SELECT opens
+// the next node and every READ BINARY belongs to the node opened last.
+std::vector<int> NodeOfEachApdu(const std::vector<sim::LoggedApdu>& log) {
+  std::vector<int> nodes;
+  int node = -1;
+  bool inPlan = false;
+  for (const sim::LoggedApdu& apdu : log) {
+    inPlan = inPlan || IsSelectMasterFile(apdu.command);
+    if (inPlan && apdu.command.size() > 1 && apdu.command[1] == 0xA4) ++node;
+    nodes.push_back(node);
+  }
+  return nodes;
+}
+
+std::set<int> Crossed(const std::vector<ProgressNode>& tree) {
+  std::set<int> crossed;
+  for (int i = 0; i < static_cast<int>(tree.size()); ++i) {
+    if (tree[i].image == kImageFailed) crossed.insert(i);
+  }
+  return crossed;
+}
+
+class LinkFaults : public ::testing::TestWithParam<CardCase> {
+ protected:
+  void SetUp() override {
+    Rig healthy(GetParam().image());
+    healthy.settings.saveToDisk = true;
+    healthy.Read();
+    ASSERT_EQ(healthy.display.shown, std::vector<uint8_t>{GetParam().cardType});
+    healthyTree_ = healthy.workflow->tree();
+    ASSERT_TRUE(Crossed(healthyTree_).empty());
+    nodeOfApdu_ = NodeOfEachApdu(healthy.pcsc.log());
+    ASSERT_EQ(std::count(nodeOfApdu_.begin(), nodeOfApdu_.end(), -1),
+              static_cast<long>(kProbeApdus));
+  }
+
+  int NodeCount() const { return static_cast<int>(healthyTree_.size()); }
+
+  // The last APDU of a healthy read that belongs to the node.
+  std::size_t LastApduOf(int node) const {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < nodeOfApdu_.size(); ++i) {
+      if (nodeOfApdu_[i] == node) last = i;
+    }
+    return last;
+  }
+
+  bool Succeeds(const std::set<int>& crossed) const {
+    return std::all_of(crossed.begin(), crossed.end(),
+                       [&](int node) { return GetParam().freeNodes.count(node) != 0; });
+  }
+
+  // A lost SELECT of the master file leaves the card in the application,
+  // where EF_ICC and EF_IC are not found; a lost SELECT of the application
+  // leaves every application file unfound.
+  std::set<int> CrossesOfLostApdu(int node) const {
+    if (node == kMasterFileNode) return {1, 2};
+    if (node == kApplicationNode) {
+      std::set<int> crossed;
+      for (int i = kApplicationNode; i < NodeCount(); ++i) crossed.insert(i);
+      return crossed;
+    }
+    return {node};
+  }
+
+  // After the card has gone, every node with an APDU still to send fails.
+  std::set<int> CrossesOfRemovalAfter(std::size_t apdu) const {
+    std::set<int> crossed;
+    for (int node = 1; node < NodeCount(); ++node) {
+      if (LastApduOf(node) > apdu) crossed.insert(node);
+    }
+    return crossed;
+  }
+
+  // What the plan left: the whole tree, the window, the display, raw files.
+  void ExpectPlanOutcome(const Rig& rig, const std::set<int>& expectedCrosses) const {
+    const std::vector<ProgressNode>& tree = rig.workflow->tree();
+    ASSERT_EQ(tree.size(), healthyTree_.size());
+    EXPECT_EQ(rig.progress.tree, tree);
+    EXPECT_EQ(Crossed(tree), expectedCrosses);
+    for (const ProgressNode& node : tree) EXPECT_NE(node.image, kImagePending) << node.text;
+    EXPECT_EQ(tree[kMasterFileNode].image, kImageFolder);
+
+    const bool success = Succeeds(expectedCrosses);
+    EXPECT_EQ(rig.progress.visible, !success) << "the window stays open with its crosses";
+    EXPECT_EQ(rig.display.shown.empty(), !success);
+    EXPECT_FALSE(rig.card->connection.connected);
+    ExpectRawFilesOfReadNodes(rig, tree);
+  }
+
+  // A raw file exists for every file read, with the card's bytes, and for
+  // no other.
+  void ExpectRawFilesOfReadNodes(const Rig& rig, const std::vector<ProgressNode>& tree) const {
+    std::set<std::string> expected;
+    if (GetParam().storesRawFiles) {
+      for (const ProgressNode& node : tree) {
+        if (node.parent >= 0 && node.image == kImageRead) expected.insert(node.text);
+      }
+    }
+    std::set<std::string> written;
+    for (const auto& [path, bytes] : rig.memory.files) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      written.insert(name);
+      const auto file = std::find_if(rig.image.files.begin(), rig.image.files.end(),
+                                     [&](const auto& f) { return FileNameOf(f.first) == name; });
+      ASSERT_NE(file, rig.image.files.end()) << name;
+      EXPECT_EQ(bytes, file->second.bytes) << name;
+    }
+    EXPECT_EQ(written, expected);
+  }
+
+  void ExpectHealthyReadAfterwards(Rig& rig) const {
+    rig.pcsc.failTransmitAt.reset();
+    rig.pcsc.removeCardAfter.reset();
+    rig.display.shown.clear();
+    rig.messages.shown.clear();
+    rig.memory.files.clear();
+    rig.Read();
+    EXPECT_EQ(rig.display.shown, std::vector<uint8_t>{GetParam().cardType});
+    EXPECT_TRUE(Crossed(rig.workflow->tree()).empty());
+    EXPECT_FALSE(rig.progress.visible);
+    ExpectRawFilesOfReadNodes(rig, rig.workflow->tree());
+  }
+
+  std::vector<std::string> PlanMessages() const {
+    if (GetParam().cardType == kCardControl || GetParam().cardType == kCardCompany) {
+      return {kAuthenticationWarning};
+    }
+    return {};
+  }
+
+  std::vector<ProgressNode> healthyTree_;
+  std::vector<int> nodeOfApdu_;
+};
+
+TEST_P(LinkFaults, LostTransmissionAtEveryApdu) {
+  for (std::size_t apdu = 0; apdu < nodeOfApdu_.size(); ++apdu) {
+    SCOPED_TRACE("APDU " + std::to_string(apdu));
+    Rig rig(GetParam().image());
+    rig.settings.saveToDisk = true;
+    rig.pcsc.failTransmitAt = apdu;
+    rig.Read();
+
+    const int node = nodeOfApdu_[apdu];
+    if (node < 0) {
+      // A failed probe stops the read before the download window opens.
+      EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{apdu < kTypeProbeApdus
+                                                                   ? kTypeProbeFailed
+                                                                   : kNumberProbeFailed});
+      EXPECT_EQ(rig.progress.shows, 0);
+      EXPECT_TRUE(rig.display.shown.empty());
+      EXPECT_TRUE(rig.memory.files.empty());
+    } else {
+      EXPECT_EQ(rig.messages.Texts(), PlanMessages());
+      ExpectPlanOutcome(rig, CrossesOfLostApdu(node));
+    }
+    ExpectHealthyReadAfterwards(rig);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST_P(LinkFaults, CardRemovedAfterEveryApdu) {
+  for (std::size_t apdu = 0; apdu < nodeOfApdu_.size(); ++apdu) {
+    SCOPED_TRACE("APDU " + std::to_string(apdu));
+    Rig rig(GetParam().image());
+    rig.settings.saveToDisk = true;
+    rig.pcsc.removeCardAfter = apdu;
+    rig.Read();
+
+    const std::size_t firstLost = apdu + 1;
+    if (firstLost < kProbeApdus) {
+      EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{firstLost < kTypeProbeApdus
+                                                                   ? kTypeProbeFailed
+                                                                   : kNumberProbeFailed});
+      EXPECT_EQ(rig.progress.shows, 0);
+      EXPECT_TRUE(rig.display.shown.empty());
+      // A failed probe leaves the card connected, and a connection outlives
+      // the card it was made to: the user disconnects before the next read.
+      rig.ReinsertCard();
+      rig.workflow->DisconnectFromCard();
+    } else {
+      // Gone before the fresh connection: the plan runs without a
+      // connection, and the closing disconnect is refused.
+      const bool goneBeforeConnect = firstLost == kProbeApdus;
+      std::vector<std::string> expected;
+      if (goneBeforeConnect) expected.push_back(kConnectFailed);
+      for (const std::string& text : PlanMessages()) expected.push_back(text);
+      if (goneBeforeConnect) expected.push_back(kDisconnectFailed);
+      EXPECT_EQ(rig.messages.Texts(), expected);
+      ExpectPlanOutcome(rig, CrossesOfRemovalAfter(apdu));
+      rig.ReinsertCard();
+    }
+    ExpectHealthyReadAfterwards(rig);
+    if (HasFatalFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCardType, LinkFaults, ::testing::ValuesIn(kCards),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velomir::test

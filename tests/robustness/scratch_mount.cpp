@@ -1,0 +1,82 @@
+#include "tests/robustness/scratch_mount.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace velomir::test {
+
+namespace fs = std::filesystem;
+
+TemporaryFolder::TemporaryFolder() {
+  std::string pattern = (fs::temp_directory_path() / "velomir-robust-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::unique_ptr<ScratchMount> ScratchMount::Make(std::size_t bytes, bool readOnly) {
+  std::unique_ptr<ScratchMount> mount(new ScratchMount);
+  const std::string options = "size=" + std::to_string(bytes);
+  unsigned long flags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
+  if (readOnly) flags |= MS_RDONLY;
+  if (::mount("tmpfs", mount->path().c_str(), "tmpfs", flags, options.c_str()) != 0) {
+    return nullptr;
+  }
+  mount->mounted_ = true;
+  return mount;
+}
+
+ScratchMount::~ScratchMount() {
+  if (mounted_) ::umount2(path().c_str(), MNT_DETACH);
+}
+
+void ScratchMount::FillLeaving(std::size_t leave) {
+  const std::string filler = path() + "/filler";
+  const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create the filler");
+  const std::vector<uint8_t> block(512, 0xAB);
+  for (;;) {
+    struct statvfs info {};
+    if (::statvfs(path().c_str(), &info) != 0) break;
+    const std::size_t free = static_cast<std::size_t>(info.f_bavail) * info.f_frsize;
+    if (free <= leave) break;
+    const std::size_t chunk = std::min(block.size(), free - leave);
+    if (::write(fd, block.data(), chunk) <= 0) break;
+  }
+  ::close(fd);
+}
+
+std::vector<std::string> ScratchMount::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+}  // namespace velomir::test

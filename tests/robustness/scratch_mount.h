@@ -1,0 +1,49 @@
+// Real folders for disk faults: a fresh temporary folder, and a small tmpfs
+// mounted on one (read-only, or filled up) for the length of a test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velomir::test {
+
+// A fresh folder under the temporary folder, removed with all it holds.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A tmpfs of `bytes` on a temporary folder, unmounted when destroyed.
+class ScratchMount {
+ public:
+  // Nothing when this process may not mount (not root, no tmpfs).
+  static std::unique_ptr<ScratchMount> Make(std::size_t bytes, bool readOnly = false);
+  ~ScratchMount();
+  const std::string& path() const { return folder_.path(); }
+
+  // Fills the free space with the file "filler" until at most `leave`
+  // bytes are left (0: the device refuses every further byte).
+  void FillLeaving(std::size_t leave);
+  // The names in the mounted folder, sorted.
+  std::vector<std::string> Names() const;
+
+ private:
+  ScratchMount() = default;
+  TemporaryFolder folder_;
+  bool mounted_ = false;
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace velomir::test

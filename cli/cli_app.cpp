@@ -150,6 +150,9 @@ int RunRead(const Options& o, CliServices& services) {
   if (o.saveRaw) {
     settings.saveToDisk = true;
     settings.uploadFolder = *o.saveRaw;
+    // The card folders are made under it; the folder itself is made here
+    // when it does not exist yet (one level, as the window's chooser gives).
+    services.files.CreateDirectory(*o.saveRaw);
   }
   ViewsDisplay views(s.screen, *s.data);
   TrackingDisplay display(views);

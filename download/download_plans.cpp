@@ -2,9 +2,9 @@
 // application files in plan order) with the progress tree built node by node.
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <span>
 
+#include "download/download_plan.h"
 #include "download/read_workflow.h"
 #include "model/encodings.h"
 
@@ -14,16 +14,6 @@ namespace {
 
 constexpr int kPlanFailed = 1;
 constexpr int kMasterFileNode = 0;
-
-// One file of a plan. An empty slot means the file is read for the tree (and
-// the raw file store) only.
-struct PlanFile {
-  uint16_t fileId;
-  std::string nodeText;
-  bool counts;
-  std::span<uint8_t> slot;
-  bool recodeTexts = false;  // the driver card's EF_Identification
-};
 
 // The text fields of a driver card's EF_Identification (issuing authority
 // name, holder surname, holder first names) without their code-page bytes.
@@ -49,8 +39,7 @@ class PlanRunner {
         storesRawFiles_(storesRawFiles) {}
 
   // Returns 0 when every file that counts was read.
-  int Run(std::initializer_list<PlanFile> masterFiles,
-          std::initializer_list<PlanFile> applicationFiles) {
+  int Run(const DownloadPlan& plan) {
     progress_.ShowWindow();
     tree_.clear();
     failed_ = false;
@@ -59,7 +48,7 @@ class PlanRunner {
     StatusWord sw = 0;
     card_.SelectMasterFile(&sw);  // its answer is not examined
     SetImage(kMasterFileNode, kImageFolder);
-    for (const PlanFile& file : masterFiles) ReadFile(file, kMasterFileNode);
+    for (const PlanFile& file : plan.masterFiles) ReadFile(file, kMasterFileNode);
 
     const int application = AddNode("DF", kMasterFileNode);
     SetImage(application, kImageFolder);
@@ -68,7 +57,7 @@ class PlanRunner {
       SetImage(application, kImageFailed);
       failed_ = true;
     }
-    for (const PlanFile& file : applicationFiles) ReadFile(file, application);
+    for (const PlanFile& file : plan.applicationFiles) ReadFile(file, application);
     return failed_ ? kPlanFailed : 0;
   }
 
@@ -97,20 +86,13 @@ class PlanRunner {
       return;
     }
     SetImage(node, kImageRead);
-    CopyIntoSlot(file);
+    // The scratch buffer is zero past the file, so the slot takes its
+    // first bytes up to the slot size.
+    CopyIntoSlot(file, card_.ScratchBuffer.data(), card_.ScratchBuffer.size());
     if (storesRawFiles_) {
       const uint32_t stored = std::min<uint32_t>(byteCount, card_.ScratchBuffer.size());
       workflow_.StoreRawFile(FileNameOf(file.fileId), card_.ScratchBuffer.data(), stored);
     }
-  }
-
-  // The slot takes the first bytes of the scratch buffer up to its size
-  // (the buffer is zero past the file, so a short file leaves the rest zero).
-  void CopyIntoSlot(const PlanFile& file) {
-    if (file.slot.empty()) return;
-    const std::size_t size = std::min(file.slot.size(), card_.ScratchBuffer.size());
-    std::memcpy(file.slot.data(), card_.ScratchBuffer.data(), size);
-    if (file.recodeTexts) RecodeDriverIdentificationTexts(file.slot);
   }
 
   ReadWorkflow& workflow_;
@@ -139,12 +121,8 @@ PlanFile Titled(const char* text, uint16_t fileId, bool counts,
 constexpr bool kCounts = true;
 constexpr bool kFree = false;
 
-}  // namespace
-
-int ReadWorkflow::DownloadDriverCard() {
-  CardSnapshot& s = card_.data().snapshot;
-  PlanRunner plan(*this, card_, progress_, tree_, true);
-  return plan.Run(
+DownloadPlan DriverPlan(CardSnapshot& s) {
+  return DownloadPlan{
       {Named(0x0002, kFree, s.shared.EF_ICC), Named(0x0005, kFree, s.shared.EF_IC)},
       {Named(0x0501, kCounts, s.driver.EF_Application_Identification),
        Recoded(Named(0x0520, kCounts, s.driver.EF_Identification)),
@@ -159,13 +137,12 @@ int ReadWorkflow::DownloadDriverCard() {
        Named(0x0522, kCounts, s.driver.EF_Specific_Conditions),
        Named(0xC100, kFree, s.shared.EF_Card_Certificate),
        Named(0xC108, kFree, s.shared.EF_CA_Certificate),
-       Named(0x050E, kCounts, s.driver.EF_Driver_Card_Download)});
+       Named(0x050E, kCounts, s.driver.EF_Driver_Card_Download)},
+      true};
 }
 
-int ReadWorkflow::DownloadWorkshopCard() {
-  CardSnapshot& s = card_.data().snapshot;
-  PlanRunner plan(*this, card_, progress_, tree_, true);
-  return plan.Run(
+DownloadPlan WorkshopPlan(CardSnapshot& s) {
+  return DownloadPlan{
       {Named(0x0002, kFree, s.shared.EF_ICC), Named(0x0005, kFree, s.shared.EF_IC)},
       {Named(0x0501, kCounts, s.workshop.EF_Application_Identification),
        Named(0x0520, kCounts, s.workshop.EF_Identification),
@@ -180,15 +157,14 @@ int ReadWorkflow::DownloadWorkshopCard() {
        Named(0xC100, kFree),
        Named(0xC108, kFree),
        Named(0x0509, kCounts, s.workshop.EF_WorkShop_Card_Download),
-       Named(0x050A, kCounts, s.workshop.EF_Calibration)});
+       Named(0x050A, kCounts, s.workshop.EF_Calibration)},
+      true};
 }
 
 // EF_Identification does not count on control and company cards: their
 // holder data needs card authentication, which the system does not perform.
-int ReadWorkflow::DownloadControlCard() {
-  CardSnapshot& s = card_.data().snapshot;
-  PlanRunner plan(*this, card_, progress_, tree_, false);
-  return plan.Run(
+DownloadPlan ControlPlan(CardSnapshot& s) {
+  return DownloadPlan{
       {Titled("EF ICC", 0x0002, kFree, s.shared.EF_ICC),
        Titled("EF IC", 0x0005, kFree, s.shared.EF_IC)},
       {Titled("EF Application Identification", 0x0501, kCounts,
@@ -197,13 +173,12 @@ int ReadWorkflow::DownloadControlCard() {
        Titled("EF Controller Activity Data", 0x050C, kCounts,
               s.control.EF_Controller_Activity_Data),
        Titled("EF Card Certificate", 0xC100, kFree),
-       Titled("EF CA Certificate", 0xC108, kFree)});
+       Titled("EF CA Certificate", 0xC108, kFree)},
+      false};
 }
 
-int ReadWorkflow::DownloadCompanyCard() {
-  CardSnapshot& s = card_.data().snapshot;
-  PlanRunner plan(*this, card_, progress_, tree_, false);
-  return plan.Run(
+DownloadPlan CompanyPlan(CardSnapshot& s) {
+  return DownloadPlan{
       {Titled("EF ICC", 0x0002, kFree, s.shared.EF_ICC),
        Titled("EF IC", 0x0005, kFree, s.shared.EF_IC)},
       {Titled("EF Application Identification", 0x0501, kCounts,
@@ -212,7 +187,44 @@ int ReadWorkflow::DownloadCompanyCard() {
        Titled("EF Company Activity Data", 0x050D, kCounts,
               s.company.EF_Company_Activity_Date),
        Titled("EF Card Certificate", 0xC100, kFree),
-       Titled("EF CA Certificate", 0xC108, kFree)});
+       Titled("EF CA Certificate", 0xC108, kFree)},
+      false};
+}
+
+}  // namespace
+
+std::optional<DownloadPlan> PlanOf(uint8_t cardType, CardSnapshot& snapshot) {
+  switch (cardType) {
+    case kCardDriver:
+      return DriverPlan(snapshot);
+    case kCardWorkshop:
+      return WorkshopPlan(snapshot);
+    case kCardControl:
+      return ControlPlan(snapshot);
+    case kCardCompany:
+      return CompanyPlan(snapshot);
+    default:
+      return std::nullopt;
+  }
+}
+
+void CopyIntoSlot(const PlanFile& file, const uint8_t* bytes, std::size_t byteCount) {
+  if (file.slot.empty()) return;
+  const std::size_t size = std::min(file.slot.size(), byteCount);
+  std::memcpy(file.slot.data(), bytes, size);
+  std::memset(file.slot.data() + size, 0, file.slot.size() - size);
+  if (file.recodeTexts) RecodeDriverIdentificationTexts(file.slot);
+}
+
+int ReadWorkflow::DownloadDriverCard() { return RunPlan(kCardDriver); }
+int ReadWorkflow::DownloadWorkshopCard() { return RunPlan(kCardWorkshop); }
+int ReadWorkflow::DownloadControlCard() { return RunPlan(kCardControl); }
+int ReadWorkflow::DownloadCompanyCard() { return RunPlan(kCardCompany); }
+
+int ReadWorkflow::RunPlan(uint8_t cardType) {
+  const DownloadPlan plan = *PlanOf(cardType, card_.data().snapshot);
+  PlanRunner runner(*this, card_, progress_, tree_, plan.storesRawFiles);
+  return runner.Run(plan);
 }
 
 }  // namespace velomir

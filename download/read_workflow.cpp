@@ -47,17 +47,16 @@ void ReadWorkflow::DisconnectFromCard() {
   screen_.LedIcon = LedPicture::LEDOFF;
 }
 
-void ReadWorkflow::ReadCommand() {
-  screen_.visible.Panel5 = false;
-  screen_.visible.Panel1 = true;
-  ClearCardSnapshot(card_.data().snapshot);
-  for (HolderField* edit : {&screen_.Edit2, &screen_.Edit3, &screen_.Edit4, &screen_.Edit5,
-                            &screen_.Edit6, &screen_.Edit7, &screen_.Edit8, &screen_.Edit9}) {
+void ResetScreenForRead(Screen& screen) {
+  screen.visible.Panel5 = false;
+  screen.visible.Panel1 = true;
+  for (HolderField* edit : {&screen.Edit2, &screen.Edit3, &screen.Edit4, &screen.Edit5,
+                            &screen.Edit6, &screen.Edit7, &screen.Edit8, &screen.Edit9}) {
     edit->text.clear();
   }
-  screen_.Edit10 = "0 км";
-  screen_.Edit11 = "0 км";
-  Visibility& v = screen_.visible;
+  screen.Edit10 = "0 км";
+  screen.Edit11 = "0 км";
+  Visibility& v = screen.visible;
   v.EventsPanel = true;
   v.ActivityPanel = false;
   v.VehiclesUsedPanel = false;
@@ -65,6 +64,11 @@ void ReadWorkflow::ReadCommand() {
   v.SpecificConditionPanel = false;
   v.CardControlPanel = false;
   v.CalibrationPanel = false;
+}
+
+void ReadWorkflow::ReadCommand() {
+  ClearCardSnapshot(card_.data().snapshot);
+  ResetScreenForRead(screen_);
   ReadCard();
 }
 

@@ -22,6 +22,11 @@ struct DownloadSettings {
 DownloadSettings DefaultDownloadSettings();
 
 
+// What a read resets before it starts: the card page shown, the holder
+// fields emptied, the distances "0 км", the events panel the only record
+// panel shown.
+void ResetScreenForRead(Screen& screen);
+
 // The hand-over to the display operation of the card type.
 class CardDisplay {
  public:
@@ -81,6 +86,7 @@ class ReadWorkflow {
   FileSystem& files_;
   DownloadSettings& settings_;
   CardDisplay& display_;
+  int RunPlan(uint8_t cardType);
   std::vector<ProgressNode> tree_;
 };
 

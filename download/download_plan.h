@@ -1,0 +1,38 @@
+// The file list of each card type's download plan: node text, whether the
+// file counts, and the slot it is copied into. The download plans read
+// these files from the card; a saved card is loaded by the same list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/card_snapshot.h"
+
+namespace velomir {
+
+struct PlanFile {
+  uint16_t fileId = 0;
+  std::string nodeText;
+  bool counts = false;
+  std::span<uint8_t> slot;   // empty: read for the tree and the raw file store only
+  bool recodeTexts = false;  // the driver card's EF_Identification
+};
+
+struct DownloadPlan {
+  std::vector<PlanFile> masterFiles;       // under "MF"
+  std::vector<PlanFile> applicationFiles;  // under "DF", in plan order
+  bool storesRawFiles = false;             // driver and workshop cards only
+};
+
+// The plan of a card type (1 to 4) over the slots of the snapshot.
+std::optional<DownloadPlan> PlanOf(uint8_t cardType, CardSnapshot& snapshot);
+
+// Copies the first bytes of a file read into its slot (the rest of the
+// slot zero, a longer file cut) and recodes the driver card's texts.
+void CopyIntoSlot(const PlanFile& file, const uint8_t* bytes, std::size_t byteCount);
+
+}  // namespace velomir

@@ -1,0 +1,79 @@
+// Opening a saved card folder: the files go into their slots exactly as the
+// download plan of the card type copies them from the card.
+#include "download/saved_card.h"
+
+#include <memory>
+
+#include "download/download_plan.h"
+#include "model/file_names.h"
+#include "model/encodings.h"
+
+namespace velomir {
+
+namespace {
+
+// No file of any plan is larger than the scratch buffer of a read.
+constexpr std::size_t kLargestFile = kScratchBufferSize;
+
+Message NotASavedCard(const std::string& folder) {
+  return Message{"В папке нет сохранённых данных карты: " + folder, "Ошибка",
+                 MessageIcon::Error};
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+// The card number of EF_Identification (bytes 1 to 16), as the card-number
+// probe reads it; it names the folder the raw files were saved in.
+std::string CardNumberOf(const std::vector<uint8_t>& identification) {
+  return FixedText(Bytes(identification.data(), identification.size()), 1, 16);
+}
+
+}  // namespace
+
+std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folder,
+                                     CardData& data, Screen& screen, CardDisplay& display) {
+  const std::optional<std::vector<uint8_t>> application =
+      files.ReadWhole(JoinPath(folder, FileNameOf(0x0501)), kLargestFile);
+  if (!application || application->empty()) return NotASavedCard(folder);
+  const uint8_t cardType = (*application)[0];
+
+  auto loaded = std::make_unique<CardData>();
+  std::optional<DownloadPlan> plan = PlanOf(cardType, loaded->snapshot);
+  if (!plan) return Message{"Неопределенный тип карты", "Ошибка", MessageIcon::Error};
+
+  for (const auto* list : {&plan->masterFiles, &plan->applicationFiles}) {
+    for (const PlanFile& file : *list) {
+      const std::optional<std::vector<uint8_t>> bytes =
+          files.ReadWhole(JoinPath(folder, FileNameOf(file.fileId)), kLargestFile);
+      if (!bytes) continue;  // a file that was not read stays zero, as in a download
+      CopyIntoSlot(file, bytes->data(), bytes->size());
+      if (file.fileId == 0x0520) loaded->CardNumberText = CardNumberOf(*bytes);
+    }
+  }
+  loaded->counts.cardType = cardType;
+
+  data = *loaded;
+  ResetScreenForRead(screen);
+  screen.visible.Panel3 = false;
+  screen.visible.Panel4 = false;
+  switch (cardType) {
+    case kCardDriver:
+      display.ShowDriverCard();
+      break;
+    case kCardWorkshop:
+      display.ShowWorkshopCard();
+      break;
+    case kCardControl:
+      display.ShowControlCard();
+      break;
+    default:
+      display.ShowCompanyCard();
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace velomir

@@ -1,0 +1,178 @@
+// The command-line front end on the fake PC/SC service: usage, outputs,
+// exit statuses, and a saved card opened again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_app.h"
+#include "model/cp1251.h"
+#include "model/file_system.h"
+#include "sim/fake_pcsc.h"
+#include "sim/sample_cards.h"
+
+namespace velomir {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const char kReader[] = "Virtual PCD 00 00";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("velomir-cli-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    CliServices services{pcsc_, files_, out_, err_};
+    return RunCli(args, services);
+  }
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  json Screen(const std::string& name) { return json::parse(ReadFile(Path(name))); }
+
+  sim::FakePcsc pcsc_;
+  RealFileSystem files_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  fs::path dir_;
+};
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"fly"},
+      {"readers", "extra"},
+      {"read", "--export"},
+      {"read", "--bogus", "x"},
+      {"open"},
+      {"open", "--screen", "x"},
+      {"open", "dir", "--reader", "x"},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(Run(args), kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_NE(err_.str().find("usage: velomir-cli"), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, NoPcscServiceIsTheCriticalError) {
+  pcsc_.establishContextResult = kScardENoService;
+  EXPECT_EQ(Run({"readers"}), kExitFailure);
+  EXPECT_EQ(err_.str(),
+            "Критическая ошибка: Не удалось получить контекст менеджера ресурсов  "
+            "приложение будет закрыто\n");
+  EXPECT_EQ(Run({"read", "--screen", Path("s.json")}), kExitFailure);
+  EXPECT_EQ(Screen("s.json")["messages"][0]["title"], "Критическая ошибка");
+}
+
+TEST_F(CliTest, ReadersListsEveryReader) {
+  pcsc_.AddReader("Built-in reader");
+  pcsc_.AddReader(kReader);
+  EXPECT_EQ(Run({"readers"}), kExitOk);
+  EXPECT_EQ(out_.str(), std::string("Built-in reader\n") + kReader + "\n");
+}
+
+TEST_F(CliTest, ReadsTheDriverCardOnTheNamedReader) {
+  pcsc_.AddReader("Built-in reader");
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  ASSERT_EQ(Run({"read", "--reader", kReader, "--screen", Path("s.json"), "--export",
+                 Path("card.txt")}),
+            kExitOk)
+      << err_.str();
+  EXPECT_EQ(err_.str(), "");
+  json s = Screen("s.json");
+  EXPECT_EQ(s["cardType"], 1);
+  EXPECT_EQ(s["cardNumber"], "");  // saving off: no number probe
+  EXPECT_EQ(s["controls"]["TabControl1"].size(), 6u);
+  EXPECT_EQ(s["controls"]["StringGrid8"].size(), 20u);
+  EXPECT_TRUE(s["controls"]["visible"]["Panel3"]);
+  ASSERT_EQ(s["download"].size(), 18u);
+  EXPECT_EQ(s["download"][0], (json{{"text", "MF"}, {"parent", -1}, {"image", 1}}));
+  EXPECT_EQ(s["download"][17]["text"], "EF_Driver_Card_Download.bin");
+  // Exactly the named file, no ".xls" added; Windows-1251 text.
+  const std::string bytes = ReadFile(Path("card.txt"));
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.substr(0, 4), "\t\t\r\n");
+  EXPECT_NE(bytes.find(Utf8ToCp1251("\r\rДеятельность:\t")), std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("card.txt.xls")));
+}
+
+TEST_F(CliTest, UnknownReaderFails) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  EXPECT_EQ(Run({"read", "--reader", "Other"}), kExitFailure);
+  EXPECT_EQ(err_.str(), "Ошибка: Устройство чтения не найдено: Other\n");
+}
+
+TEST_F(CliTest, EmptyReaderStopsWithTheWorkflowMessages) {
+  pcsc_.AddReader(kReader);
+  EXPECT_EQ(Run({"read"}), kExitFailure);
+  EXPECT_EQ(err_.str(),
+            "Внимание: В считывающем устройстве карты не обнаружено\n"
+            "Внимание: Нет связи с картой\n");
+}
+
+TEST_F(CliTest, ControlCardExportIsRefusedButTheScreenIsWritten) {
+  pcsc_.InsertCard(kReader, sim::SampleControlCard());
+  EXPECT_EQ(Run({"read", "--export", Path("x.xls"), "--screen", Path("s.json")}), kExitFailure);
+  EXPECT_NE(err_.str().find("Ошибка: Поддерживаются только карточки водителей и мастерской - "
+                            "загрузите данные!"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(Path("x.xls")));
+  json s = Screen("s.json");
+  EXPECT_EQ(s["cardType"], 3);
+  EXPECT_EQ(s["controls"]["TabControl1"], json::array({"Инспектирование"}));
+}
+
+// What a read saved, opened again, shows the same grids as the read.
+TEST_F(CliTest, OpenShowsWhatTheReadSaved) {
+  for (auto make : {sim::SampleDriverCard, sim::SampleWorkshopCard}) {
+    pcsc_.InsertCard(kReader, make());
+    const std::string raw = Path("raw");
+    ASSERT_EQ(Run({"read", "--save-raw", raw, "--screen", Path("read.json"), "--export",
+                   Path("read.xls")}),
+              kExitOk)
+        << err_.str();
+    json read = Screen("read.json");
+    const std::string number = read["cardNumber"];
+    ASSERT_FALSE(number.empty());
+    ASSERT_EQ(Run({"open", raw + "/" + number, "--screen", Path("open.json"), "--export",
+                   Path("open.xls")}),
+              kExitOk)
+        << err_.str();
+    json opened = Screen("open.json");
+    for (const char* grid : {"StringGrid1", "StringGrid2", "StringGrid3", "StringGrid4",
+                             "StringGrid5", "StringGrid6", "StringGrid7", "StringGrid8",
+                             "StringGrid9", "StringGrid10", "ComboBox3", "TabControl1"}) {
+      EXPECT_EQ(opened["controls"][grid], read["controls"][grid]) << grid;
+    }
+    EXPECT_EQ(ReadFile(Path("open.xls")), ReadFile(Path("read.xls")));
+    fs::remove_all(raw);
+  }
+}
+
+TEST_F(CliTest, OpenOfAFolderThatIsNoSavedCardFails) {
+  EXPECT_EQ(Run({"open", Path("nothing-here")}), kExitFailure);
+  EXPECT_NE(err_.str().find("Ошибка: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velomir

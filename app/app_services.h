@@ -1,0 +1,44 @@
+// The outside worlds of the windows: PC/SC, the file system, message boxes,
+// the platform dialogs and the web browser. The program passes the real
+// ones (main.cpp); window tests pass fakes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "card/pcsc_api.h"
+#include "model/file_system.h"
+#include "model/messages.h"
+
+class QWidget;
+
+namespace velomir {
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // The folder chooser; the empty text when the user cancels.
+  virtual std::string ChooseFolder(QWidget* parent, const std::string& title) = 0;
+  // The save dialog of the export ("All Files (*.*)"), which asks before
+  // replacing an existing file; nothing on cancel.
+  virtual std::optional<std::string> SaveFileName(QWidget* parent) = 0;
+  // Asks whether an existing file may be replaced.
+  virtual bool ConfirmReplace(QWidget* parent, const std::string& path) = 0;
+};
+
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  // Opens the address in the default web browser.
+  virtual void Open(const std::string& url) = 0;
+};
+
+struct AppServices {
+  PcscApi& pcsc;
+  FileSystem& files;
+  MessageSink& messages;
+  Dialogs& dialogs;
+  UrlOpener& urls;
+};
+
+}  // namespace velomir

@@ -1,0 +1,22 @@
+// The window program. It takes no arguments and keeps no settings.
+#include <QApplication>
+
+#include "app/pictures.h"
+#include "app/startup.h"
+#include "app/system_services.h"
+#include "card/system_pcsc.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  application.setApplicationName(QStringLiteral("Velomir"));
+  application.setWindowIcon(velomir::PictureIcon(QStringLiteral("VELOMIR")));
+  velomir::InstallFontSubstitutes();
+
+  velomir::SystemPcsc pcsc;
+  velomir::RealFileSystem files;
+  velomir::MessageBoxSink messages;
+  velomir::PlatformDialogs dialogs;
+  velomir::DesktopUrlOpener urls;
+  const velomir::AppServices services{pcsc, files, messages, dialogs, urls};
+  return velomir::RunVelomir(application, services);
+}

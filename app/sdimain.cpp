@@ -1,0 +1,225 @@
+#include "app/sdimain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "app/about.h"
+#include "app/download_form.h"
+#include "app/grid_model.h"
+#include "app/pictures.h"
+#include "app/settings_form.h"
+#include "export/tsv_export.h"
+#include "views/card_views.h"
+
+namespace velomir {
+
+namespace {
+
+constexpr int kPollIntervalMs = 500;
+
+const char kNoContext[] =
+    "Не удалось получить контекст менеджера ресурсов \nприложение будет закрыто";
+const char kCriticalError[] = "Критическая ошибка";
+
+}  // namespace
+
+void ProgressRelay::ShowWindow() {
+  if (beforeShow) beforeShow();
+  if (window != nullptr) window->ShowWindow();
+}
+
+void ProgressRelay::HideWindow() {
+  if (window != nullptr) window->HideWindow();
+}
+
+void ProgressRelay::TreeChanged(const std::vector<ProgressNode>& nodes) {
+  if (window != nullptr) window->TreeChanged(nodes);
+}
+
+TSDIAppForm::TSDIAppForm(const AppServices& services)
+    : services_(services),
+      pcsc_(services.pcsc, pump_),
+      data_(std::make_unique<CardData>()),
+      screen_(NewScreen()),
+      card_(pcsc_, *data_),
+      settings_(DefaultDownloadSettings()),
+      display_(screen_, *data_),
+      workflow_(card_, screen_, services.messages, progress_, services.files, settings_,
+                display_) {
+  InstallFontSubstitutes();
+  setObjectName(QStringLiteral("SDIAppForm"));
+  setWindowTitle(QStringLiteral("Brantor Velomir"));
+  setWindowIcon(PictureIcon(QStringLiteral("VELOMIR")));
+  QFont systemFont = font();
+  systemFont.setPixelSize(13);
+  setFont(systemFont);
+
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QStringLiteral("Timer1"));
+  timer_->setInterval(kPollIntervalMs);
+  connect(timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+  BuildMenu();
+  BuildToolBar();
+  auto* central = new QWidget(this);
+  auto* pages = new QVBoxLayout(central);
+  pages->setContentsMargins(0, 0, 0, 0);
+  pages->setSpacing(0);
+  pages->addWidget(BuildCardPage());
+  pages->addWidget(BuildDataPage());
+  setCentralWidget(central);
+  auto* status = new QStatusBar(this);
+  status->setObjectName(QStringLiteral("StatusBar"));
+  setStatusBar(status);
+  InstallGridClicks();
+
+  // The client area (below the menu) is 996 x 753.
+  resize(996, 753 + menuBar()->sizeHint().height());
+  progress_.beforeShow = [this] { Mirror(); };
+  FormCreate();
+}
+
+TSDIAppForm::~TSDIAppForm() = default;
+
+void TSDIAppForm::AttachWindows(TAboutBox* about, TDwlForm* download, TSettings* settings) {
+  about_ = about;
+  download_ = download;
+  settingsForm_ = settings;
+  progress_.window = download;
+}
+
+void TSDIAppForm::FormCreate() {
+  timer_->start();
+  LoadHolderIcons();
+  // The header row of StringGrid1 and the items of ComboBox1 come with the
+  // new screen model.
+  if (card_.OpenContext() != kScardSuccess) {
+    timer_->stop();
+    services_.messages.Show(Message{kNoContext, kCriticalError, MessageIcon::Error});
+    exitStatus_ = 1;
+    return;
+  }
+  workflow_.FillReaderList();
+  Mirror();
+}
+
+void TSDIAppForm::FormClose() {
+  if (contextReleased_ || ending()) return;
+  card_.CloseContext();
+  contextReleased_ = true;
+}
+
+void TSDIAppForm::closeEvent(QCloseEvent* event) {
+  // A read in progress is not cut off by the close box.
+  if (reading_) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+  for (QWidget* window : std::initializer_list<QWidget*>{about_, download_, settingsForm_}) {
+    if (window != nullptr) window->hide();
+  }
+  QCoreApplication::quit();
+}
+
+void TSDIAppForm::ComboBox2DropDown() {
+  if (reading_) return;
+  workflow_.FillReaderList();
+  Mirror();
+}
+
+void TSDIAppForm::ReaderChosen(int index) {
+  const ComboBox& readers = screen_.ComboBox2;
+  if (index < 0 || index >= static_cast<int>(readers.items.size())) return;
+  if (card_.SelectReader(readers.items[index])) screen_.ComboBox2.current = index;
+  Mirror();
+}
+
+void TSDIAppForm::TabControl1Change() {
+  velomir::TabControl1Change(screen_, *data_);
+  Mirror();
+}
+
+void TSDIAppForm::Timer1Timer() {
+  if (reading_) return;
+  workflow_.PollCardPresence();
+  Mirror();
+}
+
+void TSDIAppForm::ToolConnectButtonClick() {
+  workflow_.ConnectToCard();
+  Mirror();
+}
+
+void TSDIAppForm::CutItemClick() { ToolConnectButtonClick(); }
+
+void TSDIAppForm::ToolButton1Click() {
+  workflow_.DisconnectFromCard();
+  Mirror();
+}
+
+void TSDIAppForm::CopyItemClick() { ToolButton1Click(); }
+
+void TSDIAppForm::ToolButton2Click() { RunRead(); }
+
+void TSDIAppForm::PasteItemClick() { RunRead(); }
+
+// The read keeps the GUI thread until it ends; meanwhile the windows are
+// repainted, user input is dropped and the presence poll waits.
+void TSDIAppForm::RunRead() {
+  if (reading_) return;
+  reading_ = true;
+  timer_->stop();
+  pcsc_.active = true;
+  {
+    InputBlocker blocker;
+    workflow_.ReadCommand();
+    Mirror();
+    repaint();
+    pcsc_.active = false;
+  }
+  reading_ = false;
+  timer_->start();
+}
+
+void TSDIAppForm::ToolButton4Click() {
+  screen_.visible.Panel5 = false;
+  screen_.visible.Panel1 = true;
+  Mirror();
+}
+
+void TSDIAppForm::ToolButton5Click() {
+  screen_.visible.Panel1 = false;
+  screen_.visible.Panel5 = true;
+  Mirror();
+}
+
+void TSDIAppForm::ToolButton6Click() {
+  if (settingsForm_ != nullptr) settingsForm_->ShowModal();
+}
+
+void TSDIAppForm::FileNew1Execute() { ToolButton6Click(); }
+
+void TSDIAppForm::FileExit1Execute() { close(); }
+
+void TSDIAppForm::Help1Click() {
+  if (about_ != nullptr) about_->ShowAbout();
+}
+
+// The save dialog asks before replacing the chosen name; the export asks
+// again when it writes the name with ".xls" appended.
+void TSDIAppForm::ToolBut_Save2Excel_Click() {
+  auto askFileName = [this] { return services_.dialogs.SaveFileName(this); };
+  auto confirmReplace = [this](const std::string& path) {
+    return services_.dialogs.ConfirmReplace(this, path);
+  };
+  velomir::ToolBut_Save2Excel_Click(screen_, *data_, services_.messages, services_.files,
+                                    askFileName, confirmReplace);
+  Mirror();
+}
+
+}  // namespace velomir

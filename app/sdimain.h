@@ -1,0 +1,177 @@
+// The main window: tool bar, menu, reader list, the card page with the card
+// picture, indicator, holder panel and identification grids, the data page
+// with its tabs of record grids, and the status bar. It owns the screen
+// model, the card data, the card access and the read workflow, and after
+// every command and poll mirrors the screen model into its widgets.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app/busy_read.h"
+#include "card/card_access.h"
+#include "download/read_workflow.h"
+#include "views/screen.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTabBar;
+class QTableView;
+class QToolButton;
+
+namespace velomir {
+
+class GridModel;
+class ReaderComboBox;
+class TAboutBox;
+class TDwlForm;
+class TSettings;
+
+// Hands the progress of a plan to the download window once it exists (it
+// is created after the main window).
+class ProgressRelay : public ProgressSink {
+ public:
+  TDwlForm* window = nullptr;
+  std::function<void()> beforeShow;  // the main window mirrors its reset state
+  void ShowWindow() override;
+  void HideWindow() override;
+  void TreeChanged(const std::vector<ProgressNode>& nodes) override;
+};
+
+class TSDIAppForm : public QMainWindow {
+ public:
+  // Builds the window and runs FormCreate. When the PC/SC context cannot be
+  // opened the critical error is shown and `exitStatus` becomes non-zero:
+  // the process is to end.
+  explicit TSDIAppForm(const AppServices& services);
+  ~TSDIAppForm() override;
+
+  // The windows created after this one at start-up.
+  void AttachWindows(TAboutBox* about, TDwlForm* download, TSettings* settings);
+
+  bool ending() const { return exitStatus_ != 0; }
+  int exitStatus() const { return exitStatus_; }
+
+  // Handlers of the window.
+  void FormCreate();
+  void FormClose();
+  void ComboBox2DropDown();
+  void TabControl1Change();
+  void Timer1Timer();
+  void ToolConnectButtonClick();
+  void CutItemClick();
+  void ToolButton1Click();
+  void CopyItemClick();
+  void ToolButton2Click();
+  void PasteItemClick();
+  void ToolButton4Click();
+  void ToolButton5Click();
+  void ToolButton6Click();
+  void FileNew1Execute();
+  void FileExit1Execute();
+  void Help1Click();
+  void ToolBut_Save2Excel_Click();
+  void SpecificConditionPanelResize();
+
+  // Copies the screen model into the widgets.
+  void Mirror();
+
+  const Screen& screen() const { return screen_; }
+  const CardData& data() const { return *data_; }
+  CardAccess& card() { return card_; }
+  DownloadSettings& downloadSettings() { return settings_; }
+  QTimer* timer() const { return timer_; }
+  EventPump& pump() { return pump_; }
+  bool reading() const { return reading_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // A filter combo box of the data page and the screen-model box it shows.
+  struct ComboBinding {
+    QComboBox* box;
+    ComboBox Screen::*field;
+    void (*handler)(Screen&, const CardData&);
+    ComboBox shown;  // the state last mirrored or chosen by the user
+  };
+
+  void BuildMenu();
+  void BuildToolBar();
+  QWidget* BuildCardPage();
+  QWidget* BuildHolderPanel(QWidget* parent);
+  QWidget* BuildDataPage();
+  QWidget* BuildEventsPanel(QWidget* parent);
+  QWidget* BuildActivityPanel(QWidget* parent);
+  QWidget* BuildVehiclesUsedPanel(QWidget* parent);
+  QWidget* BuildPlacesPanel(QWidget* parent);
+  QWidget* BuildSpecificConditionPanel(QWidget* parent);
+  QWidget* BuildCardControlPanel(QWidget* parent);
+  QWidget* BuildCalibrationPanel(QWidget* parent);
+  QTableView* AddGrid(QWidget* parent, int number, const Grid& grid,
+                      const std::vector<int>& widths);
+  QComboBox* AddFilterCombo(QWidget* bar, const char* name, ComboBox Screen::*field,
+                            void (*handler)(Screen&, const CardData&), QRect where,
+                            bool editable);
+  void ComboChanged(ComboBinding& binding, int index);
+  void InstallGridClicks();
+  void ReaderChosen(int index);
+  void RunRead();
+  void LoadHolderIcons();
+
+  void MirrorGrids();
+  void MirrorCombos();
+  void MirrorHolderPanel();
+  void MirrorTabs();
+  void MirrorVisibility();
+  void MirrorPictures();
+
+  AppServices services_;
+  EventPump pump_;
+  PumpingPcsc pcsc_;
+  std::unique_ptr<CardData> data_;
+  Screen screen_;
+  CardAccess card_;
+  DownloadSettings settings_;
+  ProgressRelay progress_;
+  ViewsDisplay display_;
+  ReadWorkflow workflow_;
+
+  TAboutBox* about_ = nullptr;
+  TDwlForm* download_ = nullptr;
+  TSettings* settingsForm_ = nullptr;
+
+  int exitStatus_ = 0;
+  bool reading_ = false;
+  bool contextReleased_ = false;
+  QTimer* timer_ = nullptr;
+
+  // Widgets mirrored from the screen model.
+  ReaderComboBox* comboBox2_ = nullptr;
+  QLabel* cardImage_ = nullptr;
+  QLabel* ledIcon_ = nullptr;
+  QLabel* holderLabel_ = nullptr;
+  QLabel* holderLangLabel_ = nullptr;
+  std::map<QString, QLabel*> holderIcons_;
+  std::vector<std::pair<HolderField Screen::*, QWidget*>> holderWidgets_;
+  QLineEdit* edit10_ = nullptr;
+  QLineEdit* edit11_ = nullptr;
+  QTabBar* tabBar_ = nullptr;
+  std::map<std::string, QWidget*> panels_;
+  std::array<QTableView*, 11> grids_{};
+  std::array<GridModel*, 11> models_{};
+  std::vector<std::unique_ptr<ComboBinding>> combos_;
+  std::vector<std::string> shownTabs_;
+  ComboBox shownReaders_;
+};
+
+}  // namespace velomir

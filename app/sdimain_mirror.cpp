@@ -1,0 +1,148 @@
+// Mirroring the screen model into the widgets of the main window. Each part
+// touches a widget only when its model state changed, so that the mirror
+// after a poll keeps selections, typed texts and scroll positions.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableView>
+
+#include "app/grid_model.h"
+#include "app/pictures.h"
+#include "app/sdimain.h"
+#include "app/tool_bar.h"
+
+namespace velomir {
+
+namespace {
+
+void ApplyCombo(QComboBox* box, const ComboBox& combo) {
+  const QSignalBlocker blocker(box);
+  QStringList items;
+  for (const std::string& item : combo.items) items << QString::fromStdString(item);
+  QStringList present;
+  for (int i = 0; i < box->count(); ++i) present << box->itemText(i);
+  if (items != present) {
+    box->clear();
+    box->addItems(items);
+  }
+  box->setCurrentIndex(combo.current < static_cast<int>(combo.items.size()) ? combo.current : -1);
+}
+
+void SetText(QLineEdit* edit, const std::string& text) {
+  const QString value = QString::fromStdString(text);
+  if (edit->text() == value) return;
+  edit->setText(value);
+  edit->setCursorPosition(0);
+}
+
+void SetText(QLabel* label, const std::string& text) {
+  const QString value = QString::fromStdString(text);
+  if (label->text() != value) label->setText(value);
+}
+
+void ShowPicture(QLabel* label, const char* name) {
+  const QString picture = QString::fromLatin1(name);
+  if (label->property("picture").toString() == picture) return;
+  label->setPixmap(Picture(picture));
+  label->setProperty("picture", picture);
+}
+
+struct PanelFlag {
+  const char* name;
+  bool Visibility::*flag;
+};
+
+const PanelFlag kPanelFlags[] = {
+    {"Panel1", &Visibility::Panel1},
+    {"Panel2", &Visibility::Panel2},
+    {"Panel3", &Visibility::Panel3},
+    {"Panel4", &Visibility::Panel4},
+    {"Panel5", &Visibility::Panel5},
+    {"EventsPanel", &Visibility::EventsPanel},
+    {"ActivityPanel", &Visibility::ActivityPanel},
+    {"VehiclesUsedPanel", &Visibility::VehiclesUsedPanel},
+    {"PlacesPanel", &Visibility::PlacesPanel},
+    {"SpecificConditionPanel", &Visibility::SpecificConditionPanel},
+    {"CardControlPanel", &Visibility::CardControlPanel},
+    {"CalibrationPanel", &Visibility::CalibrationPanel},
+};
+
+void SetVisible(QWidget* widget, bool visible) {
+  if (widget != nullptr && widget->isHidden() == visible) widget->setVisible(visible);
+}
+
+}  // namespace
+
+void TSDIAppForm::Mirror() {
+  MirrorGrids();
+  MirrorCombos();
+  MirrorHolderPanel();
+  MirrorTabs();
+  MirrorVisibility();
+  MirrorPictures();
+}
+
+void TSDIAppForm::MirrorGrids() {
+  for (GridModel* model : models_) {
+    if (model != nullptr) model->Sync();
+  }
+}
+
+void TSDIAppForm::MirrorCombos() {
+  for (auto& binding : combos_) {
+    const ComboBox& combo = screen_.*binding->field;
+    if (combo == binding->shown) continue;
+    ApplyCombo(binding->box, combo);
+    binding->shown = combo;
+  }
+  if (screen_.ComboBox2 != shownReaders_) {
+    ApplyCombo(comboBox2_, screen_.ComboBox2);
+    shownReaders_ = screen_.ComboBox2;
+  }
+}
+
+void TSDIAppForm::MirrorHolderPanel() {
+  SetText(holderLabel_, screen_.HolderLabel);
+  SetText(holderLangLabel_, screen_.HolderLangLabel);
+  for (auto& [field, widget] : holderWidgets_) {
+    const HolderField& model = screen_.*field;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) SetText(edit, model.text);
+    if (widget->y() != model.top) widget->move(widget->x(), model.top);
+    SetVisible(widget, model.visible);
+  }
+  SetText(edit10_, screen_.Edit10);
+  SetText(edit11_, screen_.Edit11);
+}
+
+void TSDIAppForm::MirrorTabs() {
+  const QSignalBlocker blocker(tabBar_);
+  if (screen_.TabControl1 != shownTabs_) {
+    while (tabBar_->count() > 0) tabBar_->removeTab(0);
+    for (const std::string& caption : screen_.TabControl1) {
+      tabBar_->addTab(QString::fromStdString(caption));
+    }
+    shownTabs_ = screen_.TabControl1;
+  }
+  if (screen_.TabIndex >= 0 && screen_.TabIndex < tabBar_->count() &&
+      tabBar_->currentIndex() != screen_.TabIndex) {
+    tabBar_->setCurrentIndex(screen_.TabIndex);
+  }
+}
+
+void TSDIAppForm::MirrorVisibility() {
+  for (const PanelFlag& panel : kPanelFlags) {
+    SetVisible(panels_[panel.name], screen_.visible.*panel.flag);
+  }
+  SetVisible(grids_[9], screen_.visible.StringGrid9);
+  SetVisible(grids_[10], screen_.visible.StringGrid10);
+  SetVisible(ledIcon_, screen_.visible.LedIcon);
+}
+
+void TSDIAppForm::MirrorPictures() {
+  ShowPicture(cardImage_, screen_.CardImage == CardPicture::SCARD ? "SCARD" : "NOSCARD");
+  ShowPicture(ledIcon_, screen_.LedIcon == LedPicture::LEDON ? "LEDON" : "LEDOFF");
+}
+
+}  // namespace velomir

@@ -1,0 +1,77 @@
+#include "app/settings_form.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/pictures.h"
+
+namespace velomir {
+
+TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& dialogs)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
+      settings_(settings),
+      dialogs_(dialogs),
+      mainWindow_(mainWindow) {
+  setObjectName(QStringLiteral("Settings"));
+  setWindowTitle(QStringLiteral("Настройки"));
+  setFont(Tahoma(13));
+  setFixedSize(431, 291);
+
+  auto* tabs = new QTabWidget(this);
+  tabs->setObjectName(QStringLiteral("SettingsTabControl"));
+  auto* page = new QWidget(tabs);
+  tabs->addTab(page, QStringLiteral("Действия"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(tabs);
+
+  uploadCheckBox_ = new QCheckBox(QStringLiteral("Сохранять файлы на диск"), page);
+  uploadCheckBox_->setObjectName(QStringLiteral("UploadCheckBox"));
+  uploadCheckBox_->setGeometry(16, 16, 360, 20);
+  uploadCheckBox_->setChecked(settings_.saveToDisk);
+
+  auto* label = new QLabel(QStringLiteral("Папка для сохранения"), page);
+  label->setObjectName(QStringLiteral("UploadPathLabel"));
+  label->setGeometry(16, 52, 300, 16);
+
+  uploadPathEdit_ = new QLineEdit(QString::fromStdString(settings_.uploadFolder), page);
+  uploadPathEdit_->setObjectName(QStringLiteral("UploadPathEdit"));
+  uploadPathEdit_->setGeometry(16, 70, 290, 24);
+  label->setBuddy(uploadPathEdit_);
+
+  uploadPathButton_ = new QPushButton(QStringLiteral("Выбрать"), page);
+  uploadPathButton_->setObjectName(QStringLiteral("UploadPathButton"));
+  uploadPathButton_->setGeometry(314, 69, 85, 26);
+  uploadPathButton_->setAutoDefault(false);
+
+  UploadCheckBoxClick();
+  connect(uploadCheckBox_, &QCheckBox::toggled, this, [this] { UploadCheckBoxClick(); });
+  connect(uploadPathButton_, &QPushButton::clicked, this, [this] { UploadPathButtonClick(); });
+  connect(uploadPathEdit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { settings_.uploadFolder = text.toStdString(); });
+}
+
+void TSettings::UploadCheckBoxClick() {
+  const bool on = uploadCheckBox_->isChecked();
+  settings_.saveToDisk = on;
+  uploadPathEdit_->setEnabled(on);
+  uploadPathButton_->setEnabled(on);
+}
+
+// The chooser gives the empty text on cancel, and that empties the folder.
+void TSettings::UploadPathButtonClick() {
+  const std::string folder = dialogs_.ChooseFolder(this, "Папка для сохранения файлов");
+  uploadPathEdit_->setText(QString::fromStdString(folder));
+}
+
+void TSettings::ShowModal() {
+  if (mainWindow_ != nullptr) {
+    const QRect outer = mainWindow_->frameGeometry();
+    move(outer.center() - QPoint(width() / 2, height() / 2));
+  }
+  exec();
+}
+
+}  // namespace velomir

@@ -1,0 +1,33 @@
+// The settings window: whether downloaded files are saved to disk, and
+// into which folder. Its controls write the download settings at once.
+#pragma once
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/app_services.h"
+#include "download/read_workflow.h"
+
+namespace velomir {
+
+class TSettings : public QDialog {
+ public:
+  TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& dialogs);
+
+  void UploadCheckBoxClick();
+  void UploadPathButtonClick();
+  // Shows the window modally, centred on the main window.
+  void ShowModal();
+
+ private:
+  DownloadSettings& settings_;
+  Dialogs& dialogs_;
+  QWidget* mainWindow_;
+  QCheckBox* uploadCheckBox_;
+  QLineEdit* uploadPathEdit_;
+  QPushButton* uploadPathButton_;
+};
+
+}  // namespace velomir

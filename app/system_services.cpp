@@ -1,0 +1,57 @@
+#include "app/system_services.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace velomir {
+
+namespace {
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+}  // namespace
+
+void MessageBoxSink::Show(const Message& message) {
+  const QMessageBox::Icon icon =
+      message.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Warning;
+  QMessageBox box(icon, Q(message.title), Q(message.text), QMessageBox::Ok, nullptr);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+std::string PlatformDialogs::ChooseFolder(QWidget* parent, const std::string& title) {
+  QFileDialog dialog(parent, Q(title),
+                     QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // Folders of the file system only, and nothing to create new ones with.
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  dialog.setSizeGripEnabled(true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+}
+
+std::optional<std::string> PlatformDialogs::SaveFileName(QWidget* parent) {
+  // The dialog asks before replacing an existing file of the chosen name.
+  const QString name = QFileDialog::getSaveFileName(parent, QString(), QString(),
+                                                    QStringLiteral("All Files (*.*)"));
+  if (name.isEmpty()) return std::nullopt;
+  return name.toStdString();
+}
+
+bool PlatformDialogs::ConfirmReplace(QWidget* parent, const std::string& path) {
+  const QString text =
+      QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(Q(path));
+  return QMessageBox::question(parent, QStringLiteral("Внимание"), text,
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+void DesktopUrlOpener::Open(const std::string& url) {
+  QDesktopServices::openUrl(QUrl(Q(url)));
+}
+
+}  // namespace velomir

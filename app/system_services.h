@@ -1,0 +1,28 @@
+// The platform's message boxes, dialogs and browser behind the seams of
+// app_services.h.
+#pragma once
+
+#include "app/app_services.h"
+
+namespace velomir {
+
+// Modal boxes without an owner window, with an OK button and the warning
+// or stop icon.
+class MessageBoxSink : public MessageSink {
+ public:
+  void Show(const Message& message) override;
+};
+
+class PlatformDialogs : public Dialogs {
+ public:
+  std::string ChooseFolder(QWidget* parent, const std::string& title) override;
+  std::optional<std::string> SaveFileName(QWidget* parent) override;
+  bool ConfirmReplace(QWidget* parent, const std::string& path) override;
+};
+
+class DesktopUrlOpener : public UrlOpener {
+ public:
+  void Open(const std::string& url) override;
+};
+
+}  // namespace velomir

@@ -1,0 +1,242 @@
+// Reading the sample cards of every type through the window: what the card
+// page, the tabs, the filter boxes and the grids show afterwards.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "sim/sample_cards.h"
+#include "tests/app/support/window_rig.h"
+
+namespace velomir::testing {
+namespace {
+
+class CardReading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.pcsc.AddReader(kReader);
+    rig.Start();
+  }
+  void Read(sim::CardImage card) {
+    rig.InsertCard(std::move(card));
+    rig.main().ToolButton2Click();
+  }
+  QString Text(const char* edit) { return rig.Find<QLineEdit>(edit)->text(); }
+  void ChooseTab(int index) { rig.Tabs()->setCurrentIndex(index); }
+  void ClickCell(int grid, int col, int row) {
+    QTableView* view = rig.Grid(grid);
+    const QRect cell = view->visualRect(view->model()->index(row, col));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  std::vector<std::string> Captions() {
+    std::vector<std::string> captions;
+    for (int i = 0; i < rig.Tabs()->count(); ++i) {
+      captions.push_back(rig.Tabs()->tabText(i).toStdString());
+    }
+    return captions;
+  }
+  // The grid widget shows exactly the grid of the screen model.
+  void ExpectMirrored(int number, const Grid& grid) {
+    SCOPED_TRACE(number);
+    QAbstractItemModel* model = rig.Grid(number)->model();
+    ASSERT_EQ(model->rowCount(), grid.RowCount());
+    ASSERT_EQ(model->columnCount(), grid.ColCount());
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      for (int col = 0; col < grid.ColCount(); ++col) {
+        EXPECT_EQ(rig.Cell(number, col, row), grid.Cell(col, row)) << row << "," << col;
+      }
+    }
+  }
+  void ExpectAllGridsMirrored() {
+    const Screen& s = rig.main().screen();
+    const Grid* grids[] = {&s.StringGrid1, &s.StringGrid2, &s.StringGrid3, &s.StringGrid4,
+                           &s.StringGrid5, &s.StringGrid6, &s.StringGrid7, &s.StringGrid8,
+                           &s.StringGrid9, &s.StringGrid10};
+    for (int i = 0; i < 10; ++i) ExpectMirrored(i + 1, *grids[i]);
+  }
+  WindowRig rig;
+};
+
+TEST_F(CardReading, DriverCardFillsTheHolderPanelGridsAndSixTabs) {
+  Read(sim::SampleDriverCard());
+  EXPECT_TRUE(rig.messages.shown.empty());
+  EXPECT_FALSE(rig.windows.download->isVisible());
+
+  EXPECT_TRUE(rig.Shown("Panel1"));
+  EXPECT_TRUE(rig.Shown("Panel3"));
+  EXPECT_TRUE(rig.Shown("Panel4"));
+  EXPECT_EQ(rig.Find<QLabel>("HolderLabel")->text(), "Водитель");
+  EXPECT_EQ(Text("Edit2").trimmed(), "Петров");
+  EXPECT_EQ(Text("Edit3").trimmed(), "Сергей Николаевич");
+  EXPECT_EQ(Text("Edit4"), "15.04.1978");
+  EXPECT_EQ(Text("Edit5"), "15.03.2021");
+  EXPECT_EQ(Text("Edit9"), "RUD0000017543200");
+  EXPECT_EQ(Text("Edit8").trimmed(), "7711 482915");
+  EXPECT_EQ(rig.Find<QLabel>("HolderLangLabel")->text(), "RU");
+  EXPECT_TRUE(rig.Shown("Edit8"));
+  EXPECT_TRUE(rig.Shown("DrvLicIcon"));
+  EXPECT_EQ(rig.Find("Edit9")->y(), 446);
+  EXPECT_EQ(rig.Find("CardNumIcon")->y(), 446);
+
+  EXPECT_EQ(rig.Cell(8, 0, 1), "Карта:");
+  EXPECT_EQ(rig.Cell(8, 1, 11), "Петров");
+  EXPECT_EQ(rig.Grid(8)->model()->rowCount(), 20);
+  EXPECT_EQ(rig.Grid(7)->model()->rowCount(), 20);
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"События/Ошибки", "Деятельность",
+                                                  "Использование ТС", "Местность",
+                                                  "Специальные состояния", "Контроль"}));
+  ExpectAllGridsMirrored();
+}
+
+TEST_F(CardReading, DriverTabsShowTheirPanels) {
+  Read(sim::SampleDriverCard());
+  rig.main().ToolButton5Click();
+  const char* panels[] = {"EventsPanel",  "ActivityPanel",          "VehiclesUsedPanel",
+                          "PlacesPanel",  "SpecificConditionPanel", "CardControlPanel",
+                          "CalibrationPanel"};
+  for (int tab = 5; tab >= 0; --tab) {
+    ChooseTab(tab);
+    for (int panel = 0; panel < 7; ++panel) {
+      EXPECT_EQ(rig.Shown(panels[panel]), panel == tab) << tab << " " << panels[panel];
+    }
+  }
+  // The conditions grid keeps its place and follows the panel's height.
+  ChooseTab(4);
+  QWidget* panel = rig.Find("SpecificConditionPanel");
+  QTableView* grid = rig.Grid(5);
+  EXPECT_EQ(grid->y(), 33);
+  EXPECT_EQ(grid->width(), 505);
+  EXPECT_EQ(grid->height(), panel->height() - 40);
+  rig.main().resize(rig.main().width(), rig.main().height() + 60);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->height(), panel->height() - 40);
+  EXPECT_EQ(grid->width(), 505);
+}
+
+TEST_F(CardReading, FilterBoxesRerunTheirViews) {
+  Read(sim::SampleDriverCard());
+  rig.main().ToolButton5Click();
+  const Screen& screen = rig.main().screen();
+
+  auto* kinds = rig.Find<QComboBox>("ComboBox1");
+  const std::string firstEvent = rig.Cell(1, 0, 1);
+  kinds->setCurrentIndex(1);
+  EXPECT_NE(rig.Cell(1, 0, 1), firstEvent);
+
+  auto* days = rig.Find<QComboBox>("ComboBox3");
+  ASSERT_GT(days->count(), 30);
+  EXPECT_EQ(days->count(), static_cast<int>(screen.ComboBox3.items.size()));
+  EXPECT_EQ(days->currentIndex(), 0);
+  days->setCurrentIndex(3);
+  EXPECT_EQ(screen.ComboBox3.current, 3);
+  EXPECT_EQ(Text("Edit10").toStdString(), screen.Edit10);
+  EXPECT_EQ(Text("Edit11").toStdString(), screen.Edit11);
+  EXPECT_EQ(rig.Cell(2, 0, 0), "Время_изменения");
+
+  // An editable box with a typed text that names no day selects none.
+  auto* vehicleDays = rig.Find<QComboBox>("ComboBox5");
+  ASSERT_GT(vehicleDays->count(), 1);
+  EXPECT_GT(rig.Grid(3)->model()->rowCount(), 2);
+  vehicleDays->setEditText(QStringLiteral("31.12.1999"));
+  EXPECT_EQ(screen.ComboBox5.current, -1);
+  EXPECT_EQ(rig.Grid(3)->model()->rowCount(), 2);
+  EXPECT_EQ(vehicleDays->currentText(), "31.12.1999");  // the typed text stays
+  vehicleDays->setEditText(vehicleDays->itemText(1));
+  EXPECT_EQ(screen.ComboBox5.current, 1);
+  EXPECT_GT(rig.Grid(3)->model()->rowCount(), 2);
+  ExpectAllGridsMirrored();
+}
+
+TEST_F(CardReading, WorkshopCardHasSevenTabsAndCalibrationClicks) {
+  Read(sim::SampleWorkshopCard());
+  EXPECT_TRUE(rig.messages.shown.empty());
+  EXPECT_EQ(rig.Find<QLabel>("HolderLabel")->text(), "Мастер");
+  EXPECT_EQ(Text("Edit2").trimmed(), "ООО Техцентр Магистраль");
+  EXPECT_FALSE(rig.Shown("Edit8"));
+  EXPECT_FALSE(rig.Shown("DrvLicIcon"));
+  EXPECT_EQ(rig.Find("Edit9")->y(), 396);
+  EXPECT_EQ(rig.Find("CardNumIcon")->y(), 396);
+  EXPECT_EQ(rig.Grid(8)->model()->rowCount(), 19);
+  ASSERT_EQ(Captions().size(), 7u);
+  EXPECT_EQ(Captions()[1], "Деятельность водителя");
+  EXPECT_EQ(Captions()[6], "Калибровка");
+
+  rig.main().ToolButton5Click();
+  ChooseTab(6);
+  EXPECT_TRUE(rig.Shown("CalibrationPanel"));
+  EXPECT_FALSE(rig.Shown("EventsPanel"));
+  EXPECT_TRUE(rig.Shown("StringGrid9"));
+  EXPECT_FALSE(rig.Shown("StringGrid10"));
+  EXPECT_EQ(rig.Cell(9, 0, 0).rfind("Калибровка от", 0), 0u);
+
+  ClickCell(9, 0, 0);
+  EXPECT_TRUE(rig.Shown("StringGrid10"));
+  EXPECT_FALSE(rig.Shown("StringGrid9"));
+  EXPECT_TRUE(rig.Grid(10)->hasFocus());
+
+  ClickCell(10, 0, 2);
+  EXPECT_TRUE(rig.Shown("StringGrid9"));
+  EXPECT_FALSE(rig.Shown("StringGrid10"));
+  EXPECT_EQ(rig.Cell(9, 0, 0), rig.Cell(10, 0, 2) + " ");
+
+  // A click below the rows of the detail does nothing.
+  QTableView* detail = rig.Grid(9);
+  QTest::mouseClick(detail->viewport(), Qt::LeftButton, {},
+                    QPoint(10, detail->viewport()->height() - 2));
+  EXPECT_TRUE(rig.Shown("StringGrid9"));
+  ExpectAllGridsMirrored();
+
+  // A driver card read afterwards has six tabs again.
+  Read(sim::SampleDriverCard());
+  EXPECT_EQ(Captions().size(), 6u);
+  EXPECT_TRUE(rig.Shown("Panel1"));
+}
+
+struct LogCard {
+  const char* name;
+  sim::CardImage (*make)();
+};
+
+class LogCardReading : public CardReading, public ::testing::WithParamInterface<LogCard> {};
+
+TEST_P(LogCardReading, WarnsFirstThenListsItsLogOnTheDataPage) {
+  bool windowOpenAtWarning = true;
+  bool pollRanAtWarning = true;
+  rig.messages.onShow = [&](const Message&) {
+    windowOpenAtWarning = rig.windows.download->isVisible();
+    pollRanAtWarning = rig.main().timer()->isActive();
+  };
+  Read(GetParam().make());
+
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_EQ(rig.messages.shown[0].title, "Внимание");
+  EXPECT_EQ(rig.messages.shown[0].text.rfind("Аутентификация карты не поддерживается", 0), 0u);
+  EXPECT_FALSE(windowOpenAtWarning);
+  EXPECT_FALSE(pollRanAtWarning);
+  EXPECT_TRUE(rig.main().timer()->isActive());
+
+  EXPECT_TRUE(rig.Shown("Panel5"));
+  EXPECT_FALSE(rig.Shown("Panel1"));
+  EXPECT_EQ(Captions(), std::vector<std::string>{"Инспектирование"});
+  EXPECT_TRUE(rig.Shown("CalibrationPanel"));
+  EXPECT_FALSE(rig.Shown("Panel3"));
+  EXPECT_GT(rig.Grid(10)->model()->rowCount(), 2);
+  ExpectAllGridsMirrored();
+
+  // Back to the list and into another record.
+  if (!rig.Shown("StringGrid10")) ClickCell(9, 0, 0);
+  ASSERT_TRUE(rig.Shown("StringGrid10"));
+  ClickCell(10, 0, 1);
+  EXPECT_TRUE(rig.Shown("StringGrid9"));
+  ExpectMirrored(9, rig.main().screen().StringGrid9);
+  EXPECT_FALSE(rig.Cell(9, 0, 1).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlAndCompany, LogCardReading,
+                         ::testing::Values(LogCard{"control", &sim::SampleControlCard},
+                                           LogCard{"company", &sim::SampleCompanyCard}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velomir::testing

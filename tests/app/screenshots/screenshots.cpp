@@ -1,0 +1,80 @@
+// velomir-screenshots OUTDIR: renders the windows offscreen into PNG files:
+// the main window after start, and after reading each sample card its card
+// page and every tab; the download, settings and about windows.
+#include <QDir>
+#include <QTabBar>
+#include <QTest>
+#include <QTableView>
+#include <cstdio>
+
+#include "sim/sample_cards.h"
+#include "tests/app/support/window_rig.h"
+
+namespace {
+
+using velomir::testing::WindowRig;
+
+void Save(QWidget* widget, const QDir& folder, const QString& name) {
+  QCoreApplication::processEvents();
+  const QString path = folder.filePath(name + QStringLiteral(".png"));
+  if (!widget->grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void ShootCard(const QDir& folder, const QString& name, velomir::sim::CardImage card) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  rig.InsertCard(std::move(card));
+  window.ToolButton2Click();
+  window.ToolButton4Click();
+  Save(&window, folder, name + QStringLiteral("_card"));
+  window.ToolButton5Click();
+  QTabBar* tabs = rig.Tabs();
+  for (int tab = 0; tab < tabs->count(); ++tab) {
+    tabs->setCurrentIndex(tab);
+    Save(&window, folder, QStringLiteral("%1_tab%2").arg(name).arg(tab));
+  }
+  // The record list of the last tab where it has one.
+  if (rig.Shown("CalibrationPanel") && rig.Shown("StringGrid9")) {
+    QTableView* detail = rig.Grid(9);
+    QTest::mouseClick(detail->viewport(), Qt::LeftButton, {},
+                      detail->visualRect(detail->model()->index(0, 0)).center());
+    Save(&window, folder, name + QStringLiteral("_list"));
+  }
+  rig.windows.download->show();
+  Save(rig.windows.download, folder, name + QStringLiteral("_download"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: velomir-screenshots OUTDIR\n");
+    return 2;
+  }
+  velomir::testing::Application();
+  QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!folder.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    return 1;
+  }
+  {
+    WindowRig rig;
+    rig.pcsc.AddReader(velomir::testing::kReader);
+    velomir::TSDIAppForm& window = rig.Start();
+    Save(&window, folder, QStringLiteral("start"));
+    rig.pcsc.InsertCard(velomir::testing::kReader, velomir::sim::SampleDriverCard());
+    window.Timer1Timer();
+    window.ToolConnectButtonClick();
+    Save(&window, folder, QStringLiteral("start_card_connected"));
+    rig.windows.settings->show();
+    Save(rig.windows.settings, folder, QStringLiteral("settings"));
+    rig.windows.about->ShowAbout();
+    Save(rig.windows.about, folder, QStringLiteral("about"));
+  }
+  ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
+  ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());
+  ShootCard(folder, QStringLiteral("control"), velomir::sim::SampleControlCard());
+  ShootCard(folder, QStringLiteral("company"), velomir::sim::SampleCompanyCard());
+  return 0;
+}

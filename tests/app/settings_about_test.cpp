@@ -1,0 +1,117 @@
+// The settings window and the about window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "tests/app/support/window_rig.h"
+
+namespace velomir::testing {
+namespace {
+
+class Windows : public ::testing::Test {
+ protected:
+  void SetUp() override { rig.Start(); }
+  template <typename T>
+  T* InSettings(const char* name) {
+    return rig.windows.settings->findChild<T*>(QString::fromLatin1(name));
+  }
+  WindowRig rig;
+};
+
+TEST_F(Windows, SettingsCheckBoxEnablesTheFolderAndSetsSaving) {
+  auto* box = InSettings<QCheckBox>("UploadCheckBox");
+  auto* folder = InSettings<QLineEdit>("UploadPathEdit");
+  auto* choose = InSettings<QPushButton>("UploadPathButton");
+  DownloadSettings& settings = rig.main().downloadSettings();
+  ASSERT_TRUE(box && folder && choose);
+  EXPECT_EQ(box->text(), "Сохранять файлы на диск");
+  EXPECT_EQ(choose->text(), "Выбрать");
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_FALSE(folder->isEnabled());
+  EXPECT_FALSE(choose->isEnabled());
+  EXPECT_EQ(folder->text().toStdString(), DefaultDownloadSettings().uploadFolder);
+  EXPECT_FALSE(settings.saveToDisk);
+
+  box->click();
+  EXPECT_TRUE(folder->isEnabled());
+  EXPECT_TRUE(choose->isEnabled());
+  EXPECT_TRUE(settings.saveToDisk);
+
+  folder->setText(QStringLiteral("/srv/cards"));
+  EXPECT_EQ(settings.uploadFolder, "/srv/cards");
+
+  box->click();
+  EXPECT_FALSE(folder->isEnabled());
+  EXPECT_FALSE(choose->isEnabled());
+  EXPECT_FALSE(settings.saveToDisk);
+  EXPECT_EQ(folder->text(), "/srv/cards");
+}
+
+TEST_F(Windows, FolderChooserWritesTheFolderAndACancelEmptiesIt) {
+  InSettings<QCheckBox>("UploadCheckBox")->click();
+  auto* choose = InSettings<QPushButton>("UploadPathButton");
+  auto* folder = InSettings<QLineEdit>("UploadPathEdit");
+
+  rig.dialogs.folder = "/media/usb";
+  QTest::mouseClick(choose, Qt::LeftButton);
+  EXPECT_EQ(folder->text(), "/media/usb");
+  EXPECT_EQ(rig.main().downloadSettings().uploadFolder, "/media/usb");
+
+  rig.dialogs.folder.clear();
+  QTest::mouseClick(choose, Qt::LeftButton);
+  EXPECT_EQ(folder->text(), QString());
+  EXPECT_EQ(rig.main().downloadSettings().uploadFolder, "");
+  EXPECT_EQ(rig.dialogs.folderTitles,
+            (std::vector<std::string>{"Папка для сохранения файлов", "Папка для сохранения файлов"}));
+}
+
+TEST_F(Windows, SettingsButtonAndMenuOpenTheWindowModally) {
+  for (int way = 0; way < 2; ++way) {
+    bool wasModal = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      wasModal = modal == rig.windows.settings;
+      if (modal != nullptr) modal->close();
+    });
+    if (way == 0) {
+      QTest::mouseClick(rig.Find<QToolButton>("ToolButton6"), Qt::LeftButton);
+    } else {
+      rig.Find<QAction>("FileNewItem")->trigger();
+    }
+    EXPECT_TRUE(wasModal) << way;
+  }
+  EXPECT_EQ(rig.windows.settings->windowTitle(), "Настройки");
+  EXPECT_EQ(rig.windows.settings->size(), QSize(431, 291));
+}
+
+TEST_F(Windows, AboutLinkOpensTheMakersAddressAndOkHides) {
+  rig.Find<QAction>("Help1")->trigger();
+  TAboutBox* about = rig.windows.about;
+  ASSERT_TRUE(about->isVisible());
+  EXPECT_FALSE(about->isModal());
+  EXPECT_EQ(about->windowTitle(), "О программе");
+  auto* ok = about->findChild<QPushButton*>(QStringLiteral("OKButton"));
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("ProductName"))->text(), "Velomir");
+  EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("Version"))->text(), "Версия 1.07 beta");
+
+  auto* link = about->findChild<QLabel*>(QStringLiteral("Label1"));
+  EXPECT_EQ(link->text().toStdString(), MakerUrl());
+  EXPECT_FALSE(MakerUrl().empty());
+  QTest::mouseClick(link, Qt::LeftButton);
+  EXPECT_EQ(rig.urls.opened, std::vector<std::string>{MakerUrl()});
+  EXPECT_TRUE(about->isVisible());
+
+  QTest::mouseClick(ok, Qt::LeftButton);
+  EXPECT_FALSE(about->isVisible());
+}
+
+}  // namespace
+}  // namespace velomir::testing

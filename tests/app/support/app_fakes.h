@@ -1,0 +1,64 @@
+// Fakes of the windows' outside worlds for window tests and the
+// screenshot program: recorded messages, scripted dialogs, recorded URLs,
+// and the one QApplication of the process (offscreen unless told).
+#pragma once
+
+#include <QApplication>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+
+namespace velomir::testing {
+
+class RecordingMessages : public MessageSink {
+ public:
+  std::vector<Message> shown;
+  std::function<void(const Message&)> onShow;  // runs inside the "modal" box
+  void Show(const Message& message) override {
+    shown.push_back(message);
+    if (onShow) onShow(message);
+  }
+};
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  std::string folder;  // "" is a cancel
+  std::vector<std::string> folderTitles;
+  std::optional<std::string> saveName;
+  int saveCalls = 0;
+  bool replace = true;
+  std::vector<std::string> replaceAsked;
+
+  std::string ChooseFolder(QWidget*, const std::string& title) override {
+    folderTitles.push_back(title);
+    return folder;
+  }
+  std::optional<std::string> SaveFileName(QWidget*) override {
+    ++saveCalls;
+    return saveName;
+  }
+  bool ConfirmReplace(QWidget*, const std::string& path) override {
+    replaceAsked.push_back(path);
+    return replace;
+  }
+};
+
+class RecordingUrls : public UrlOpener {
+ public:
+  std::vector<std::string> opened;
+  void Open(const std::string& url) override { opened.push_back(url); }
+};
+
+inline QApplication& Application() {
+  static int argc = 1;
+  static char name[] = "velomir-tests";
+  static char* argv[] = {name, nullptr};
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
+}
+
+}  // namespace velomir::testing

@@ -1,0 +1,74 @@
+// The real windows on FakePcsc with recording fakes, and the look-ups the
+// window tests and the screenshot program need.
+#pragma once
+
+#include <QComboBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "app/about.h"
+#include "app/download_form.h"
+#include "app/sdimain.h"
+#include "app/settings_form.h"
+#include "app/startup.h"
+#include "model/file_system.h"
+#include "sim/fake_pcsc.h"
+#include "tests/app/support/app_fakes.h"
+
+namespace velomir::testing {
+
+inline const std::string kReader = "Virtual Reader 0";
+
+struct WindowRig {
+  sim::FakePcsc pcsc;
+  RealFileSystem files;
+  RecordingMessages messages;
+  ScriptedDialogs dialogs;
+  RecordingUrls urls;
+  AppWindows windows;
+
+  WindowRig() { Application(); }
+
+  AppServices services() { return AppServices{pcsc, files, messages, dialogs, urls}; }
+
+  TSDIAppForm& Start() {
+    windows = CreateWindows(services());
+    windows.main->show();
+    return *windows.main;
+  }
+
+  TSDIAppForm& main() { return *windows.main; }
+
+  template <typename T = QWidget>
+  T* Find(const char* name) {
+    T* found = windows.main->findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) throw std::runtime_error(std::string("no widget ") + name);
+    return found;
+  }
+
+  QTableView* Grid(int number) {
+    return Find<QTableView>(("StringGrid" + std::to_string(number)).c_str());
+  }
+
+  std::string Cell(int grid, int col, int row) {
+    QTableView* view = Grid(grid);
+    return view->model()->index(row, col).data().toString().toStdString();
+  }
+
+  QString PictureOf(const char* name) { return Find(name)->property("picture").toString(); }
+
+  bool Shown(const char* name) { return !Find(name)->isHidden(); }
+
+  // The card is in the reader and seen by one poll.
+  void InsertCard(sim::CardImage image, const std::string& reader = kReader) {
+    pcsc.InsertCard(reader, std::move(image));
+    main().Timer1Timer();
+  }
+
+  QTabBar* Tabs() { return Find<QTabBar>("TabControl1Tabs"); }
+};
+
+}  // namespace velomir::testing

@@ -1,0 +1,155 @@
+#include "fuzz/card_exercise.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "export/tsv_export.h"
+#include "fuzz/card_slots.h"
+#include "views/card_views.h"
+#include "views/screen.h"
+
+namespace velomir::fuzz {
+
+namespace {
+
+bool ValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    if (lead < 0x80) length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    else return false;
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckGrid(const Grid& grid) {
+  Require(grid.RowCount() >= 1);
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    for (int col = 0; col < grid.ColCount(); ++col) Require(ValidUtf8(grid.Cell(col, row)));
+  }
+}
+
+void CheckCombo(const ComboBox& combo) {
+  for (const std::string& item : combo.items) Require(ValidUtf8(item));
+}
+
+// Every text a view writes reaches Qt and the JSON of the command line as
+// UTF-8.
+void CheckScreen(const Screen& s) {
+  for (const Grid* grid : {&s.StringGrid1, &s.StringGrid2, &s.StringGrid3, &s.StringGrid4,
+                           &s.StringGrid5, &s.StringGrid6, &s.StringGrid7, &s.StringGrid8,
+                           &s.StringGrid9, &s.StringGrid10}) {
+    CheckGrid(*grid);
+  }
+  for (const ComboBox* combo :
+       {&s.ComboBox1, &s.ComboBox3, &s.ComboBox4, &s.ComboBox5, &s.ComboBox6}) {
+    CheckCombo(*combo);
+  }
+  for (const HolderField* edit : {&s.Edit2, &s.Edit3, &s.Edit4, &s.Edit5, &s.Edit6, &s.Edit7,
+                                  &s.Edit8, &s.Edit9}) {
+    Require(ValidUtf8(edit->text));
+  }
+  Require(ValidUtf8(s.Edit10) && ValidUtf8(s.Edit11));
+  Require(ValidUtf8(s.HolderLabel) && ValidUtf8(s.HolderLangLabel));
+  for (const std::string& caption : s.TabControl1) Require(ValidUtf8(caption));
+}
+
+void Display(Screen& screen, CardData& data) {
+  switch (data.counts.cardType) {
+    case kCardDriver: ShowDriverCard(screen, data); break;
+    case kCardWorkshop: ShowWorkshopCard(screen, data); break;
+    case kCardControl: ShowControlCard(screen, data); break;
+    case kCardCompany: ShowCompanyCard(screen, data); break;
+    default: break;
+  }
+}
+
+using ComboHandler = void (*)(Screen&, const CardData&);
+
+// Every entry of the list in turn, and no selection at all; each rebuild
+// checked on the grid it fills.
+void WalkFilter(Screen& screen, const CardData& data, ComboBox Screen::*combo,
+                ComboHandler handler, Grid Screen::*grid) {
+  const int entries = static_cast<int>((screen.*combo).items.size());
+  for (int entry = -1; entry < entries; ++entry) {
+    (screen.*combo).current = entry;
+    handler(screen, data);
+    CheckGrid(screen.*grid);
+  }
+}
+
+void WalkTabs(Screen& screen, const CardData& data) {
+  const int tabs = static_cast<int>(screen.TabControl1.size());
+  for (int tab = 0; tab <= tabs; ++tab) {
+    screen.TabIndex = tab;
+    TabControl1Change(screen, data);
+  }
+  screen.TabIndex = 0;
+  TabControl1Change(screen, data);
+}
+
+// A click on every row of the list and one past it, each followed by the
+// click on the detail that returns to the list.
+void WalkRecordList(Screen& screen, const CardData& data) {
+  const int rows = screen.StringGrid10.RowCount();
+  StringGrid10MouseUp(screen, data, -1, -1);
+  for (int row = 0; row <= rows; ++row) {
+    StringGrid10MouseUp(screen, data, 0, row);
+    CheckGrid(screen.StringGrid9);
+    const int detailRows = screen.StringGrid9.RowCount();
+    StringGrid9Click(screen, 0, detailRows);
+    StringGrid9Click(screen, 1, detailRows - 1);
+    StringGrid9Click(screen, -1, -1);
+    StringGrid9Click(screen, 0, 0);
+  }
+}
+
+void Export(Screen& screen, const CardData& data) {
+  Require(BuildExport(screen, data).has_value());
+}
+
+}  // namespace
+
+void ExerciseCard(CardData& data) {
+  Screen screen = NewScreen();
+  Display(screen, data);
+  CheckScreen(screen);
+  WalkFilter(screen, data, &Screen::ComboBox1, ComboBox1Change, &Screen::StringGrid1);
+  WalkFilter(screen, data, &Screen::ComboBox3, ComboBox3Change, &Screen::StringGrid2);
+  WalkFilter(screen, data, &Screen::ComboBox4, ComboBox4Change, &Screen::StringGrid5);
+  WalkFilter(screen, data, &Screen::ComboBox5, ComboBox5Change, &Screen::StringGrid3);
+  WalkFilter(screen, data, &Screen::ComboBox6, ComboBox6Change, &Screen::StringGrid4);
+  CheckScreen(screen);
+  WalkTabs(screen, data);
+  WalkRecordList(screen, data);
+  const uint8_t type = data.counts.cardType;
+  if (type == kCardDriver || type == kCardWorkshop) Export(screen, data);
+  CheckScreen(screen);
+}
+
+// The snapshot is 110 kB: one for the process, cleared for every input.
+void FuzzCardType(uint8_t cardType, const uint8_t* input, std::size_t size) {
+  static CardData* const data = new CardData;
+  ClearCardSnapshot(data->snapshot);
+  data->counts = CardCounts{};
+  data->CardNumberText.clear();
+  FillSlots(std::span<const uint8_t>(input, size), SlotsOfCardType(data->snapshot, cardType));
+  data->counts.cardType = cardType;
+  ExerciseCard(*data);
+}
+
+}  // namespace velomir::fuzz

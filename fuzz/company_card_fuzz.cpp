@@ -1,0 +1,11 @@
+// A company card of any content through its display, every handler and
+// every record click.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/card_exercise.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
+  velomir::fuzz::FuzzCardType(velomir::kCardCompany, input, size);
+  return 0;
+}

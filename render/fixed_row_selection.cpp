@@ -18,8 +18,9 @@ void FixedRowSelectionModel::select(const QItemSelection& selection, SelectionFl
 QItemSelection FixedRowSelectionModel::Selectable(const QItemSelection& selection) const {
   QItemSelection selectable;
   for (const QItemSelectionRange& range : selection) {
+    // Only the header row at the top is fixed, so trimming the top suffices.
     int top = range.top();
-    while (top <= range.bottom() && !CanSelectRow(id_, top)) ++top;
+    while (top <= range.bottom() && !CanSelectCell(id_, range.left(), top)) ++top;
     if (top > range.bottom()) continue;
     const QModelIndex parent = range.parent();
     const QAbstractItemModel* model = range.model();

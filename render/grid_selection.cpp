@@ -6,8 +6,12 @@ namespace velomir::render {
 
 bool CanSelectRow(GridId id, int row) {
   if (row < 0) return false;
-  if (HasHeaderRow(id) && row == 0) return false;
-  if (id == GridId::StringGrid1) return StringGrid1SelectCell(0, row);
+  return !(HasHeaderRow(id) && row == 0);
+}
+
+bool CanSelectCell(GridId id, int col, int row) {
+  if (!CanSelectRow(id, row)) return false;
+  if (id == GridId::StringGrid1) return StringGrid1SelectCell(col, row);
   return true;
 }
 

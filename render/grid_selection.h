@@ -7,6 +7,9 @@ namespace velomir::render {
 
 // A header row is fixed and never selected.
 bool CanSelectRow(GridId id, int row);
+// Whether a click may select the cell: not in a fixed row, and as the
+// grid's select handler allows.
+bool CanSelectCell(GridId id, int col, int row);
 // Asked before a cell of StringGrid1 becomes selected: every cell may be.
 bool StringGrid1SelectCell(int col, int row);
 // Whether a click selects the whole row (all grids but the record list).

@@ -10,6 +10,8 @@ QApplication& TestApplication() {
   static int argc = 1;
   static char name[] = "render_tests";
   static char* argv[] = {name, nullptr};
+  // The grids are painted offscreen whether or not a display is at hand.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }

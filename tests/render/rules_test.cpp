@@ -305,6 +305,8 @@ TEST(Selection, HeaderRowsAreFixed) {
   EXPECT_TRUE(CanSelectRow(GridId::StringGrid6, 0));
   EXPECT_TRUE(CanSelectRow(GridId::StringGrid9, 0));
   EXPECT_TRUE(CanSelectRow(GridId::StringGrid10, 0));
+  EXPECT_TRUE(CanSelectCell(GridId::StringGrid1, 3, 2));
+  EXPECT_FALSE(CanSelectCell(GridId::StringGrid1, 3, 0));
   EXPECT_FALSE(SelectsWholeRow(GridId::StringGrid10));
   EXPECT_TRUE(SelectsWholeRow(GridId::StringGrid9));
   EXPECT_FALSE(ColumnsResizable(GridId::StringGrid10));

@@ -1,0 +1,191 @@
+// velomir-cli through the real stack: pcscd with the vpcd driver and
+// velomir-vcard serving the sample cards. What it saves, exports and shows
+// must equal the same read on the fake PC/SC service in process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "card/system_pcsc.h"
+#include "cli/cli_app.h"
+#include "model/file_names.h"
+#include "model/file_system.h"
+#include "sim/fake_pcsc.h"
+#include "sim/sample_cards.h"
+#include "tests/e2e/vcard_process.h"
+
+namespace velomir::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every file of a folder by name.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::is_directory(folder)) return files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = ReadFile(entry.path());
+  }
+  return files;
+}
+
+struct CliRun {
+  int status = -1;
+  std::string err;
+};
+
+// Runs the built velomir-cli with the arguments (no blanks in them).
+CliRun RunCliProcess(const std::string& args, const fs::path& errFile,
+                     const std::string& environment = "") {
+  const std::string command = environment + " " VELOMIR_BINARY_DIR "/cli/velomir-cli " + args +
+                              " 2>" + errFile.string();
+  const int raw = std::system(command.c_str());
+  CliRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.err = ReadFile(errFile);
+  return run;
+}
+
+class CliEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("velomir-e2e-cli-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(access.OpenContext(), kScardSuccess);
+  }
+  void TearDown() override {
+    access.CloseContext();
+    fs::remove_all(dir);
+  }
+
+  // The same read on the fake service, in this process.
+  json InProcessRead(const sim::CardImage& image, const std::string& reader, int status) {
+    sim::FakePcsc fake;
+    fake.InsertCard(reader, image);
+    RealFileSystem files;
+    std::ostringstream out, err;
+    CliServices services{fake, files, out, err};
+    const std::string raw = (dir / "inproc-raw").string();
+    EXPECT_EQ(RunCli({"read", "--save-raw", raw, "--export", (dir / "inproc.xls").string(),
+                      "--screen", (dir / "inproc.json").string()},
+                     services),
+              status)
+        << err.str();
+    return json::parse(ReadFile(dir / "inproc.json"));
+  }
+
+  fs::path dir;
+  SystemPcsc pcsc;
+  CardData data;
+  CardAccess access{pcsc, data};
+};
+
+TEST_F(CliEndToEnd, EveryCardTypeReadsLikeTheInProcessRead) {
+  const struct {
+    const char* name;
+    sim::CardImage (*make)();
+    bool rawFiles;
+    int status;  // control and company cards refuse the export
+  } cards[] = {
+      {"driver", sim::SampleDriverCard, true, kExitOk},
+      {"workshop", sim::SampleWorkshopCard, true, kExitOk},
+      {"control", sim::SampleControlCard, false, kExitFailure},
+      {"company", sim::SampleCompanyCard, false, kExitFailure},
+  };
+  for (const auto& card : cards) {
+    SCOPED_TRACE(card.name);
+    const sim::CardImage image = card.make();
+    const fs::path imageDir = dir / card.name;
+    fs::create_directories(imageDir);
+    ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
+    VcardProcess vcard(imageDir.string(), {});
+    ASSERT_TRUE(vcard.started());
+    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    const std::string reader = access.SelectedReaderName();
+
+    const fs::path raw = dir / (std::string(card.name) + "-raw");
+    const CliRun run = RunCliProcess("read --reader '" + reader + "' --save-raw " + raw.string() +
+                                         " --export " + (dir / "real.xls").string() +
+                                         " --screen " + (dir / "real.json").string(),
+                                     dir / "err.txt");
+    EXPECT_EQ(run.status, card.status) << run.err;
+    const json real = json::parse(ReadFile(dir / "real.json"));
+    const json inproc = InProcessRead(image, reader, card.status);
+
+    EXPECT_EQ(real["cardType"], inproc["cardType"]);
+    EXPECT_EQ(real["cardNumber"], inproc["cardNumber"]);
+    EXPECT_EQ(real["messages"], inproc["messages"]);
+    EXPECT_EQ(real["download"], inproc["download"]);
+    json realControls = real["controls"], inprocControls = inproc["controls"];
+    realControls.erase("ComboBox2");  // the daemon lists its second virtual reader too
+    inprocControls.erase("ComboBox2");
+    EXPECT_EQ(realControls, inprocControls);
+    EXPECT_EQ(ReadFile(dir / "real.xls"), ReadFile(dir / "inproc.xls"));
+
+    // Raw files: exactly the card's files, byte for byte, for driver and
+    // workshop cards; nothing for the others.
+    const std::string number = real["cardNumber"];
+    const auto saved = FolderFiles(raw / number);
+    if (card.rawFiles) {
+      EXPECT_EQ(saved.size(), 16u);
+      EXPECT_EQ(saved, FolderFiles(imageDir));
+    } else {
+      EXPECT_TRUE(saved.empty());
+    }
+    fs::remove(dir / "real.xls");
+    fs::remove(dir / "inproc.xls");
+    fs::remove_all(dir / "inproc-raw");
+    EXPECT_EQ(vcard.Stop(), 0);
+    EXPECT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
+  }
+}
+
+TEST_F(CliEndToEnd, CardPulledOutMidDownloadFailsWithoutViews) {
+  const fs::path imageDir = dir / "driver";
+  fs::create_directories(imageDir);
+  ASSERT_TRUE(sim::SaveCardImage(sim::SampleDriverCard(), imageDir.string()));
+  VcardProcess vcard(imageDir.string(), {"--remove-after", "60"});
+  ASSERT_TRUE(vcard.started());
+  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+
+  const CliRun run = RunCliProcess("read --reader '" + access.SelectedReaderName() +
+                                       "' --screen " + (dir / "s.json").string(),
+                                   dir / "err.txt");
+  EXPECT_EQ(run.status, kExitFailure) << run.err;
+  const json s = json::parse(ReadFile(dir / "s.json"));
+  bool crossed = false;
+  for (const auto& node : s["download"]) crossed = crossed || node["image"] == 3;
+  EXPECT_TRUE(crossed);
+  EXPECT_TRUE(s["controls"]["TabControl1"].empty());
+  EXPECT_FALSE(s["controls"]["visible"]["Panel3"]);
+  EXPECT_EQ(vcard.WaitForExit(10s), 0);
+}
+
+TEST_F(CliEndToEnd, NoPcscServiceIsAClearFailure) {
+  const CliRun run = RunCliProcess("readers", dir / "err.txt",
+                                   "PCSCLITE_CSOCK_NAME=" + (dir / "no-such-socket").string());
+  EXPECT_EQ(run.status, kExitFailure);
+  EXPECT_EQ(run.err,
+            "Критическая ошибка: Не удалось получить контекст менеджера ресурсов  "
+            "приложение будет закрыто\n");
+}
+
+}  // namespace
+}  // namespace velomir::e2e

@@ -101,12 +101,7 @@ bool WriteExport(Session& s, CliServices& services, const std::string& file) {
         [](const std::string&) { return false; });
     return false;
   }
-  WriteResult result = services.files.ReplaceAtomically(file, *bytes);
-  if (result == WriteResult::Ok) return true;
-  s.messages.Show(ErrorMessage((result == WriteResult::CannotCreate ? "Невозможно создать файл: "
-                                                                     : "Ошибка записи в файл: ") +
-                               file));
-  return false;
+  return WriteExportFile(services.files, s.messages, file, *bytes);
 }
 
 bool WriteScreen(Session& s, CliServices& services, const std::string& file) {

@@ -1,6 +1,8 @@
 #include "sim/vpcd_link.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +32,10 @@ bool VpcdLink::Connect(const std::string& host, uint16_t port) {
     if (fd < 0) continue;
     if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
       fd_ = fd;
+      // One exchange is a few bytes each way: without these, Nagle's
+      // algorithm and delayed acknowledgements add ~40 ms to every APDU.
+      const int on = 1;
+      setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     } else {
       close(fd);
     }
@@ -46,6 +52,8 @@ void VpcdLink::Close() {
 bool VpcdLink::ReadExactly(uint8_t* bytes, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
+    const int on = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
     const ssize_t n = recv(fd_, bytes + done, count - done, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;

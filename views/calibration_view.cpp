@@ -3,7 +3,7 @@
 #include "model/encodings.h"
 #include "model/reference_tables.h"
 #include "views/card_views.h"
-#include "views/cyclic_table.h"
+#include "views/record_tables.h"
 #include "views/identification_rows.h"
 
 namespace velomir {

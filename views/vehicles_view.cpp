@@ -1,7 +1,7 @@
 #include "model/encodings.h"
 #include "model/reference_tables.h"
 #include "views/card_views.h"
-#include "views/cyclic_table.h"
+#include "views/record_tables.h"
 #include "views/day_list.h"
 #include "views/grid_header.h"
 

@@ -1,4 +1,5 @@
-// The order in which the day lists walk a cyclic table of records.
+// Tables of fixed-size records in a slot: how many a slot holds, and the
+// order in which the day lists walk a cyclic table.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "views/cyclic_table.h"
+#include "views/record_tables.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,0 +1,76 @@
+// Every file of the driver plan read whole with ReadElementaryFile from a
+// driver card with full files, answered by the virtual card through
+// FakePcsc, for both ways a card can mark the end of a file. The counters
+// give the APDUs and the bytes of one whole read.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/maximal_cards.h"
+#include "card/card_access.h"
+#include "sim/fake_pcsc.h"
+
+namespace velomir::bench {
+namespace {
+
+constexpr const char* kReader = "Virtual Reader 0";
+constexpr uint16_t kMasterFiles[] = {0x0002, 0x0005};
+constexpr uint16_t kApplicationFiles[] = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503,
+                                          0x0504, 0x0505, 0x0506, 0x0507, 0x0508,
+                                          0x0522, 0xC100, 0xC108, 0x050E};
+
+// Returns the bytes read, or -1 when a file failed.
+long ReadDriverPlan(CardAccess& card) {
+  long bytes = 0;
+  StatusWord sw = 0;
+  uint32_t count = 0;
+  auto read = [&](uint16_t fileId) {
+    if (card.ReadElementaryFile(fileId, &sw, &count) != kScardSuccess || sw != kSwSuccess) {
+      return false;
+    }
+    bytes += count;
+    return true;
+  };
+  card.SelectMasterFile(&sw);
+  for (uint16_t fileId : kMasterFiles) {
+    if (!read(fileId)) return -1;
+  }
+  card.SelectApplication(&sw);
+  for (uint16_t fileId : kApplicationFiles) {
+    if (!read(fileId)) return -1;
+  }
+  return bytes;
+}
+
+void BM_ReadDriverPlan(benchmark::State& state, EndOfFile endOfFile) {
+  CardImage image = FullDriverCard();
+  image.endOfFile = endOfFile;
+  sim::FakePcsc pcsc;
+  pcsc.InsertCard(kReader, image);
+  auto data = std::make_unique<CardData>();
+  auto card = std::make_unique<CardAccess>(pcsc, *data);
+  card->OpenContext();
+  card->FillReaderList();
+  if (card->ConnectCard(kReader, 0) != kScardSuccess) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  long bytes = 0;
+  std::size_t apdus = 0;
+  for (auto _ : state) {
+    const std::size_t before = pcsc.transmitCount();
+    bytes = ReadDriverPlan(*card);
+    apdus = pcsc.transmitCount() - before;
+    pcsc.ClearLog();  // the fake keeps every APDU otherwise
+  }
+  if (bytes < 0) state.SkipWithError("a file failed");
+  state.counters["apdus"] = static_cast<double>(apdus);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK_CAPTURE(BM_ReadDriverPlan, exact_length_6Cxx, EndOfFile::ExactLength)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadDriverPlan, wrong_length_6700, EndOfFile::WrongLength)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velomir::bench

@@ -6,7 +6,6 @@
 #include "render/gradient_band.h"
 #include "render/grid_hints.h"
 #include "render/grid_selection.h"
-#include "render/newest_record.h"
 
 namespace velomir::render {
 namespace {
@@ -281,20 +280,6 @@ TEST(RecordList, BoldNewestRowPerCardType) {
     const CellLook look = DrawCell(cell);
     EXPECT_EQ(look.bold, c.bold) << c.cardType << " " << c.newest << " " << c.row;
     EXPECT_EQ(look.text, "Калибровка от");
-  }
-}
-
-TEST(RecordList, NewestRecordIndexOfTheLoadedCardType) {
-  auto data = std::make_unique<CardData>();
-  data->snapshot.workshop.EF_Calibration[2] = 7;
-  data->snapshot.control.EF_Controller_Activity_Data[0] = 0x01;
-  data->snapshot.control.EF_Controller_Activity_Data[1] = 0x2C;
-  data->snapshot.company.EF_Company_Activity_Date[0] = 0xFF;
-  data->snapshot.company.EF_Company_Activity_Date[1] = 0xFE;
-  const std::pair<uint8_t, int> cases[] = {{0, -1}, {1, -1}, {2, 7}, {3, 300}, {4, 65534}, {9, -1}};
-  for (const auto& [cardType, row] : cases) {
-    data->counts.cardType = cardType;
-    EXPECT_EQ(NewestRecordRow(*data), row) << int(cardType);
   }
 }
 

@@ -14,6 +14,7 @@ namespace velomir {
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() = default;
 AppWindows::AppWindows(AppWindows&&) noexcept = default;
+AppWindows& AppWindows::operator=(AppWindows&&) noexcept = default;
 
 namespace {
 

@@ -24,6 +24,7 @@ struct AppWindows {
   AppWindows();
   ~AppWindows();
   AppWindows(AppWindows&&) noexcept;
+  AppWindows& operator=(AppWindows&&) noexcept;
 };
 
 // The main window, the about window, the download window and the settings

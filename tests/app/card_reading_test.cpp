@@ -173,7 +173,7 @@ TEST_F(CardReading, WorkshopCardHasSevenTabsAndCalibrationClicks) {
   ClickCell(9, 0, 0);
   EXPECT_TRUE(rig.Shown("StringGrid10"));
   EXPECT_FALSE(rig.Shown("StringGrid9"));
-  EXPECT_TRUE(rig.Grid(10)->hasFocus());
+  EXPECT_EQ(rig.main().focusWidget(), rig.Grid(10));
 
   ClickCell(10, 0, 2);
   EXPECT_TRUE(rig.Shown("StringGrid9"));

@@ -28,20 +28,64 @@ UtcTime UtcFromTimeReal(uint32_t timeReal) {
   return time;
 }
 
+namespace {
+
+// The views format a date for every record they walk, the export for every
+// day of every list: these texts are built by hand rather than by printf.
+// Every field fits its width (years of a TimeReal run from 1970 to 2106).
+void AppendDigits(std::string& text, int value, int width) {
+  char digits[4];
+  for (int i = width - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  text.append(digits, width);
+}
+
+// "%.2d.%.2d.%.4d"
+void AppendDate(std::string& text, const UtcTime& t) {
+  AppendDigits(text, t.day, 2);
+  text += '.';
+  AppendDigits(text, t.month, 2);
+  text += '.';
+  AppendDigits(text, t.year, 4);
+}
+
+// "%.2d.%.2d.%.4d    %.2d:%.2d"
+void AppendDateAndMinutes(std::string& text, const UtcTime& t) {
+  AppendDate(text, t);
+  text += "    ";
+  AppendDigits(text, t.hour, 2);
+  text += ':';
+  AppendDigits(text, t.minute, 2);
+}
+
+}  // namespace
+
 std::string TimeTextSeconds(uint32_t timeReal) {
+  std::string text;
+  text.reserve(29);
   const UtcTime t = UtcFromTimeReal(timeReal);
-  return Format("%.2d.%.2d.%.4d    %.2d:%.2d:%.2d GMT", t.day, t.month, t.year, t.hour,
-                t.minute, t.second);
+  AppendDateAndMinutes(text, t);
+  text += ':';
+  AppendDigits(text, t.second, 2);
+  text += " GMT";
+  return text;
 }
 
 std::string TimeTextMinutes(uint32_t timeReal) {
-  const UtcTime t = UtcFromTimeReal(timeReal);
-  return Format("%.2d.%.2d.%.4d    %.2d:%.2d GMT", t.day, t.month, t.year, t.hour, t.minute);
+  std::string text;
+  text.reserve(26);
+  AppendDateAndMinutes(text, UtcFromTimeReal(timeReal));
+  text += " GMT";
+  return text;
 }
 
 std::string DateText(uint32_t timeReal) {
-  const UtcTime t = UtcFromTimeReal(timeReal);
-  return Format("%.2d.%.2d.%.4d", t.day, t.month, t.year);
+  std::string text;
+  text.reserve(10);
+  AppendDate(text, UtcFromTimeReal(timeReal));
+  return text;
 }
 
 // Each BCD byte shown as its two hex digits: day.month.centuryyear.

@@ -75,7 +75,7 @@ TEST(TimeText, CalendarFieldsAgreeWithGmtimeOverTheWholeRange) {
                   expected.tm_mon + 1, expected.tm_year + 1900, expected.tm_hour,
                   expected.tm_min, expected.tm_sec);
     ASSERT_EQ(TimeTextSeconds(timeReal), text);
-    ASSERT_EQ(TimeTextMinutes(timeReal), std::string(text, 22) + " GMT");
+    ASSERT_EQ(TimeTextMinutes(timeReal), std::string(text, 19) + " GMT");
     ASSERT_EQ(DateText(timeReal), std::string(text, 10));
   }
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (unit, window,
-# end-to-end through pcscd with the virtual reader).
+# Installs what is missing, builds, and runs every test: unit, window and
+# end-to-end tests (pcscd with the virtual reader), then the core's tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# fixed-time fuzzing run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
-cd build
-ctest --output-on-failure -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+./scripts/sanitize.sh
+./scripts/fuzz.sh "${VELOMIR_FUZZ_SECONDS:-60}"

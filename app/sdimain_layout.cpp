@@ -137,7 +137,7 @@ void TSDIAppForm::BuildToolBar() {
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setContextMenuPolicy(Qt::PreventContextMenu);
-  bar->setFixedHeight(46);
+  bar->setFixedHeight(GradientToolBar::kHeight);
   bar->setIconSize(QSize(32, 32));
   bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   addToolBar(Qt::TopToolBarArea, bar);
@@ -146,16 +146,11 @@ void TSDIAppForm::BuildToolBar() {
   captionFont.setPixelSize(10);
   auto addButton = [&](const char* name, const char* caption, const QString& hint,
                        const char* picture, void (TSDIAppForm::*handler)()) {
-    auto* button = new QToolButton(bar);
+    auto* button = new CaptionedToolButton(bar);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(QString::fromLatin1(caption));
     button->setIcon(PictureIcon(QString::fromLatin1(picture), QSize(32, 32)));
-    button->setIconSize(QSize(32, 32));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
     button->setFont(captionFont);
-    button->setMinimumSize(40, 38);
-    button->setMaximumHeight(44);
     SetHint(button, hint);
     connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
     bar->addWidget(button);

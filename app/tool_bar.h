@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 
 namespace velomir {
@@ -11,6 +12,21 @@ namespace velomir {
 class GradientToolBar : public QToolBar {
  public:
   explicit GradientToolBar(QWidget* parent);
+  static constexpr int kHeight = 46;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A tool button with its 32 x 32 picture at the top and the caption in a
+// small font right under it, so that both fit the 46-pixel bar.
+class CaptionedToolButton : public QToolButton {
+ public:
+  explicit CaptionedToolButton(QWidget* parent);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -41,7 +41,7 @@ void ShootCard(const QDir& folder, const QString& name, velomir::sim::CardImage 
                       detail->visualRect(detail->model()->index(0, 0)).center());
     Save(&window, folder, name + QStringLiteral("_list"));
   }
-  rig.windows.download->show();
+  rig.windows.download->ShowWindow();
   Save(rig.windows.download, folder, name + QStringLiteral("_download"));
 }
 

@@ -14,14 +14,18 @@ ColumnResizer::ColumnResizer(QTableView* view) : QObject(view), view_(view) {
   view->viewport()->installEventFilter(this);
 }
 
-int ColumnResizer::BorderUnder(int x) const {
+int ColumnResizer::BorderUnder(QPoint pos) const {
   const QAbstractItemModel* model = view_->model();
-  if (model == nullptr) return -1;
+  const QModelIndex under = view_->indexAt(pos);
+  if (model == nullptr || !under.isValid()) return -1;
   std::vector<int> borders;
   for (int column = 0; column < model->columnCount(); ++column) {
-    borders.push_back(view_->columnViewportPosition(column) + view_->columnWidth(column) - 1);
+    const int border = view_->columnViewportPosition(column) + view_->columnWidth(column) - 1;
+    // Inside a title band that spans the column there is no border to grab.
+    const QRect cell = view_->visualRect(model->index(under.row(), column));
+    borders.push_back(cell.right() + 1 > border + kBorderGrip ? kNoBorder : border);
   }
-  return ColumnBorderAt(x, borders);
+  return ColumnBorderAt(pos.x(), borders);
 }
 
 bool ColumnResizer::eventFilter(QObject* watched, QEvent* event) {
@@ -31,17 +35,18 @@ bool ColumnResizer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::LeftButton) return false;
-      dragged_ = BorderUnder(mouse->position().toPoint().x());
+      dragged_ = BorderUnder(mouse->position().toPoint());
       return dragged_ >= 0;
     }
     case QEvent::MouseMove: {
-      const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
+      const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+      const int x = pos.x();
       if (dragged_ >= 0) {
         view_->setColumnWidth(dragged_,
                               DraggedColumnWidth(x, view_->columnViewportPosition(dragged_)));
         return true;
       }
-      if (BorderUnder(x) >= 0) {
+      if (BorderUnder(pos) >= 0) {
         viewport->setCursor(Qt::SplitHCursor);
       } else {
         viewport->unsetCursor();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 
 class QTableView;
 
@@ -19,7 +20,8 @@ class ColumnResizer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  int BorderUnder(int x) const;
+  // The column whose border lies under the pointer in the row there.
+  int BorderUnder(QPoint pos) const;
 
   QTableView* view_;
   int dragged_ = -1;

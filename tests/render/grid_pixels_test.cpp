@@ -249,6 +249,29 @@ TEST(GridPixels, ColumnsResizeByDraggingTheirBorder) {
   EXPECT_EQ(list.view->columnWidth(0), 501);
 }
 
+TEST(GridPixels, TitleBandsHaveNoBorderToGrab) {
+  TestGrid sheet(GridId::StringGrid9, {{"Калибровка от  01.01.2001 ", ""}, {"Цель калибровки", "x"}});
+  QWidget* viewport = sheet.view->viewport();
+  auto drag = [&](int row) {
+    const QRect cell = sheet.CellRect(row, 0);
+    const QPointF border(sheet.view->columnWidth(0) - 1, cell.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, border, viewport->mapToGlobal(border),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    const QPointF to = border + QPointF(30, 0);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+  };
+  drag(0);
+  EXPECT_EQ(sheet.view->columnWidth(0), 251);
+  drag(1);
+  EXPECT_EQ(sheet.view->columnWidth(0), 281);
+}
+
 TEST(GridPixels, GridSizes) {
   TestGrid grid(GridId::StringGrid1, {{"Тип", "Дата начала фиксации", "Дата окончания фиксации",
                                        "Номер транспортного средства", "Страна"}});

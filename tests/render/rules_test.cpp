@@ -308,6 +308,7 @@ TEST(ColumnSizing, BorderUnderThePointer) {
   EXPECT_EQ(ColumnBorderAt(201, borders), 1);
   // A column squeezed to nothing stays reachable from its right.
   EXPECT_EQ(ColumnBorderAt(100, {100, 101}), 1);
+  EXPECT_EQ(ColumnBorderAt(100, {kNoBorder, 200}), -1);
   EXPECT_EQ(DraggedColumnWidth(140, 100), 41);
   EXPECT_EQ(DraggedColumnWidth(50, 100), kMinimumColumnWidth);
 }

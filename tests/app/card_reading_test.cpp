@@ -193,6 +193,18 @@ TEST_F(CardReading, WorkshopCardHasSevenTabsAndCalibrationClicks) {
   EXPECT_TRUE(rig.Shown("Panel1"));
 }
 
+TEST_F(CardReading, TheCloseBoxDoesNotCutOffARead) {
+  bool openDuringRead = false;
+  rig.messages.onShow = [&](const Message&) {
+    rig.main().close();
+    openDuringRead = rig.main().isVisible();
+  };
+  Read(sim::SampleControlCard());
+  EXPECT_TRUE(openDuringRead);
+  EXPECT_TRUE(rig.Shown("Panel5"));
+  EXPECT_NE(rig.main().card().connection.context, 0u);
+}
+
 struct LogCard {
   const char* name;
   sim::CardImage (*make)();

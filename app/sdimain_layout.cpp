@@ -255,21 +255,21 @@ QWidget* TSDIAppForm::BuildHolderPanel(QWidget* parent) {
   holderLangLabel_->setPalette(navy);
   SetHint(holderLangLabel_, QStringLiteral("Предпочитаемый язык"));
 
-  for (const HolderEdit& spec : kHolderEdits) {
+  for (const HolderEdit& entry : kHolderEdits) {
     auto* edit = new QLineEdit(panel3);
-    edit->setObjectName(QString::fromLatin1(spec.name));
-    edit->setGeometry(spec.where);
+    edit->setObjectName(QString::fromLatin1(entry.name));
+    edit->setGeometry(entry.where);
     edit->setReadOnly(true);
     edit->setFrame(false);
     edit->setFocusPolicy(Qt::ClickFocus);
-    edit->setFont(spec.tahoma ? Tahoma(16) : TimesNewRoman(19));
-    SetHint(edit, QString::fromUtf8(spec.hint));
-    holderWidgets_.emplace_back(spec.field, edit);
+    edit->setFont(entry.tahoma ? Tahoma(16) : TimesNewRoman(19));
+    SetHint(edit, QString::fromUtf8(entry.hint));
+    holderWidgets_.emplace_back(entry.field, edit);
   }
-  for (const HolderIcon& spec : kHolderIcons) {
-    QLabel* icon = NewImage(panel3, spec.name, QRect(spec.at, QSize(32, 32)));
-    holderIcons_[QString::fromLatin1(spec.picture)] = icon;
-    holderWidgets_.emplace_back(spec.field, icon);
+  for (const HolderIcon& entry : kHolderIcons) {
+    QLabel* icon = NewImage(panel3, entry.name, QRect(entry.at, QSize(32, 32)));
+    holderIcons_[QString::fromLatin1(entry.picture)] = icon;
+    holderWidgets_.emplace_back(entry.field, icon);
   }
   panel3->hide();
   return panel3;
@@ -277,8 +277,8 @@ QWidget* TSDIAppForm::BuildHolderPanel(QWidget* parent) {
 
 void TSDIAppForm::LoadHolderIcons() {
   holderIcons_["HolderIcon"]->setPixmap(Picture(QStringLiteral("DRIVER"), QSize(48, 48)));
-  for (const HolderIcon& spec : kHolderIcons) {
-    const QString picture = QString::fromLatin1(spec.picture);
+  for (const HolderIcon& entry : kHolderIcons) {
+    const QString picture = QString::fromLatin1(entry.picture);
     holderIcons_[picture]->setPixmap(Picture(picture, QSize(32, 32)));
   }
 }

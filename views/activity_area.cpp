@@ -38,9 +38,14 @@ std::vector<uint16_t> ActivityArea::WalkNewestFirst() const {
   std::vector<bool> visited(length_, false);
   positions.push_back(position);
   visited[position] = true;
+  // The records walked lie one after another: together they cannot be
+  // longer than the area.
+  uint32_t travelled = 0;
   while (position != oldest && positions.size() < most) {
     const uint16_t back = U16At(position);
     if (back == 0 || back > length_) break;
+    travelled += back;
+    if (travelled > length_) break;
     position = position >= back ? position - back : length_ - (back - position);
     if (visited[position]) break;
     visited[position] = true;

@@ -24,7 +24,8 @@ class ActivityArea {
   // Positions of the daily records from the newest back towards the oldest.
   // The walk ends at the oldest position, and also, on a malformed file, at
   // a previous-record length of 0 or beyond the area, at a position met
-  // before, or after as many records as the area can hold (12 bytes each).
+  // before, at a record that would make the records walked longer than the
+  // area, or after as many records as the area can hold (12 bytes each).
   // A newest position outside the area gives no record.
   std::vector<uint16_t> WalkNewestFirst() const;
 

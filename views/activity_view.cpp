@@ -20,23 +20,39 @@ void WriteChangeRow(Grid& grid, int row, uint16_t change) {
   grid.SetCell(4, row, change & 0x2000 ? "-" : "+");
 }
 
-// Changes of a record of `length` bytes; a length below the 12-byte head
-// has none, and no record has more changes than the area can hold.
-int ChangeCount(uint16_t length, uint16_t areaLength) {
-  if (length < 12 || areaLength < 12) return 0;
-  return std::min((length - 12) / 2, (areaLength - 12) / 2);
+// Changes of a record of `length` bytes with `room` bytes before the next
+// record; a length below the 12-byte head has none.
+int ChangeCount(uint16_t length, uint32_t room) {
+  if (length < 12 || room < 12) return 0;
+  return static_cast<int>(std::min<uint32_t>((length - 12u) / 2, (room - 12u) / 2));
 }
 
-// The record shown for a text: the newest whose day text the text
-// contains, else the oldest one reached.
-uint16_t RecordForText(const ActivityArea& area, const std::vector<uint16_t>& positions,
-                       const std::string& text) {
-  for (const uint16_t position : positions) {
-    if (text.find(DayText(ReadDailyHead(area, position).day)) != std::string::npos) {
-      return position;
+// The bytes from the record walked at `index` to the next newer one; for
+// the newest, the rest of the area beside the older records. A record
+// claiming more would read the newer records' bytes as its changes (and a
+// card of overlapping records would show the whole area for every day).
+uint32_t RecordRoom(const ActivityArea& area, const std::vector<uint16_t>& positions,
+                    std::size_t index) {
+  const uint32_t length = area.Length();
+  auto distance = [&](std::size_t i) {
+    return (positions[i - 1] + length - positions[i]) % length;
+  };
+  if (index > 0) return distance(index);
+  uint32_t older = 0;
+  for (std::size_t i = 1; i < positions.size(); ++i) older += distance(i);
+  return length - std::min(length, older);
+}
+
+// The index of the record shown for a text: the newest whose day text the
+// text contains, else the oldest one reached.
+std::size_t RecordForText(const ActivityArea& area, const std::vector<uint16_t>& positions,
+                          const std::string& text) {
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (text.find(DayText(ReadDailyHead(area, positions[i]).day)) != std::string::npos) {
+      return i;
     }
   }
-  return positions.back();
+  return positions.size() - 1;
 }
 
 }  // namespace
@@ -73,10 +89,11 @@ void ShowActivityDay(Screen& screen, const RecordSlots& slots, const CardCounts&
     grid.SetRowCount(2);
     return;
   }
-  const uint16_t position = RecordForText(area, positions, text);
+  const std::size_t index = RecordForText(area, positions, text);
+  const uint16_t position = positions[index];
   const DailyRecordHead head = ReadDailyHead(area, position);
   screen.Edit10 = Format("%d км", head.distance);
-  const int changes = ChangeCount(head.length, area.Length());
+  const int changes = ChangeCount(head.length, RecordRoom(area, positions, index));
   uint32_t read = (position + 12u) % area.Length();
   for (int i = 0; i < changes; ++i) {
     WriteChangeRow(grid, i + 1, area.U16At(read));

@@ -48,7 +48,7 @@ QIcon PictureIcon(const QString& name, QSize size) {
 }
 
 void InstallFontSubstitutes() {
-  Substitute(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+  Substitute(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
   Substitute(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
 }
 

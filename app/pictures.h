@@ -15,7 +15,7 @@ QPixmap Picture(const QString& name, QSize size = QSize());
 // The same picture for every icon state (selected included).
 QIcon PictureIcon(const QString& name, QSize size = QSize());
 
-// Tahoma and Times New Roman where the platform has them, else DejaVu Sans
+// Tahoma and Times New Roman where the platform has them, else Liberation Sans
 // and Liberation Serif, which carry Cyrillic.
 void InstallFontSubstitutes();
 QFont Tahoma(int pixelSize, bool bold = false);

@@ -9,7 +9,7 @@ namespace velomir::render {
 
 QFont GridFont(bool bold) {
   QFont font;
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
   font.setPixelSize(kGridFontPixels);
   font.setBold(bold);
   return font;

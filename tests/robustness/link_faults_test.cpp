@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ const CardCase kCards[] = {
     {"Control", sim::SampleControlCard, kCardControl, {1, 2, 5, 7, 8}, false},
     {"Company", sim::SampleCompanyCard, kCardCompany, {1, 2, 5, 7, 8}, false},
 };
+
+void PrintTo(const CardCase& card, std::ostream* out) { *out << card.name; }
 
 bool IsSelectMasterFile(const std::vector<uint8_t>& command) {
   return command == std::vector<uint8_t>{0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};

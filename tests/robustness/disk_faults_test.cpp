@@ -1,6 +1,6 @@
 // The disk failing under the raw file store and the export: a folder that
-// does not exist, a read-only file system and a full one (in memory, and a
-// real tmpfs when this process may mount). Each failure shows its message
+// does not exist, a read-only folder and a full file system (in memory, and
+// a real tmpfs when this process may mount). Each failure shows its message
 // and the download goes on; a failed export leaves no half file and the
 // previous file as it was.
 #include <gtest/gtest.h>
@@ -123,19 +123,19 @@ TEST(RawFileStoreFaults, FullTmpfsGivesAWriteErrorPerFile) {
   EXPECT_EQ(rig.messages.Texts(), MessagePerFile(rig, card, kWriteFailed));
 }
 
-TEST(RawFileStoreFaults, ReadOnlyFileSystemGivesACreateErrorPerFile) {
-  auto mount = ScratchMount::Make(kMountSize, /*readOnly=*/true);
-  REQUIRE_MOUNT(mount);
+TEST(RawFileStoreFaults, ReadOnlyFolderGivesACreateErrorPerFile) {
+  ReadOnlyFolder folder;
+  if (!folder.usable()) GTEST_SKIP() << "no read-only folder can be made here";
   RealFileSystem disk;
   const sim::CardImage card = sim::SampleDriverCard();
   Rig rig(card, &disk);
   rig.settings.saveToDisk = true;
-  rig.settings.uploadFolder = mount->path();
+  rig.settings.uploadFolder = folder.path();
   rig.Read();
 
   ExpectDownloadShown(rig);
   EXPECT_EQ(rig.messages.Texts(), MessagePerFile(rig, card, kCannotCreate));
-  EXPECT_TRUE(mount->Names().empty());
+  EXPECT_TRUE(folder.Names().empty());
 }
 
 // The export of the sample driver card, with the main window's dialog
@@ -200,16 +200,16 @@ TEST_F(ExportDiskFaults, FullDiskInMemoryKeepsThePreviousFile) {
             std::vector<uint8_t>(kPreviousExport.begin(), kPreviousExport.end()));
 }
 
-TEST_F(ExportDiskFaults, ReadOnlyFileSystemWritesNothing) {
-  auto mount = ScratchMount::Make(kMountSize, /*readOnly=*/true);
-  REQUIRE_MOUNT(mount);
+TEST_F(ExportDiskFaults, ReadOnlyFolderWritesNothing) {
+  ReadOnlyFolder folder;
+  if (!folder.usable()) GTEST_SKIP() << "no read-only folder can be made here";
   RealFileSystem disk;
 
-  EXPECT_FALSE(Export(disk, mount->path() + "/report"));
+  EXPECT_FALSE(Export(disk, folder.path() + "/report"));
 
   EXPECT_EQ(messages_.Texts(),
-            std::vector<std::string>{kCannotCreate + mount->path() + "/report.xls"});
-  EXPECT_TRUE(mount->Names().empty());
+            std::vector<std::string>{kCannotCreate + folder.path() + "/report.xls"});
+  EXPECT_TRUE(folder.Names().empty());
 }
 
 }  // namespace

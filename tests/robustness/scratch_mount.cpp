@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -16,6 +17,28 @@
 namespace velomir::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool RefusesNewFiles(const std::string& folder) {
+  const std::string probe = folder + "/probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return true;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return false;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
 
 TemporaryFolder::TemporaryFolder() {
   std::string pattern = (fs::temp_directory_path() / "velomir-robust-XXXXXX").string();
@@ -60,14 +83,19 @@ void ScratchMount::FillLeaving(std::size_t leave) {
   ::close(fd);
 }
 
-std::vector<std::string> ScratchMount::Names() const {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+std::vector<std::string> ScratchMount::Names() const { return NamesIn(path()); }
+
+ReadOnlyFolder::ReadOnlyFolder() : mount_(ScratchMount::Make(64 * 1024, /*readOnly=*/true)) {
+  if (!mount_) ::chmod(folder_.path().c_str(), 0555);
+  usable_ = RefusesNewFiles(path());
 }
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+  mount_.reset();
+  ::chmod(folder_.path().c_str(), 0755);  // so that the folder can be removed
+}
+
+std::vector<std::string> ReadOnlyFolder::Names() const { return NamesIn(path()); }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -43,6 +43,24 @@ class ScratchMount {
   bool mounted_ = false;
 };
 
+// A folder in which nothing can be created: a read-only tmpfs where this
+// process may mount, else a temporary folder without write permission
+// (which holds only for a process that is not root).
+class ReadOnlyFolder {
+ public:
+  ReadOnlyFolder();
+  ~ReadOnlyFolder();
+  // False when neither way gives a folder that refuses new files.
+  bool usable() const { return usable_; }
+  const std::string& path() const { return mount_ ? mount_->path() : folder_.path(); }
+  std::vector<std::string> Names() const;
+
+ private:
+  TemporaryFolder folder_;
+  std::unique_ptr<ScratchMount> mount_;
+  bool usable_ = false;
+};
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 

@@ -19,6 +19,16 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // The folder chooser; the empty text when the user cancels.
   virtual std::string ChooseFolder(QWidget* parent, const std::string& title) = 0;
+  // The chooser of an existing folder, opened at `start`; nothing on
+  // cancel. A chooser that cannot start at a given folder is the plain one.
+  virtual std::optional<std::string> ChooseExistingFolder(QWidget* parent,
+                                                          const std::string& title,
+                                                          const std::string& start) {
+    (void)start;
+    std::string folder = ChooseFolder(parent, title);
+    if (folder.empty()) return std::nullopt;
+    return folder;
+  }
   // The save dialog of the export ("All Files (*.*)"), which asks before
   // replacing an existing file; nothing on cancel.
   virtual std::optional<std::string> SaveFileName(QWidget* parent) = 0;

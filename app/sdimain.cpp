@@ -11,6 +11,7 @@
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/settings_form.h"
+#include "download/saved_card.h"
 #include "export/tsv_export.h"
 #include "views/card_views.h"
 
@@ -23,6 +24,7 @@ constexpr int kPollIntervalMs = 500;
 const char kNoContext[] =
     "Не удалось получить контекст менеджера ресурсов \nприложение будет закрыто";
 const char kCriticalError[] = "Критическая ошибка";
+const char kSavedCardFolder[] = "Папка с сохранёнными данными карты";
 
 }  // namespace
 
@@ -203,6 +205,19 @@ void TSDIAppForm::ToolButton6Click() {
 }
 
 void TSDIAppForm::FileNew1Execute() { ToolButton6Click(); }
+
+// A saved card replaces the card data and the screen as a read would; a
+// folder that is not one leaves both as they were.
+void TSDIAppForm::FileOpenSavedItemClick() {
+  if (reading_) return;
+  const std::optional<std::string> folder =
+      services_.dialogs.ChooseExistingFolder(this, kSavedCardFolder, settings_.uploadFolder);
+  if (!folder) return;
+  const std::optional<Message> failure =
+      OpenSavedCard(services_.files, *folder, *data_, screen_, display_);
+  if (failure) services_.messages.Show(*failure);
+  Mirror();
+}
 
 void TSDIAppForm::FileExit1Execute() { close(); }
 

@@ -77,6 +77,7 @@ class TSDIAppForm : public QMainWindow {
   void ToolButton5Click();
   void ToolButton6Click();
   void FileNew1Execute();
+  void FileOpenSavedItemClick();
   void FileExit1Execute();
   void Help1Click();
   void ToolBut_Save2Excel_Click();

@@ -109,6 +109,9 @@ void TSDIAppForm::BuildMenu() {
   SetHint(file->menuAction(), QStringLiteral("File related commands"));
   addItem(file, "FileNewItem", QStringLiteral("Настройки"), QKeySequence(QStringLiteral("Ctrl+P")),
           QString(), &TSDIAppForm::FileNew1Execute);
+  addItem(file, "FileOpenSavedItem", QStringLiteral("Открыть..."),
+          QKeySequence(QStringLiteral("Ctrl+O")),
+          QStringLiteral("Открыть сохранённые данные карты"), &TSDIAppForm::FileOpenSavedItemClick);
   addItem(file, "FileOpenItem", QStringLiteral("Сохранить"), QKeySequence(QStringLiteral("Ctrl+S")),
           QStringLiteral("Экспорт в файл Excel"), &TSDIAppForm::ToolBut_Save2Excel_Click);
   file->addSeparator()->setObjectName(QStringLiteral("N1"));

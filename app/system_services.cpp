@@ -34,6 +34,15 @@ std::string PlatformDialogs::ChooseFolder(QWidget* parent, const std::string& ti
   return QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
 }
 
+std::optional<std::string> PlatformDialogs::ChooseExistingFolder(QWidget* parent,
+                                                                 const std::string& title,
+                                                                 const std::string& start) {
+  const QString folder = QFileDialog::getExistingDirectory(
+      parent, Q(title), Q(start), QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toStdString();
+}
+
 std::optional<std::string> PlatformDialogs::SaveFileName(QWidget* parent) {
   // The dialog asks before replacing an existing file of the chosen name.
   const QString name = QFileDialog::getSaveFileName(parent, QString(), QString(),

@@ -16,6 +16,8 @@ class MessageBoxSink : public MessageSink {
 class PlatformDialogs : public Dialogs {
  public:
   std::string ChooseFolder(QWidget* parent, const std::string& title) override;
+  std::optional<std::string> ChooseExistingFolder(QWidget* parent, const std::string& title,
+                                                  const std::string& start) override;
   std::optional<std::string> SaveFileName(QWidget* parent) override;
   bool ConfirmReplace(QWidget* parent, const std::string& path) override;
 };

@@ -27,6 +27,12 @@ class ScriptedDialogs : public Dialogs {
  public:
   std::string folder;  // "" is a cancel
   std::vector<std::string> folderTitles;
+  std::optional<std::string> existingFolder;  // nothing is a cancel
+  struct FolderAsked {
+    std::string title;
+    std::string start;
+  };
+  std::vector<FolderAsked> existingAsked;
   std::optional<std::string> saveName;
   int saveCalls = 0;
   bool replace = true;
@@ -35,6 +41,11 @@ class ScriptedDialogs : public Dialogs {
   std::string ChooseFolder(QWidget*, const std::string& title) override {
     folderTitles.push_back(title);
     return folder;
+  }
+  std::optional<std::string> ChooseExistingFolder(QWidget*, const std::string& title,
+                                                  const std::string& start) override {
+    existingAsked.push_back({title, start});
+    return existingFolder;
   }
   std::optional<std::string> SaveFileName(QWidget*) override {
     ++saveCalls;

@@ -42,7 +42,10 @@ void ReadWorkflow::StoreRawFile(const std::string& fileName, const uint8_t* data
   // never created.
   files_.CreateDirectory(cardFolder);
   const std::string path = JoinPath(cardFolder, fileName);
-  switch (files_.WriteWhole(path, data, byteCount)) {
+  // Written beside the file and renamed over it: a full disk leaves the
+  // file of an earlier read of the card whole, and no half file.
+  const std::string bytes(reinterpret_cast<const char*>(data), byteCount);
+  switch (files_.ReplaceAtomically(path, bytes)) {
     case WriteResult::Ok:
       return;
     case WriteResult::CannotCreate:

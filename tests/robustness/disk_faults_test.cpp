@@ -81,9 +81,9 @@ TEST(RawFileStoreFaults, FolderThatDoesNotExistGivesOneMessagePerFile) {
   EXPECT_FALSE(disk.Exists(rig.settings.uploadFolder));
 }
 
-// A disk that fills up part way: every file from the first that does not
-// fit on gives a write error; the files before it are whole.
-TEST(RawFileStoreFaults, FullDiskInMemoryGivesWriteErrorsFromTheFirstFileThatDoesNotFit) {
+// A disk that fills up part way: every file that does not fit gives a write
+// error and leaves no half file behind; every file that fits is whole.
+TEST(RawFileStoreFaults, FullDiskInMemoryGivesWriteErrorsForTheFilesThatDoNotFit) {
   const sim::CardImage card = sim::SampleDriverCard();
   Rig rig(card);
   rig.settings.saveToDisk = true;
@@ -97,7 +97,7 @@ TEST(RawFileStoreFaults, FullDiskInMemoryGivesWriteErrorsFromTheFirstFileThatDoe
     const std::string path = CardFolder(rig) + "/" + file.name;
     if (used + file.size > *rig.memory.capacity) {
       expected.push_back(kWriteFailed + path);
-      used = *rig.memory.capacity;
+      EXPECT_EQ(rig.memory.files.count(path), 0u) << file.name;
     } else {
       used += file.size;
       EXPECT_EQ(rig.memory.files.at(path).size(), file.size) << file.name;
@@ -106,6 +106,23 @@ TEST(RawFileStoreFaults, FullDiskInMemoryGivesWriteErrorsFromTheFirstFileThatDoe
   ASSERT_FALSE(expected.empty());
   EXPECT_LT(expected.size(), RawFilesOf(card, rig).size());
   EXPECT_EQ(rig.messages.Texts(), expected);
+}
+
+// A second read of the same card onto a full disk keeps the first read's
+// files whole.
+TEST(RawFileStoreFaults, FullDiskKeepsTheFilesOfAnEarlierRead) {
+  const sim::CardImage card = sim::SampleDriverCard();
+  Rig rig(card);
+  rig.settings.saveToDisk = true;
+  rig.Read();
+  ASSERT_TRUE(rig.messages.Texts().empty());
+  const auto earlier = rig.memory.files;
+  rig.memory.capacity = rig.memory.Used();  // nothing more fits
+  rig.Read();
+
+  EXPECT_EQ(rig.display.shown, (std::vector<uint8_t>{kCardDriver, kCardDriver}));
+  EXPECT_EQ(rig.messages.Texts(), MessagePerFile(rig, card, kWriteFailed));
+  EXPECT_EQ(rig.memory.files, earlier);
 }
 
 TEST(RawFileStoreFaults, FullTmpfsGivesAWriteErrorPerFile) {

@@ -118,8 +118,7 @@ class TSDIAppForm : public QMainWindow {
   QWidget* BuildSpecificConditionPanel(QWidget* parent);
   QWidget* BuildCardControlPanel(QWidget* parent);
   QWidget* BuildCalibrationPanel(QWidget* parent);
-  QTableView* AddGrid(QWidget* parent, int number, const Grid& grid,
-                      const std::vector<int>& widths);
+  QTableView* AddGrid(QWidget* parent, int number, const Grid& grid);
   QComboBox* AddFilterCombo(QWidget* bar, const char* name, ComboBox Screen::*field,
                             void (*handler)(Screen&, const CardData&), QRect where,
                             bool editable);

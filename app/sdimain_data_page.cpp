@@ -143,7 +143,7 @@ QWidget* TSDIAppForm::BuildEventsPanel(QWidget* parent) {
   AddFilterCombo(bar, "ComboBox1", &Screen::ComboBox1, &ComboBox1Change, QRect(0, 4, 217, 24),
                  false);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 1, screen_.StringGrid1, {361, 172, 167, 190, 88}));
+  layout->addWidget(AddGrid(panel, 1, screen_.StringGrid1));
   return panel;
 }
 
@@ -168,7 +168,7 @@ QWidget* TSDIAppForm::BuildActivityPanel(QWidget* parent) {
   row->addWidget(edit11_);
   row->addStretch(1);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 2, screen_.StringGrid2, {194, 194, 194, 194, 194}));
+  layout->addWidget(AddGrid(panel, 2, screen_.StringGrid2));
   return panel;
 }
 
@@ -179,7 +179,7 @@ QWidget* TSDIAppForm::BuildVehiclesUsedPanel(QWidget* parent) {
   AddFilterCombo(bar, "ComboBox5", &Screen::ComboBox5, &ComboBox5Change, QRect(0, 4, 167, 24),
                  true);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 3, screen_.StringGrid3, {163, 160, 160, 160, 160, 160}));
+  layout->addWidget(AddGrid(panel, 3, screen_.StringGrid3));
   return panel;
 }
 
@@ -190,7 +190,7 @@ QWidget* TSDIAppForm::BuildPlacesPanel(QWidget* parent) {
   AddFilterCombo(bar, "ComboBox6", &Screen::ComboBox6, &ComboBox6Change, QRect(0, 4, 184, 24),
                  true);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 4, screen_.StringGrid4, {180, 180, 180, 180, 180}));
+  layout->addWidget(AddGrid(panel, 4, screen_.StringGrid4));
   return panel;
 }
 
@@ -201,7 +201,7 @@ QWidget* TSDIAppForm::BuildSpecificConditionPanel(QWidget* parent) {
   panel->setObjectName(QStringLiteral("SpecificConditionPanel"));
   AddFilterCombo(panel, "ComboBox4", &Screen::ComboBox4, &ComboBox4Change, QRect(0, 4, 255, 24),
                  true);
-  QTableView* grid = AddGrid(panel, 5, screen_.StringGrid5, {250, 250});
+  QTableView* grid = AddGrid(panel, 5, screen_.StringGrid5);
   grid->setGeometry(0, kBarHeight, 505, 100);
   panel->onResize = [this] { SpecificConditionPanelResize(); };
   return panel;
@@ -216,7 +216,7 @@ void TSDIAppForm::SpecificConditionPanelResize() {
 
 QWidget* TSDIAppForm::BuildCardControlPanel(QWidget* parent) {
   QWidget* panel = NewPanel(parent, "CardControlPanel");
-  StackLayout(panel)->addWidget(AddGrid(panel, 6, screen_.StringGrid6, {250, 250}));
+  StackLayout(panel)->addWidget(AddGrid(panel, 6, screen_.StringGrid6));
   return panel;
 }
 
@@ -225,8 +225,8 @@ QWidget* TSDIAppForm::BuildCalibrationPanel(QWidget* parent) {
   QWidget* panel = NewPanel(parent, "CalibrationPanel");
   auto* stack = new QGridLayout(panel);
   stack->setContentsMargins(0, 0, 0, 0);
-  stack->addWidget(AddGrid(panel, 10, screen_.StringGrid10, {500}), 0, 0);
-  stack->addWidget(AddGrid(panel, 9, screen_.StringGrid9, {250, 250}), 0, 0);
+  stack->addWidget(AddGrid(panel, 10, screen_.StringGrid10), 0, 0);
+  stack->addWidget(AddGrid(panel, 9, screen_.StringGrid9), 0, 0);
   return panel;
 }
 

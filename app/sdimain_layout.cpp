@@ -222,8 +222,8 @@ QWidget* TSDIAppForm::BuildCardPage() {
   splitter->setObjectName(QStringLiteral("Splitter1"));
   splitter->setHandleWidth(2);
   splitter->setChildrenCollapsible(false);
-  QTableView* grid8 = AddGrid(splitter, 8, screen_.StringGrid8, {185, 185});
-  QTableView* grid7 = AddGrid(splitter, 7, screen_.StringGrid7, {185, 185});
+  QTableView* grid8 = AddGrid(splitter, 8, screen_.StringGrid8);
+  QTableView* grid7 = AddGrid(splitter, 7, screen_.StringGrid7);
   for (QTableView* grid : {grid8, grid7}) grid->setFrameShape(QFrame::NoFrame);
   splitter->addWidget(grid8);
   splitter->addWidget(grid7);
@@ -286,24 +286,21 @@ void TSDIAppForm::LoadHolderIcons() {
   }
 }
 
-QTableView* TSDIAppForm::AddGrid(QWidget* parent, int number, const Grid& grid,
-                                 const std::vector<int>& widths) {
+// Row heights, column widths and the font come with the grid's painting
+// rule (InstallGridRendering).
+QTableView* TSDIAppForm::AddGrid(QWidget* parent, int number, const Grid& grid) {
   auto* view = new QTableView(parent);
   view->setObjectName(QStringLiteral("StringGrid%1").arg(number));
   auto* model = new GridModel(grid, view);
   view->setModel(model);
   view->horizontalHeader()->hide();
   view->verticalHeader()->hide();
-  view->verticalHeader()->setDefaultSectionSize(24);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setSelectionBehavior(number == 10 ? QAbstractItemView::SelectItems
                                           : QAbstractItemView::SelectRows);
   view->setWordWrap(false);
   view->setFont(Tahoma(13));
-  for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
-    view->setColumnWidth(column, widths[column]);
-  }
   const auto id = static_cast<render::GridId>(number - 1);
   render::InstallGridRendering(view, id, [this] {
     return render::PaintContext{data_->counts.cardType, NewestRecordRow(*data_)};

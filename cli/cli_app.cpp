@@ -15,10 +15,30 @@ namespace velomir {
 
 namespace {
 
+// The version of the build (the project's version in CMake).
+constexpr char kVelomirVersion[] = VELOMIR_VERSION;
+
 const char kUsage[] =
     "usage: velomir-cli readers\n"
     "       velomir-cli read [--reader NAME] [--save-raw DIR] [--export FILE] [--screen FILE]\n"
-    "       velomir-cli open DIR [--export FILE] [--screen FILE]\n";
+    "       velomir-cli open DIR [--export FILE] [--screen FILE]\n"
+    "       velomir-cli --help | --version\n";
+
+const char kHelp[] =
+    "\n"
+    "  readers           list the PC/SC readers\n"
+    "  read              read the card in the reader (default: the first reader)\n"
+    "  open DIR          show a folder of saved EF_<name>.bin files\n"
+    "  --reader NAME     the reader to read from\n"
+    "  --save-raw DIR    save every file of a driver or workshop card under DIR/<card number>/\n"
+    "  --export FILE     write the export: a workbook when FILE ends in .xlsx,\n"
+    "                    else the tab-separated text\n"
+    "  --screen FILE     write the screen model as JSON\n"
+    "  -h, --help        show this help\n"
+    "  --version         show the version\n"
+    "\n"
+    "Messages go to the error stream as \"Title: text\". Exit status: 0 success,\n"
+    "1 failure, 2 usage error.\n";
 
 struct Options {
   std::string command;
@@ -29,37 +49,53 @@ struct Options {
   std::optional<std::string> screenFile;
 };
 
-// Parses the arguments; nothing on a usage error.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args) {
-  if (args.empty()) return std::nullopt;
+// The options, or the usage error that names what was wrong.
+struct Parsed {
+  std::optional<Options> options;
+  std::string error;
+};
+
+Parsed UsageError(std::string error) { return Parsed{std::nullopt, std::move(error)}; }
+
+bool IsOption(const std::string& arg) { return arg.rfind("-", 0) == 0 && arg.size() > 1; }
+
+Parsed ParseOptions(const std::vector<std::string>& args) {
+  if (args.empty()) return UsageError("no command given");
   Options o;
   o.command = args[0];
   std::size_t i = 1;
-  if (o.command == "readers") return args.size() == 1 ? std::optional(o) : std::nullopt;
+  if (o.command == "readers") {
+    if (args.size() == 1) return Parsed{o, {}};
+    return UsageError("readers takes no arguments: " + args[1]);
+  }
   if (o.command == "open") {
-    if (args.size() < 2 || args[1].rfind("--", 0) == 0) return std::nullopt;
+    if (args.size() < 2 || IsOption(args[1])) return UsageError("open needs a folder");
     o.folder = args[1];
     i = 2;
   } else if (o.command != "read") {
-    return std::nullopt;
+    return UsageError((IsOption(o.command) ? "unknown option: " : "unknown command: ") +
+                      o.command);
   }
   for (; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return std::nullopt;
     const std::string& flag = args[i];
-    const std::string& value = args[i + 1];
+    std::optional<std::string>* target = nullptr;
     if (flag == "--export") {
-      o.exportFile = value;
+      target = &o.exportFile;
     } else if (flag == "--screen") {
-      o.screenFile = value;
+      target = &o.screenFile;
     } else if (flag == "--reader" && o.command == "read") {
-      o.reader = value;
+      target = &o.reader;
     } else if (flag == "--save-raw" && o.command == "read") {
-      o.saveRaw = value;
+      target = &o.saveRaw;
+    } else if (IsOption(flag)) {
+      return UsageError("unknown option for " + o.command + ": " + flag);
     } else {
-      return std::nullopt;
+      return UsageError("unexpected argument: " + flag);
     }
+    if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
+    *target = args[i + 1];
   }
-  return o;
+  return Parsed{o, {}};
 }
 
 // Forwards the hand-over to the views and remembers that a card was shown.
@@ -180,14 +216,23 @@ int RunOpen(const Options& o, CliServices& services) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, CliServices& services) {
-  std::optional<Options> options = ParseOptions(args);
-  if (!options) {
-    services.err << kUsage;
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    services.out << kUsage << kHelp;
+    return kExitOk;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    services.out << "velomir-cli " << kVelomirVersion << '\n';
+    return kExitOk;
+  }
+  const Parsed parsed = ParseOptions(args);
+  if (!parsed.options) {
+    services.err << "velomir-cli: " << parsed.error << '\n' << kUsage;
     return kExitUsage;
   }
-  if (options->command == "readers") return RunReaders(services);
-  if (options->command == "read") return RunRead(*options, services);
-  return RunOpen(*options, services);
+  const Options& options = *parsed.options;
+  if (options.command == "readers") return RunReaders(services);
+  if (options.command == "read") return RunRead(options, services);
+  return RunOpen(options, services);
 }
 
 }  // namespace velomir

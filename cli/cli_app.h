@@ -3,9 +3,10 @@
 //   velomir-cli readers
 //   velomir-cli read [--reader NAME] [--save-raw DIR] [--export FILE] [--screen FILE]
 //   velomir-cli open DIR [--export FILE] [--screen FILE]
+//   velomir-cli --help | -h | --version
 //
 // Messages the window would show go to the error stream as "Title: text".
-// Exit status 0 on success, 1 when the workflow stopped on a failure, 2 on a
+// --help prints the usage on the output stream. Exit status 0 on success, 1 when the workflow stopped on a failure, 2 on a
 // usage error.
 #pragma once
 

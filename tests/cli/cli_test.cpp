@@ -57,21 +57,38 @@ class CliTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(CliTest, UsageErrorsExitWithTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"fly"},
-      {"readers", "extra"},
-      {"read", "--export"},
-      {"read", "--bogus", "x"},
-      {"open"},
-      {"open", "--screen", "x"},
-      {"open", "dir", "--reader", "x"},
+// Every usage error names what was wrong, then the usage follows.
+TEST_F(CliTest, UsageErrorsNameTheirCauseAndExitWithTwo) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{}, "no command given"},
+      {{"fly"}, "unknown command: fly"},
+      {{"--fly"}, "unknown option: --fly"},
+      {{"readers", "extra"}, "readers takes no arguments: extra"},
+      {{"read", "--export"}, "option --export needs a value"},
+      {{"read", "--bogus", "x"}, "unknown option for read: --bogus"},
+      {{"read", "stray"}, "unexpected argument: stray"},
+      {{"read", "--help"}, "unknown option for read: --help"},
+      {{"open"}, "open needs a folder"},
+      {{"open", "--screen", "x"}, "open needs a folder"},
+      {{"open", "dir", "--reader", "x"}, "unknown option for open: --reader"},
   };
-  for (const auto& args : cases) {
+  for (const auto& [args, error] : cases) {
     EXPECT_EQ(Run(args), kExitUsage) << ::testing::PrintToString(args);
-    EXPECT_NE(err_.str().find("usage: velomir-cli"), std::string::npos);
+    EXPECT_EQ(err_.str().rfind("velomir-cli: " + error + "\nusage: velomir-cli", 0), 0u)
+        << err_.str();
+    EXPECT_EQ(out_.str(), "");
   }
+}
+
+TEST_F(CliTest, HelpAndVersionGoToTheOutputAndSucceed) {
+  for (const char* help : {"--help", "-h"}) {
+    EXPECT_EQ(Run({help}), kExitOk);
+    EXPECT_EQ(out_.str().rfind("usage: velomir-cli readers\n", 0), 0u);
+    EXPECT_NE(out_.str().find("--export FILE"), std::string::npos);
+    EXPECT_EQ(err_.str(), "");
+  }
+  EXPECT_EQ(Run({"--version"}), kExitOk);
+  EXPECT_EQ(out_.str(), std::string("velomir-cli ") + VELOMIR_TEST_VERSION + "\n");
 }
 
 TEST_F(CliTest, NoPcscServiceIsTheCriticalError) {

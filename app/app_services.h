@@ -7,6 +7,7 @@
 #include <string>
 
 #include "card/pcsc_api.h"
+#include "export/tsv_export.h"
 #include "model/file_system.h"
 #include "model/messages.h"
 
@@ -29,9 +30,11 @@ class Dialogs {
     if (folder.empty()) return std::nullopt;
     return folder;
   }
-  // The save dialog of the export ("All Files (*.*)"), which asks before
-  // replacing an existing file; nothing on cancel.
-  virtual std::optional<std::string> SaveFileName(QWidget* parent) = 0;
+  // The save dialog of the export, opened at `start`, with the filters
+  // "Книга Excel (*.xlsx)" and, when textOffered, "Текст (*.xls)"; it asks
+  // before replacing an existing file. Nothing on cancel.
+  virtual std::optional<ExportChoice> SaveFileName(QWidget* parent, bool textOffered,
+                                                   const std::string& start) = 0;
   // Asks whether an existing file may be replaced.
   virtual bool ConfirmReplace(QWidget* parent, const std::string& path) = 0;
 };

@@ -228,7 +228,9 @@ void TSDIAppForm::Help1Click() {
 // The save dialog asks before replacing the chosen name; the export asks
 // again when it writes the name with ".xls" appended.
 void TSDIAppForm::ToolBut_Save2Excel_Click() {
-  auto askFileName = [this] { return services_.dialogs.SaveFileName(this); };
+  auto askFileName = [this](bool textOffered) {
+    return services_.dialogs.SaveFileName(this, textOffered, settings_.uploadFolder);
+  };
   auto confirmReplace = [this](const std::string& path) {
     return services_.dialogs.ConfirmReplace(this, path);
   };

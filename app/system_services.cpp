@@ -43,12 +43,20 @@ std::optional<std::string> PlatformDialogs::ChooseExistingFolder(QWidget* parent
   return folder.toStdString();
 }
 
-std::optional<std::string> PlatformDialogs::SaveFileName(QWidget* parent) {
+std::optional<ExportChoice> PlatformDialogs::SaveFileName(QWidget* parent, bool textOffered,
+                                                          const std::string& start) {
+  const QString workbook = QStringLiteral("Книга Excel (*.xlsx)");
+  const QString text = QStringLiteral("Текст (*.xls)");
+  QFileDialog dialog(parent, QString(), Q(start));
+  dialog.setObjectName(QStringLiteral("SaveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(textOffered ? QStringList{workbook, text} : QStringList{workbook});
   // The dialog asks before replacing an existing file of the chosen name.
-  const QString name = QFileDialog::getSaveFileName(parent, QString(), QString(),
-                                                    QStringLiteral("All Files (*.*)"));
-  if (name.isEmpty()) return std::nullopt;
-  return name.toStdString();
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const ExportFilter filter =
+      dialog.selectedNameFilter() == text ? ExportFilter::Text : ExportFilter::Workbook;
+  return ExportChoice{dialog.selectedFiles().first().toStdString(), filter};
 }
 
 bool PlatformDialogs::ConfirmReplace(QWidget* parent, const std::string& path) {

@@ -31,7 +31,9 @@ class SilentMessages : public MessageSink {
 class NoDialogs : public Dialogs {
  public:
   std::string ChooseFolder(QWidget*, const std::string&) override { return {}; }
-  std::optional<std::string> SaveFileName(QWidget*) override { return std::nullopt; }
+  std::optional<ExportChoice> SaveFileName(QWidget*, bool, const std::string&) override {
+    return std::nullopt;
+  }
   bool ConfirmReplace(QWidget*, const std::string&) override { return false; }
 };
 

@@ -9,6 +9,7 @@
 #include "download/read_workflow.h"
 #include "download/saved_card.h"
 #include "export/tsv_export.h"
+#include "export/workbook.h"
 #include "views/card_views.h"
 
 namespace velomir {
@@ -126,18 +127,13 @@ Message ErrorMessage(std::string text) {
   return Message{std::move(text), "Ошибка", MessageIcon::Error};
 }
 
-// The export file written exactly as named. Card types other than driver
-// and workshop get the refusal of the export command.
+// The export file written exactly as named: a workbook when the name ends
+// in ".xlsx", else the text export, which card types other than driver and
+// workshop get the refusal of.
 bool WriteExport(Session& s, CliServices& services, const std::string& file) {
-  std::optional<std::string> bytes = BuildExport(s.screen, *s.data);
-  if (!bytes) {
-    ToolBut_Save2Excel_Click(
-        s.screen, *s.data, s.messages, services.files,
-        [] { return std::optional<std::string>(); },
-        [](const std::string&) { return false; });
-    return false;
-  }
-  return WriteExportFile(services.files, s.messages, file, *bytes);
+  const std::optional<std::string> bytes =
+      ExportFileBytes(s.screen, *s.data, IsWorkbookName(file), s.messages, file);
+  return bytes && WriteExportFile(services.files, s.messages, file, *bytes);
 }
 
 bool WriteScreen(Session& s, CliServices& services, const std::string& file) {

@@ -9,6 +9,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   libpcsclite-dev pcscd pcsc-tools vsmartcard-vpcd
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libxlsxwriter-dev python3-openpyxl
   fonts-dejavu-core fonts-liberation2
   xvfb xauth x11-utils imagemagick procps
 )

@@ -56,16 +56,18 @@ bool SameMessage(const Message& a, const Message& b) {
 struct CommandRun {
   ShownCard shown = ShowDriver(DriverImage(SmallDriverRecords()));
   RecordingMessages messages;
-  std::vector<std::string> dialogs;    // each time the dialog was shown
+  std::vector<bool> dialogs;            // each time the dialog was shown: the text filter offered
   std::vector<std::string> questions;  // names the replace question asked about
   bool written = false;
 
-  void Run(FileSystem& files, std::optional<std::string> chosen, bool replace = true) {
+  void Run(FileSystem& files, std::optional<std::string> chosen, bool replace = true,
+           ExportFilter filter = ExportFilter::Text) {
     written = ToolBut_Save2Excel_Click(
         shown.screen, *shown.data, messages, files,
-        [&] {
-          dialogs.push_back("save");
-          return chosen;
+        [&](bool textOffered) -> std::optional<ExportChoice> {
+          dialogs.push_back(textOffered);
+          if (!chosen) return std::nullopt;
+          return ExportChoice{*chosen, filter};
         },
         [&](const std::string& name) {
           questions.push_back(name);
@@ -89,8 +91,29 @@ TEST(ExportFileName, AppendsTheSuffixOnlyWhenMissing) {
   for (const auto& [chosen, final] : cases) EXPECT_EQ(ExportFileName(chosen), final) << chosen;
 }
 
-TEST(ExportCommand, OtherCardTypesAreRefusedWithoutADialog) {
-  for (int cardType : {0, 3, 4, 9}) {
+TEST(ExportTarget, NameEndingAndFilterChooseTheForm) {
+  const struct {
+    const char* name;
+    ExportFilter filter;
+    const char* path;
+    bool workbook;
+  } cases[] = {
+      {"report", ExportFilter::Workbook, "report.xlsx", true},
+      {"report.XLSX", ExportFilter::Workbook, "report.XLSX", true},
+      {"report.xlsx", ExportFilter::Text, "report.xlsx", true},
+      {"report", ExportFilter::Text, "report.xls", false},
+      {"report.xls", ExportFilter::Workbook, "report.xls.xlsx", true},
+      {"report.xls", ExportFilter::Text, "report.xls", false},
+  };
+  for (const auto& c : cases) {
+    const ExportTarget target = ExportTargetOf({c.name, c.filter});
+    EXPECT_EQ(target.path, c.path) << c.name;
+    EXPECT_EQ(target.workbook, c.workbook) << c.name;
+  }
+}
+
+TEST(ExportCommand, NoCardIsRefusedWithoutADialog) {
+  for (int cardType : {0, 9}) {
     CommandRun run;
     run.shown.data->counts.cardType = static_cast<uint8_t>(cardType);
     const Screen before = run.shown.screen;
@@ -107,6 +130,40 @@ TEST(ExportCommand, OtherCardTypesAreRefusedWithoutADialog) {
     EXPECT_FALSE(run.written);
     EXPECT_EQ(run.shown.screen, before);
   }
+}
+
+// Control and company cards have no text export: the dialog offers the
+// workbook only, and a text name chosen anyway gets the refusal.
+TEST(ExportCommand, ControlAndCompanyCardsExportWorkbooksOnly) {
+  for (int cardType : {3, 4}) {
+    SCOPED_TRACE(cardType);
+    CommandRun run;
+    run.shown.data->counts.cardType = static_cast<uint8_t>(cardType);
+    MemoryFiles files;
+    run.Run(files, "report.xls");
+    EXPECT_EQ(run.dialogs, std::vector<bool>{false});
+    ASSERT_EQ(run.messages.shown.size(), 1u);
+    EXPECT_EQ(run.messages.shown[0].text,
+              "Поддерживаются только карточки водителей и мастерской - загрузите данные!");
+    EXPECT_EQ(files.writes, 0);
+
+    run.messages.shown.clear();
+    run.Run(files, "report", true, ExportFilter::Workbook);
+    EXPECT_TRUE(run.written);
+    EXPECT_TRUE(run.messages.shown.empty());
+    ASSERT_EQ(files.files.count("report.xlsx"), 1u);
+    EXPECT_EQ(files.files["report.xlsx"].substr(0, 2), "PK");  // a zip container
+  }
+}
+
+TEST(ExportCommand, DriverCardOffersBothFiltersAndWritesTheWorkbook) {
+  CommandRun run;
+  MemoryFiles files;
+  run.Run(files, "out/report", true, ExportFilter::Workbook);
+  EXPECT_EQ(run.dialogs, std::vector<bool>{true});
+  EXPECT_TRUE(run.written);
+  ASSERT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.files["out/report.xlsx"].substr(0, 2), "PK");
 }
 
 TEST(ExportCommand, WritesTheExportUnderTheFinalName) {

@@ -166,7 +166,8 @@ class ExportDiskFaults : public ::testing::Test {
 
   bool Export(FileSystem& files, const std::string& chosenName) {
     return ToolBut_Save2Excel_Click(
-        screen_, *data_, messages_, files, [&] { return std::optional(chosenName); },
+        screen_, *data_, messages_, files,
+        [&](bool) { return std::optional(ExportChoice{chosenName, ExportFilter::Text}); },
         [](const std::string&) { return true; });
   }
 

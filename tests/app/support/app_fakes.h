@@ -34,7 +34,10 @@ class ScriptedDialogs : public Dialogs {
   };
   std::vector<FolderAsked> existingAsked;
   std::optional<std::string> saveName;
+  ExportFilter saveFilter = ExportFilter::Text;
   int saveCalls = 0;
+  bool textOffered = false;
+  std::string saveStart;
   bool replace = true;
   std::vector<std::string> replaceAsked;
 
@@ -47,9 +50,13 @@ class ScriptedDialogs : public Dialogs {
     existingAsked.push_back({title, start});
     return existingFolder;
   }
-  std::optional<std::string> SaveFileName(QWidget*) override {
+  std::optional<ExportChoice> SaveFileName(QWidget*, bool offered,
+                                           const std::string& start) override {
     ++saveCalls;
-    return saveName;
+    textOffered = offered;
+    saveStart = start;
+    if (!saveName) return std::nullopt;
+    return ExportChoice{*saveName, saveFilter};
   }
   bool ConfirmReplace(QWidget*, const std::string& path) override {
     replaceAsked.push_back(path);

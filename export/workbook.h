@@ -1,0 +1,43 @@
+// The workbook export: one sheet per section of the card, built from what
+// the views show, written as an .xlsx file with libxlsxwriter.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/card_snapshot.h"
+#include "model/file_system.h"
+#include "model/messages.h"
+#include "views/screen.h"
+
+namespace velomir {
+
+// One sheet: a header row and the rows under it, as the views' texts with
+// the blanks at both ends trimmed. A label-value sheet (identification,
+// control) has a label and a value column; its section titles (labels that
+// end in ":" with an empty value) are set off in bold.
+struct Sheet {
+  std::string name;
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  bool labelValue = false;
+  bool operator==(const Sheet&) const = default;
+};
+
+struct Workbook {
+  std::vector<Sheet> sheets;
+};
+
+// The sheets of the loaded card, for all four card types; nothing when no
+// card of a known type is loaded. Runs the views on a copy of the screen,
+// so that what the window shows stays as it was.
+std::optional<Workbook> BuildWorkbook(const Screen& screen, const CardData& data);
+
+// The .xlsx bytes of the workbook; nothing when libxlsxwriter failed.
+std::optional<std::string> WorkbookBytes(const Workbook& workbook);
+
+// True when the name ends in ".xlsx" (any case).
+bool IsWorkbookName(const std::string& name);
+
+}  // namespace velomir

@@ -1,0 +1,23 @@
+// What a cell text of the views becomes in a workbook: a date, a date and
+// time (UTC), a distance in km, a whole number, or the text itself.
+#pragma once
+
+#include <string>
+
+namespace velomir {
+
+enum class CellKind { Text, Date, DateTimeMinutes, DateTimeSeconds, Kilometres, Number };
+
+struct TypedCell {
+  CellKind kind = CellKind::Text;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;  // dates
+  double number = 0;                                                   // numbers
+  std::string text;                                                    // texts
+};
+
+// Parses the time texts ("dd.mm.yyyy", "dd.mm.yyyy    hh:mm GMT",
+// "dd.mm.yyyy    hh:mm:ss GMT"), "N км" and whole numbers without a leading
+// zero; anything else, an impossible date and dates before 1900 stay text.
+TypedCell TypeCell(const std::string& text);
+
+}  // namespace velomir

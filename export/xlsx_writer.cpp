@@ -1,0 +1,205 @@
+// The workbook written with libxlsxwriter. The library writes a file by
+// name, so the workbook is made in a private temporary file and handed on
+// as bytes: the export's own writer then replaces the chosen file in one
+// piece, as it does for the text export.
+#include <stdlib.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "export/workbook.h"
+#include "export/workbook_cells.h"
+
+namespace velomir {
+
+namespace {
+
+constexpr double kMinWidth = 8;
+constexpr double kMaxWidth = 60;
+
+struct Formats {
+  lxw_format* header;
+  lxw_format* title;
+  lxw_format* date;
+  lxw_format* minutes;
+  lxw_format* seconds;
+  lxw_format* kilometres;
+};
+
+Formats AddFormats(lxw_workbook* book) {
+  Formats f{};
+  f.header = workbook_add_format(book);
+  format_set_bold(f.header);
+  format_set_bg_color(f.header, 0xF2E6C8);
+  format_set_bottom(f.header, LXW_BORDER_THIN);
+  f.title = workbook_add_format(book);
+  format_set_bold(f.title);
+  f.date = workbook_add_format(book);
+  format_set_num_format(f.date, "dd.mm.yyyy");
+  f.minutes = workbook_add_format(book);
+  format_set_num_format(f.minutes, "dd.mm.yyyy hh:mm \"GMT\"");
+  f.seconds = workbook_add_format(book);
+  format_set_num_format(f.seconds, "dd.mm.yyyy hh:mm:ss \"GMT\"");
+  f.kilometres = workbook_add_format(book);
+  format_set_num_format(f.kilometres, "0 \"км\"");
+  return f;
+}
+
+// Characters, not bytes, of a UTF-8 text.
+double TextWidth(const std::string& text) {
+  return static_cast<double>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// The text with every byte that starts no well-formed UTF-8 sequence
+// replaced by U+FFFD: the workbook's XML must stay readable whatever a
+// cell holds.
+std::string WellFormedUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF              ? 3
+                         : lead >= 0xF0 && lead <= 0xF4              ? 4
+                                                                     : 0;
+    for (std::size_t k = 1; length != 0 && k < length; ++k) {
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        length = 0;
+      }
+    }
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
+// Writes one cell and returns the width it needs on screen.
+double WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text,
+                 const Formats& f, lxw_format* textFormat) {
+  const TypedCell cell = TypeCell(text);
+  lxw_datetime when{cell.year, cell.month, cell.day, cell.hour, cell.minute,
+                    static_cast<double>(cell.second)};
+  switch (cell.kind) {
+    case CellKind::Date:
+      worksheet_write_datetime(sheet, row, col, &when, f.date);
+      return 11;
+    case CellKind::DateTimeMinutes:
+      worksheet_write_datetime(sheet, row, col, &when, f.minutes);
+      return 21;
+    case CellKind::DateTimeSeconds:
+      worksheet_write_datetime(sheet, row, col, &when, f.seconds);
+      return 24;
+    case CellKind::Kilometres:
+      worksheet_write_number(sheet, row, col, cell.number, f.kilometres);
+      return TextWidth(text);
+    case CellKind::Number:
+      worksheet_write_number(sheet, row, col, cell.number, textFormat);
+      return TextWidth(text);
+    case CellKind::Text:
+      break;
+  }
+  if (!text.empty()) {
+    worksheet_write_string(sheet, row, col, WellFormedUtf8(text).c_str(), textFormat);
+  }
+  return TextWidth(text);
+}
+
+bool IsSectionTitle(const Sheet& sheet, const std::vector<std::string>& row) {
+  return sheet.labelValue && row.size() == 2 && !row[0].empty() && row[0].back() == ':' &&
+         row[1].empty();
+}
+
+void WriteSheet(lxw_workbook* book, const Formats& f, const Sheet& sheet) {
+  lxw_worksheet* page = workbook_add_worksheet(book, sheet.name.c_str());
+  if (page == nullptr) return;  // workbook_close reports the failure
+  std::vector<double> widths(sheet.header.size(), kMinWidth);
+  for (std::size_t col = 0; col < sheet.header.size(); ++col) {
+    worksheet_write_string(page, 0, static_cast<lxw_col_t>(col),
+                           WellFormedUtf8(sheet.header[col]).c_str(), f.header);
+    widths[col] = std::max(widths[col], TextWidth(sheet.header[col]) + 2);
+  }
+  lxw_row_t row = 1;
+  for (const std::vector<std::string>& cells : sheet.rows) {
+    lxw_format* textFormat = IsSectionTitle(sheet, cells) ? f.title : nullptr;
+    for (std::size_t col = 0; col < cells.size() && col < widths.size(); ++col) {
+      const double width =
+          WriteCell(page, row, static_cast<lxw_col_t>(col), cells[col], f, textFormat);
+      widths[col] = std::max(widths[col], width + 1);
+    }
+    ++row;
+  }
+  for (std::size_t col = 0; col < widths.size(); ++col) {
+    worksheet_set_column(page, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
+                         std::min(widths[col], kMaxWidth), nullptr);
+  }
+  worksheet_freeze_panes(page, 1, 0);
+  if (!widths.empty()) {
+    worksheet_autofilter(page, 0, 0, row - 1, static_cast<lxw_col_t>(widths.size() - 1));
+  }
+}
+
+// A file of our own in the temporary folder; nothing when none can be made.
+std::optional<std::string> TemporaryFile() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return std::nullopt;
+  std::string path = (folder / "velomir-workbook-XXXXXX.xlsx").string();
+  const int fd = ::mkstemps(path.data(), 5);
+  if (fd < 0) return std::nullopt;
+  ::close(fd);
+  return path;
+}
+
+std::optional<std::string> ReadAndRemove(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const bool ok = in.good() || in.eof();
+  in.close();
+  ::unlink(path.c_str());
+  if (!ok) return std::nullopt;
+  return bytes.str();
+}
+
+}  // namespace
+
+bool IsWorkbookName(const std::string& name) {
+  static constexpr char kSuffix[] = ".xlsx";
+  constexpr std::size_t kLength = sizeof kSuffix - 1;
+  if (name.size() < kLength) return false;
+  return std::equal(name.end() - kLength, name.end(), kSuffix, [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == b;
+  });
+}
+
+std::optional<std::string> WorkbookBytes(const Workbook& workbook) {
+  const std::optional<std::string> path = TemporaryFile();
+  if (!path) return std::nullopt;
+  lxw_workbook* book = workbook_new(path->c_str());
+  if (book == nullptr) {
+    ::unlink(path->c_str());
+    return std::nullopt;
+  }
+  const Formats formats = AddFormats(book);
+  for (const Sheet& sheet : workbook.sheets) WriteSheet(book, formats, sheet);
+  if (workbook_close(book) != LXW_NO_ERROR) {
+    ::unlink(path->c_str());
+    return std::nullopt;
+  }
+  return ReadAndRemove(*path);
+}
+
+}  // namespace velomir

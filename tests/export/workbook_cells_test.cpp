@@ -1,0 +1,56 @@
+// Which view texts become dates, numbers or stay text in a workbook.
+#include <gtest/gtest.h>
+
+#include "export/workbook_cells.h"
+
+namespace velomir::test {
+namespace {
+
+TEST(WorkbookCells, TimeTextsDistancesAndNumbersAreTyped) {
+  struct Case {
+    const char* text;
+    CellKind kind;
+    int year, month, day, hour, minute, second;
+    double number;
+  } cases[] = {
+      {"12.03.2014", CellKind::Date, 2014, 3, 12, 0, 0, 0, 0},
+      {"29.02.2024    23:59 GMT", CellKind::DateTimeMinutes, 2024, 2, 29, 23, 59, 0, 0},
+      {"01.01.1900    00:00:59 GMT", CellKind::DateTimeSeconds, 1900, 1, 1, 0, 0, 59, 0},
+      {"51200 км", CellKind::Kilometres, 0, 0, 0, 0, 0, 0, 51200},
+      {"0 км", CellKind::Kilometres, 0, 0, 0, 0, 0, 0, 0},
+      {"8300", CellKind::Number, 0, 0, 0, 0, 0, 0, 8300},
+      {"999999999999999", CellKind::Number, 0, 0, 0, 0, 0, 0, 999999999999999.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TypedCell cell = TypeCell(c.text);
+    EXPECT_EQ(cell.kind, c.kind);
+    if (c.kind == CellKind::Kilometres || c.kind == CellKind::Number) {
+      EXPECT_EQ(cell.number, c.number);
+      continue;
+    }
+    EXPECT_EQ(cell.year, c.year);
+    EXPECT_EQ(cell.month, c.month);
+    EXPECT_EQ(cell.day, c.day);
+    EXPECT_EQ(cell.hour, c.hour);
+    EXPECT_EQ(cell.minute, c.minute);
+    EXPECT_EQ(cell.second, c.second);
+  }
+}
+
+// Impossible dates, dates a spreadsheet cannot hold, numbers whose leading
+// zeros or length matter, and near misses of the time texts stay as written.
+TEST(WorkbookCells, EverythingElseStaysText) {
+  for (const char* text :
+       {"", "нет данных", "29.02.2023", "31.04.2024", "00.00.0000", "31.12.1899",
+        "12.03.2014    24:00 GMT", "12.03.2014    10:60 GMT", "12.03.2014    10:00",
+        "12.03.2014 10:00 GMT", "12.03.2014    10:00:60 GMT", "12.03.2014x", "00412607", "007",
+        "1234567890123456", "-5", "5 км ", "км", " км", "1.5", "0x03", "RUS (0x2b)"}) {
+    const TypedCell cell = TypeCell(text);
+    EXPECT_EQ(cell.kind, CellKind::Text) << text;
+    EXPECT_EQ(cell.text, text);
+  }
+}
+
+}  // namespace
+}  // namespace velomir::test

@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Reads the workbook export of every sample card back with openpyxl, an
+independent reader, and checks it against the views: the sheets of each
+card type, frozen header rows and filters, that dates, times and distances
+are real dates and numbers, and that each sheet's rows are the rows the
+views show (written back into the views' texts from the typed cells).
+
+    workbook_readback.py VELOMIR_CLI VELOMIR_SAMPLES
+"""
+import datetime
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import openpyxl
+
+CLI, SAMPLES = sys.argv[1], sys.argv[2]
+
+SHEETS = {
+    "driver": ["Идентификация", "События и ошибки", "Деятельность", "Использование ТС",
+               "Местность", "Специальные состояния", "Контроль"],
+    "workshop": ["Идентификация", "События и ошибки", "Деятельность водителя",
+                 "Использование ТС", "Местность", "Специальные состояния", "Контроль",
+                 "Калибровка"],
+    "control": ["Идентификация", "Инспектирование"],
+    "company": ["Идентификация", "Инспектирование"],
+}
+
+
+def view_text(cell):
+    """The text the views show for a typed cell."""
+    value = cell.value
+    if value is None:
+        return ""
+    if isinstance(value, datetime.datetime):
+        fmt = cell.number_format
+        if "ss" in fmt:
+            return value.strftime("%d.%m.%Y    %H:%M:%S GMT")
+        if "hh:mm" in fmt:
+            return value.strftime("%d.%m.%Y    %H:%M GMT")
+        return value.strftime("%d.%m.%Y")
+    if isinstance(value, (int, float)):
+        number = int(value)
+        return f"{number} км" if "км" in cell.number_format else str(number)
+    return value
+
+
+def sheet_rows(sheet):
+    return [[view_text(c) for c in row] for row in sheet.iter_rows(min_row=2)]
+
+
+def grid_rows(grid, first=0):
+    """Rows of a grid of the screen JSON, trimmed, empty rows left out."""
+    rows = [[c.strip(" ") for c in row] for row in grid[first:]]
+    return [row for row in rows if any(row)]
+
+
+class Card:
+    def __init__(self, folder, kind):
+        self.kind = kind
+        book = os.path.join(folder, kind + ".xlsx")
+        screen = os.path.join(folder, kind + ".json")
+        subprocess.run([CLI, "open", os.path.join(folder, kind), "--export", book,
+                        "--screen", screen], check=True)
+        self.book = openpyxl.load_workbook(book)
+        with open(screen, encoding="utf-8") as f:
+            self.controls = json.load(f)["controls"]
+
+    def grid(self, name):
+        return self.controls[name]
+
+
+class WorkbookReadBack(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="velomir-workbook-")
+        subprocess.run([SAMPLES, cls.folder], check=True, stdout=subprocess.DEVNULL)
+        cls.cards = {kind: Card(cls.folder, kind) for kind in SHEETS}
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["rm", "-rf", cls.folder], check=True)
+
+    def test_every_card_type_has_its_sheets_with_frozen_filtered_headers(self):
+        for kind, names in SHEETS.items():
+            book = self.cards[kind].book
+            self.assertEqual(book.sheetnames, names, kind)
+            for sheet in book.worksheets:
+                with self.subTest(kind=kind, sheet=sheet.title):
+                    self.assertEqual(sheet.freeze_panes, "A2")
+                    last = openpyxl.utils.get_column_letter(sheet.max_column)
+                    self.assertEqual(sheet.auto_filter.ref, f"A1:{last}{sheet.max_row}")
+                    self.assertTrue(all(c.font.b for c in sheet[1]))
+                    for col in range(1, sheet.max_column + 1):
+                        width = sheet.column_dimensions[
+                            openpyxl.utils.get_column_letter(col)].width
+                        self.assertGreaterEqual(width, len(str(sheet.cell(1, col).value)))
+
+    def test_dates_times_and_distances_are_typed(self):
+        typed = {  # sheet: {column header: type}
+            "События и ошибки": {"Дата начала фиксации": datetime.datetime},
+            "Деятельность": {"День": datetime.datetime, "Время изменения": datetime.datetime,
+                             "Пробег за день": int},
+            "Использование ТС": {"Начало использования": datetime.datetime,
+                                 "Начальный пробег": int, "Конечный пробег": int},
+            "Местность": {"Дата": datetime.datetime, "Одометр": int},
+            "Специальные состояния": {"Дата": datetime.datetime},
+        }
+        book = self.cards["driver"].book
+        for name, columns in typed.items():
+            sheet = book[name]
+            header = [c.value for c in sheet[1]]
+            for title, kind in columns.items():
+                col = header.index(title) + 1
+                values = [sheet.cell(r, col).value for r in range(2, sheet.max_row + 1)]
+                with self.subTest(sheet=name, column=title):
+                    self.assertTrue(values)
+                    self.assertTrue(all(isinstance(v, kind) for v in values if v is not None))
+        self.assertIsInstance(self.cards["control"].book["Инспектирование"]["A2"].value,
+                              datetime.datetime)
+
+    def test_identification_and_control_hold_the_view_rows(self):
+        for kind, card in self.cards.items():
+            expected = grid_rows(card.grid("StringGrid8")) + grid_rows(card.grid("StringGrid7"))
+            rows = sheet_rows(card.book["Идентификация"])
+            if kind in ("driver", "workshop"):
+                self.assertEqual(rows[-1][0], "Полный пробег")
+                self.assertEqual(rows[-1][1], card.controls["Edit11"])
+                rows = rows[:-1]
+            self.assertEqual(rows, expected, kind)
+            if kind in ("driver", "workshop"):
+                self.assertEqual(sheet_rows(card.book["Контроль"]), grid_rows(card.grid("StringGrid6")))
+
+    def test_every_day_is_on_the_activity_sheet_and_the_shown_day_as_viewed(self):
+        for kind, name in (("driver", "Деятельность"), ("workshop", "Деятельность водителя")):
+            card = self.cards[kind]
+            rows = sheet_rows(card.book[name])
+            days = card.grid("ComboBox3")["items"]
+            self.assertEqual(list(dict.fromkeys(r[0] for r in rows)), days[::-1], kind)
+            newest = [r for r in rows if r[0] == days[0]]
+            shown = grid_rows(card.grid("StringGrid2"), 1)
+            self.assertEqual([[r[1][-9:-4]] + r[2:6] for r in newest], shown, kind)
+            self.assertEqual({r[6] for r in newest}, {card.controls["Edit10"]})
+
+    def test_filtered_sheets_hold_the_rows_of_the_shown_entry(self):
+        for kind in ("driver", "workshop"):
+            card = self.cards[kind]
+            for sheet, grid, combo in (("Использование ТС", "StringGrid3", "ComboBox5"),
+                                       ("Местность", "StringGrid4", "ComboBox6"),
+                                       ("Специальные состояния", "StringGrid5", "ComboBox4")):
+                with self.subTest(kind=kind, sheet=sheet):
+                    rows = sheet_rows(card.book[sheet])
+                    shown = grid_rows(card.grid(grid), 1)
+                    header = [c.strip() for c in card.grid(grid)[0]]
+                    self.assertEqual([c.value for c in card.book[sheet][1]],
+                                     [h.replace("_", " ") for h in header])
+                    # The first entry of the list is shown, and is the newest: last on the sheet.
+                    if card.grid(combo)["items"]:
+                        self.assertEqual(rows[-len(shown):], shown)
+
+    def test_events_and_faults_sheet_holds_the_events_view(self):
+        for kind in ("driver", "workshop"):
+            card = self.cards[kind]
+            rows = sheet_rows(card.book["События и ошибки"])
+            events = [r[1:] for r in rows if r[0] == "Событие"]
+            self.assertEqual(events, grid_rows(card.grid("StringGrid1"), 1), kind)
+            self.assertTrue(any(r[0] == "Ошибка" for r in rows), kind)
+
+    def test_record_lists_have_one_row_per_entry_and_the_shown_record(self):
+        for kind, name in (("workshop", "Калибровка"), ("control", "Инспектирование"),
+                           ("company", "Инспектирование")):
+            card = self.cards[kind]
+            rows = sheet_rows(card.book[name])
+            entries = [r[0] for r in card.grid("StringGrid10") if r[0]]
+            self.assertEqual(len(rows), len(entries), kind)
+            detail = card.grid("StringGrid9")
+            shown = [detail[0][0].split(" от ", 1)[1].strip()] + [
+                v.strip() for label, v in detail[1:] if not (label.endswith(":") and not v)]
+            self.assertIn(shown, rows, kind)
+
+    def test_control_characters_and_markup_of_a_card_keep_the_workbook_readable(self):
+        folder = os.path.join(self.folder, "hostile")
+        subprocess.run(["cp", "-r", os.path.join(self.folder, "driver"), folder], check=True)
+        path = os.path.join(folder, "EF_Identification.bin")
+        with open(path, "r+b") as f:
+            f.seek(66)  # the holder's surname, after its code page byte
+            f.write(b"A\x01\x1fB<&>")
+        card = Card(self.folder, "hostile")
+        rows = dict(r for r in sheet_rows(card.book["Идентификация"]) if len(r) == 2)
+        # openpyxl leaves the escapes of control characters as they stand in the file.
+        self.assertTrue(rows["Фамилия"].startswith("A_x0001__x001F_B<&>"), rows["Фамилия"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

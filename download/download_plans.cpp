@@ -7,6 +7,7 @@
 #include "download/download_plan.h"
 #include "download/read_workflow.h"
 #include "model/encodings.h"
+#include "records/identification.h"
 
 namespace velomir {
 
@@ -14,22 +15,6 @@ namespace {
 
 constexpr int kPlanFailed = 1;
 constexpr int kMasterFileNode = 0;
-
-// The text fields of a driver card's EF_Identification (issuing authority
-// name, holder surname, holder first names) without their code-page bytes.
-// Only these hold ISO 8859-5 text; its dates must keep their bytes.
-struct ByteRange {
-  std::size_t first;
-  std::size_t last;  // inclusive
-};
-constexpr ByteRange kDriverIdentificationTexts[] = {{18, 52}, {66, 100}, {102, 136}};
-
-void RecodeDriverIdentificationTexts(std::span<uint8_t> slot) {
-  for (const ByteRange& range : kDriverIdentificationTexts) {
-    if (range.last >= slot.size()) continue;
-    RecodeCyrillic(slot.data() + range.first, range.last - range.first + 1);
-  }
-}
 
 class PlanRunner {
  public:
@@ -213,7 +198,7 @@ void CopyIntoSlot(const PlanFile& file, const uint8_t* bytes, std::size_t byteCo
   const std::size_t size = std::min(file.slot.size(), byteCount);
   std::memcpy(file.slot.data(), bytes, size);
   std::memset(file.slot.data() + size, 0, file.slot.size() - size);
-  if (file.recodeTexts) RecodeDriverIdentificationTexts(file.slot);
+  if (file.recodeTexts) records::RecodeDriverIdentificationTexts(file.slot);
 }
 
 int ReadWorkflow::DownloadDriverCard() { return RunPlan(kCardDriver); }

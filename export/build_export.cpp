@@ -1,7 +1,9 @@
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "export/export_records.h"
+#include "model/encodings.h"
 #include "export/tsv_export.h"
 #include "views/card_views.h"
 
@@ -38,9 +40,18 @@ void WriteActivity(ExportRecords& out, Screen& screen, const RecordSlots& slots,
   out.Append("Полный пробег = ");
   out.Append(screen.Edit11);
   out.Append("\r");
+  // One walk of the activity area for the whole export; each day is then
+  // looked up by its text, the newest record of a text first, as the day
+  // view finds it.
+  const std::vector<records::CardActivityDailyRecord> records = ActivityDaysOf(slots, counts);
+  std::unordered_map<std::string, std::size_t> recordOfDay;
+  for (std::size_t r = 0; r < records.size(); ++r) recordOfDay.emplace(DayText(records[r].day), r);
   const std::vector<std::string> days = screen.ComboBox3.items;
   for (std::size_t i = days.size(); i-- > 0;) {
-    ShowActivityDay(screen, slots, counts, days[i]);
+    const auto found = recordOfDay.find(days[i]);
+    ShowActivityRecord(screen, records,
+                       found != recordOfDay.end() ? found->second
+                                                  : ActivityRecordForText(records, days[i]));
     out.Append(days[i]);
     out.Append(" Дневной пробег: ");
     out.Append(screen.Edit10);

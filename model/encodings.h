@@ -55,6 +55,12 @@ std::string TrimmedText(Bytes slot, std::size_t offset, std::size_t width);
 // The same two forms on raw bytes, without decoding (Windows-1251 bytes).
 std::string FixedBytes(Bytes slot, std::size_t offset, std::size_t width);
 
+// The three forms on the whole of a field's bytes (a text field of a
+// decoded record, already cut to its slot).
+inline std::string FixedText(Bytes field) { return FixedText(field, 0, field.size()); }
+inline std::string TrimmedText(Bytes field) { return TrimmedText(field, 0, field.size()); }
+inline std::string FixedBytes(Bytes field) { return FixedBytes(field, 0, field.size()); }
+
 // Raises every byte from 0xB0 to 0xEF by 0x10 (ISO 8859-5 Cyrillic letters to
 // their Windows-1251 codes), in place.
 void RecodeCyrillic(uint8_t* buffer, std::size_t length);

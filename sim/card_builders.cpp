@@ -4,6 +4,7 @@
 
 #include "model/cp1251.h"
 #include "model/encodings.h"
+#include "records/identification.h"
 
 namespace velomir::sim {
 
@@ -49,19 +50,13 @@ void CopySlot(std::array<uint8_t, N>& slot, const CardImage& image, uint16_t fil
   std::copy_n(bytes.begin(), std::min(bytes.size(), N), slot.begin());
 }
 
-void RaiseTextFields(std::array<uint8_t, 143>& identification) {
-  RecodeCyrillic(identification.data() + 18, 35);
-  RecodeCyrillic(identification.data() + 66, 35);
-  RecodeCyrillic(identification.data() + 102, 35);
-}
-
 void LoadDriverSlots(const CardImage& image, CardData& data) {
   DriverSlots& d = data.snapshot.driver;
   CopySlot(data.snapshot.shared.EF_Card_Certificate, image, 0xC100);
   CopySlot(data.snapshot.shared.EF_CA_Certificate, image, 0xC108);
   CopySlot(d.EF_Application_Identification, image, 0x0501);
   CopySlot(d.EF_Identification, image, 0x0520);
-  RaiseTextFields(d.EF_Identification);
+  records::RecodeDriverIdentificationTexts(d.EF_Identification);
   CopySlot(d.EF_Driving_Licence_Info, image, 0x0521);
   CopySlot(d.EF_Events_Data, image, 0x0502);
   CopySlot(d.EF_Faults_Data, image, 0x0503);

@@ -5,21 +5,12 @@
 
 #include "model/encodings.h"
 #include "model/reference_tables.h"
+#include "records/control_activity.h"
+#include "records/cyclic_tables.h"
 
 namespace velomir {
 
 namespace {
-
-// Offsets inside one 46-byte record; the same on both card types.
-constexpr std::size_t kType = 0;
-constexpr std::size_t kTime = 1;
-constexpr std::size_t kCardType = 5;
-constexpr std::size_t kCardNation = 6;
-constexpr std::size_t kCardNumber = 7;
-constexpr std::size_t kVehicleNation = 23;
-constexpr std::size_t kVehicleNumber = 25;
-constexpr std::size_t kPeriodBegin = 38;
-constexpr std::size_t kPeriodEnd = 42;
 
 constexpr int kDetailRows = 16;
 
@@ -40,7 +31,10 @@ const ActivityLogKind kCompanyKind{
     {"Загрузка данных с карты", "Загрузка данных с БУ", "Блокировка БУ", "Разблокировка БУ"},
     CompanyActionDone};
 
-std::size_t RecordOffset(int index) { return 2 + kActivityRecordSize * index; }
+Bytes RecordBytes(const ActivityLog& log, int index) {
+  return records::RecordAt(log.slot, records::activity_log_file::kHeadSize, kActivityRecordSize,
+                           static_cast<std::size_t>(index));
+}
 
 std::string ListLine(uint32_t time) { return "Контроль от  " + TimeTextMinutes(time); }
 
@@ -63,20 +57,20 @@ void WriteLabels(Grid& detail, const ActivityLogKind& kind) {
   detail.SetCell(0, 15, "Конечная дата");
 }
 
-void WriteValues(Grid& detail, const ActivityLogKind& kind, Bytes record) {
-  const uint32_t time = U32BE(record, kTime);
+void WriteValues(Grid& detail, const ActivityLogKind& kind,
+                 const records::CardControlActivityDataRecord& record) {
+  const uint32_t time = record.controlTime;
   if (time != 0) detail.SetCell(0, 0, ListLine(time) + " ");
-  const uint8_t type = U8(record, kType);
   for (int action = 0; action < 4; ++action) {
-    detail.SetCell(1, 2 + action, kind.actionDone(type, action) ? "+" : "-");
+    detail.SetCell(1, 2 + action, kind.actionDone(record.controlType, action) ? "+" : "-");
   }
-  detail.SetCell(1, 7, CardTypeName(U8(record, kCardType)));
-  detail.SetCell(1, 8, NationAbbreviation(U8(record, kCardNation)));
-  detail.SetCell(1, 9, FixedText(record, kCardNumber, 16));
-  detail.SetCell(1, 11, NationAbbreviation(U8(record, kVehicleNation)));
-  detail.SetCell(1, 12, FixedText(record, kVehicleNumber, 13));
-  detail.SetCell(1, 14, PeriodText(U32BE(record, kPeriodBegin)));
-  detail.SetCell(1, 15, PeriodText(U32BE(record, kPeriodEnd)));
+  detail.SetCell(1, 7, CardTypeName(record.cardType));
+  detail.SetCell(1, 8, NationAbbreviation(record.cardIssuingMemberState));
+  detail.SetCell(1, 9, FixedText(record.cardNumber));
+  detail.SetCell(1, 11, NationAbbreviation(record.vehicleRegistrationNation));
+  detail.SetCell(1, 12, FixedText(record.vehicleRegistrationNumber));
+  detail.SetCell(1, 14, PeriodText(record.controlDownloadPeriodBegin));
+  detail.SetCell(1, 15, PeriodText(record.controlDownloadPeriodEnd));
 }
 
 }  // namespace
@@ -91,12 +85,15 @@ ActivityLog CompanyActivityLog(const CardData& data) {
           data.counts.noOfCompanyActivityRecords, &kCompanyKind};
 }
 
-uint16_t NewestActivityRecord(const ActivityLog& log) { return U16BE(log.slot, 0); }
+uint16_t NewestActivityRecord(const ActivityLog& log) {
+  return records::Read16(log.slot, records::activity_log_file::pointerNewestRecord);
+}
 
 int ActivityRecordsHeld(const ActivityLog& log) {
-  if (log.slot.size() < RecordOffset(1)) return 0;
-  const int room = static_cast<int>((log.slot.size() - 2) / kActivityRecordSize);
-  return std::min({static_cast<int>(log.count), room, kActivityLogCapacity});
+  const int room = records::RecordsInSlot(log.count, log.slot.size(),
+                                          records::activity_log_file::kHeadSize,
+                                          kActivityRecordSize);
+  return std::min(room, kActivityLogCapacity);
 }
 
 int FillActivityLogList(Grid& list, const ActivityLog& log) {
@@ -104,7 +101,8 @@ int FillActivityLogList(Grid& list, const ActivityLog& log) {
   const int held = ActivityRecordsHeld(log);
   int lines = 0;
   for (int i = 0; i < held; ++i) {
-    const uint32_t time = U32BE(log.slot, RecordOffset(i) + kTime);
+    const uint32_t time =
+        records::Read32(RecordBytes(log, i), records::control_activity_record::controlTime);
     if (time != 0) list.SetCell(0, lines++, ListLine(time));
   }
   list.SetRowCount(lines + 1);
@@ -115,7 +113,7 @@ void ShowActivityLogRecord(Grid& detail, const ActivityLog& log, uint16_t index)
   detail.EmptyFrom(0);
   WriteLabels(detail, *log.kind);
   if (index < ActivityRecordsHeld(log)) {
-    WriteValues(detail, *log.kind, log.slot.subspan(RecordOffset(index), kActivityRecordSize));
+    WriteValues(detail, *log.kind, records::DecodeControlActivityRecord(RecordBytes(log, index)));
   }
   detail.SetRowCount(kDetailRows);
 }

@@ -10,12 +10,13 @@
 #include <cstdint>
 
 #include "model/card_snapshot.h"
+#include "records/control_activity.h"
 #include "views/screen.h"
 
 namespace velomir {
 
-constexpr int kActivityLogCapacity = 520;
-constexpr std::size_t kActivityRecordSize = 46;
+constexpr int kActivityLogCapacity = records::activity_log_file::kCapacity;
+constexpr std::size_t kActivityRecordSize = records::control_activity_record::kSize;
 
 struct ActivityLogKind {
   std::array<const char*, 4> actionLabels;  // detail rows 2 to 5

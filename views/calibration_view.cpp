@@ -2,16 +2,15 @@
 
 #include "model/encodings.h"
 #include "model/reference_tables.h"
+#include "records/calibration.h"
+#include "records/control_activity.h"
 #include "views/card_views.h"
-#include "views/record_tables.h"
 #include "views/identification_rows.h"
 
 namespace velomir {
 
 namespace {
 
-constexpr std::size_t kHeadSize = 3;
-constexpr std::size_t kRecordSize = 105;
 constexpr int kDetailRows = 23;
 
 const char* const kDetailLabels[kDetailRows] = {
@@ -43,8 +42,7 @@ const char* const kDetailLabels[kDetailRows] = {
 Bytes CalibrationFile(const CardData& data) { return View(data.snapshot.workshop.EF_Calibration); }
 
 int CalibrationRecords(const CardData& data) {
-  return RecordsInSlot(data.counts.noOfCalibrationRecords, CalibrationFile(data).size(),
-                       kHeadSize, kRecordSize);
+  return records::CalibrationRecordsHeld(CalibrationFile(data), data.counts.noOfCalibrationRecords);
 }
 
 std::string PurposeText(uint8_t purpose) {
@@ -65,26 +63,31 @@ std::string ListLine(uint32_t timeBefore) {
   return "Калибровка от  " + TimeTextMinutes(timeBefore);
 }
 
-void WriteDetailValues(Grid& grid, Bytes file, std::size_t at) {
-  const uint32_t timeBefore = U32BE(file, at + 61);
+void WriteDetailValues(Grid& grid, const records::WorkshopCardCalibrationRecord& c) {
+  const uint32_t timeBefore = c.oldTimeValue;
   if (timeBefore != 0) grid.SetCell(0, 0, ListLine(timeBefore) + " ");
-  grid.SetCell(1, 1, PurposeText(U8(file, at)));
-  grid.SetCell(1, 3, FixedText(file, at + 73, 16));
-  grid.SetCell(1, 4, FixedText(file, at + 89, 8));
-  grid.SetCell(1, 6, FixedText(file, at + 1, 17));
-  grid.SetCell(1, 7, FixedText(file, at + 20, 13));
-  grid.SetCell(1, 8, NationAbbreviation(U8(file, at + 18)));
-  grid.SetCell(1, 10, Format("%d", U16BE(file, at + 33)));
-  grid.SetCell(1, 11, Format("%d", U16BE(file, at + 35)));
-  grid.SetCell(1, 12, Format("%d", U16BE(file, at + 37) >> 3));
-  grid.SetCell(1, 14, Format("%u", U24BE(file, at + 55)));
-  grid.SetCell(1, 15, Format("%u", U24BE(file, at + 58)));
+  grid.SetCell(1, 1, PurposeText(c.calibrationPurpose));
+  grid.SetCell(1, 3, FixedText(c.vuPartNumber));
+  grid.SetCell(1, 4, FixedText(c.vuSerialNumber));
+  grid.SetCell(1, 6, FixedText(c.vehicleIdentificationNumber));
+  grid.SetCell(1, 7, FixedText(c.vehicleRegistrationNumber));
+  grid.SetCell(1, 8, NationAbbreviation(c.vehicleRegistrationNation));
+  grid.SetCell(1, 10, Format("%d", c.wVehicleCharacteristicConstant));
+  grid.SetCell(1, 11, Format("%d", c.kConstantOfRecordingEquipment));
+  grid.SetCell(1, 12, Format("%d", c.lTyreCircumference >> 3));
+  grid.SetCell(1, 14, Format("%u", c.oldOdometerValue));
+  grid.SetCell(1, 15, Format("%u", c.newOdometerValue));
   grid.SetCell(1, 17, TimeOrEmpty(timeBefore));
-  grid.SetCell(1, 18, TimeOrEmpty(U32BE(file, at + 65)));
-  grid.SetCell(1, 19, FixedText(file, at + 39, 15));
-  grid.SetCell(1, 20, Format("%d", U8(file, at + 54)));
-  grid.SetCell(1, 21, FixedText(file, at + 97, 8));
-  grid.SetCell(1, 22, TimeOrEmpty(U32BE(file, at + 69)));
+  grid.SetCell(1, 18, TimeOrEmpty(c.newTimeValue));
+  grid.SetCell(1, 19, FixedText(c.tyreSize));
+  grid.SetCell(1, 20, Format("%d", c.authorisedSpeed));
+  grid.SetCell(1, 21, FixedText(c.sensorSerialNumber));
+  grid.SetCell(1, 22, TimeOrEmpty(c.nextCalibrationDate));
+}
+
+records::WorkshopCardCalibrationRecord CalibrationRecord(const CardData& data, int index) {
+  return records::DecodeCalibrationRecord(
+      records::CalibrationRecordBytes(CalibrationFile(data), index));
 }
 
 }  // namespace
@@ -96,7 +99,9 @@ int FillCalibrationList(Screen& screen, const CardData& data) {
   const int records = CalibrationRecords(data);
   int row = 0;
   for (int index = 0; index < records; ++index) {
-    const uint32_t timeBefore = U32BE(file, kHeadSize + kRecordSize * index + 61);
+    const uint32_t timeBefore =
+        records::Read32(records::CalibrationRecordBytes(file, index),
+                        records::calibration_record::oldTimeValue);
     if (timeBefore != 0) grid.SetCell(0, row++, ListLine(timeBefore));
   }
   grid.SetRowCount(row + 1);
@@ -110,7 +115,7 @@ void ShowCalibrationRecord(Screen& screen, const CardData& data, uint8_t index) 
   // An index past the card's records names none: the labels stay, the
   // values stay empty.
   if (index < CalibrationRecords(data)) {
-    WriteDetailValues(grid, CalibrationFile(data), kHeadSize + kRecordSize * index);
+    WriteDetailValues(grid, CalibrationRecord(data, index));
   }
   grid.SetRowCount(kDetailRows);
 }
@@ -146,9 +151,15 @@ bool StringGrid9Click(Screen& screen, int col, int row) {
 int NewestRecordRow(const CardData& data) {
   const CardSnapshot& s = data.snapshot;
   switch (data.counts.cardType) {
-    case kCardWorkshop: return U8(View(s.workshop.EF_Calibration), 2);
-    case kCardControl: return U16BE(View(s.control.EF_Controller_Activity_Data), 0);
-    case kCardCompany: return U16BE(View(s.company.EF_Company_Activity_Date), 0);
+    case kCardWorkshop:
+      return records::Read8(View(s.workshop.EF_Calibration),
+                            records::calibration_file::calibrationPointerNewestRecord);
+    case kCardControl:
+      return records::Read16(View(s.control.EF_Controller_Activity_Data),
+                             records::activity_log_file::pointerNewestRecord);
+    case kCardCompany:
+      return records::Read16(View(s.company.EF_Company_Activity_Date),
+                             records::activity_log_file::pointerNewestRecord);
     default: return -1;
   }
 }

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/card_snapshot.h"
+#include "records/activity_area.h"
 #include "views/screen.h"
 
 namespace velomir {
@@ -45,6 +47,18 @@ void ShowEventsAndFaults(Screen& screen, const RecordSlots& slots,
 int FillActivityDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
 void ShowActivityDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                      const std::string& text);
+// The same in two steps, for callers that show many days of one walk: the
+// days of the activity area newest first, the record that ShowActivityDay
+// shows for a text (the newest whose day text the text contains, else the
+// oldest), and the view of one record of the walk (an index past the end:
+// no record, the distance "0 км" and no rows).
+std::vector<records::CardActivityDailyRecord> ActivityDaysOf(const RecordSlots& slots,
+                                                             const CardCounts& counts);
+std::size_t ActivityRecordForText(const std::vector<records::CardActivityDailyRecord>& days,
+                                  const std::string& text);
+void ShowActivityRecord(Screen& screen,
+                        const std::vector<records::CardActivityDailyRecord>& days,
+                        std::size_t index);
 int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
 void ShowVehiclesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                        const std::string& text);

@@ -1,6 +1,8 @@
 // The company card: identification grids, then the log of the company's
 // activities with the card in StringGrid10 and StringGrid9.
 #include "model/encodings.h"
+#include "records/application_identification.h"
+#include "records/identification.h"
 #include "views/activity_log.h"
 #include "views/card_views.h"
 #include "views/identification_rows.h"
@@ -10,10 +12,12 @@ namespace velomir {
 namespace {
 
 void WriteCompanyRows(Grid& grid, Bytes identification) {
+  const records::CompanyCardHolderIdentification holder =
+      records::DecodeCompanyHolder(identification);
   SetLabelRow(grid, 10, "Организация:");
-  SetLabelRow(grid, 11, "Название", TrimmedText(identification, 66, 35));
-  SetLabelRow(grid, 12, "Адрес", TrimmedText(identification, 102, 35));
-  SetLabelRow(grid, 13, "Предпочитаемый язык", FixedText(identification, 137, 2));
+  SetLabelRow(grid, 11, "Название", TrimmedText(holder.companyName));
+  SetLabelRow(grid, 12, "Адрес", TrimmedText(holder.companyAddress));
+  SetLabelRow(grid, 13, "Предпочитаемый язык", FixedText(holder.cardHolderPreferredLanguage));
 }
 
 }  // namespace
@@ -26,7 +30,9 @@ void ShowCompanyCard(Screen& screen, CardData& data) {
   screen.StringGrid7.EmptyFrom(0);
   WriteChipRows(screen.StringGrid7, View(data.snapshot.shared.EF_ICC),
                 View(data.snapshot.shared.EF_IC));
-  data.counts.noOfCompanyActivityRecords = U16BE(application, 3);
+  data.counts.noOfCompanyActivityRecords =
+      records::DecodeApplicationIdentification(application, kCardCompany)
+          .noOfCompanyActivityRecords;
   WriteApplicationRows(screen.StringGrid7, application);
   // The label counts controls on both card types, although here the number
   // is that of company activity records.

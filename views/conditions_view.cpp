@@ -1,7 +1,7 @@
 #include "model/encodings.h"
 #include "model/reference_tables.h"
+#include "records/specific_conditions.h"
 #include "views/card_views.h"
-#include "views/record_tables.h"
 #include "views/day_list.h"
 #include "views/grid_header.h"
 
@@ -9,10 +9,8 @@ namespace velomir {
 
 namespace {
 
-constexpr std::size_t kRecordSize = 5;
-
-int ConditionRecords(const RecordSlots& slots) {
-  return RecordsInSlot(slots.conditionRecords, slots.conditions.size(), 0, kRecordSize);
+std::vector<records::SpecificConditionRecord> ConditionsOf(const RecordSlots& slots) {
+  return records::ReadSpecificConditions(slots.conditions, slots.conditionRecords);
 }
 
 }  // namespace
@@ -23,9 +21,9 @@ int FillConditionDays(Screen& screen, const RecordSlots& slots) {
   grid.EmptyFrom(1);
   ComboBox& days = screen.ComboBox4;
   days.items.clear();
-  for (int index = ConditionRecords(slots) - 1; index >= 0; --index) {
-    const uint32_t time = U32BE(slots.conditions, kRecordSize * index);
-    if (time != 0) AddDistinctDay(days, DayText(time));
+  const std::vector<records::SpecificConditionRecord> table = ConditionsOf(slots);
+  for (auto record = table.rbegin(); record != table.rend(); ++record) {
+    if (record->entryTime != 0) AddDistinctDay(days, DayText(record->entryTime));
   }
   return SelectFirstDay(days);
 }
@@ -33,15 +31,11 @@ int FillConditionDays(Screen& screen, const RecordSlots& slots) {
 void ShowConditionsOfDay(Screen& screen, const RecordSlots& slots, const std::string& text) {
   Grid& grid = screen.StringGrid5;
   grid.EmptyFrom(1);
-  const Bytes file = slots.conditions;
-  const int records = ConditionRecords(slots);
   int row = 1;
-  for (int index = 0; index < records; ++index) {
-    const std::size_t at = kRecordSize * index;
-    const uint32_t time = U32BE(file, at);
-    if (time == 0 || DayText(time) != text) continue;
-    grid.SetCell(0, row, TimeTextMinutes(time));
-    grid.SetCell(1, row, SpecificConditionText(U8(file, at + 4)));
+  for (const records::SpecificConditionRecord& record : ConditionsOf(slots)) {
+    if (record.entryTime == 0 || DayText(record.entryTime) != text) continue;
+    grid.SetCell(0, row, TimeTextMinutes(record.entryTime));
+    grid.SetCell(1, row, SpecificConditionText(record.specificConditionType));
     ++row;
   }
   grid.SetRowCount(row + 1);

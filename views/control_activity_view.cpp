@@ -1,5 +1,6 @@
 #include "model/encodings.h"
 #include "model/reference_tables.h"
+#include "records/control_activity.h"
 #include "views/card_views.h"
 #include "views/identification_rows.h"
 
@@ -20,14 +21,15 @@ std::string PeriodBound(uint32_t timeReal) {
 void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot) {
   Grid& grid = screen.StringGrid6;
   grid.EmptyFrom(0);
-  const Bytes file = View(snapshot.shared.EF_Control_Activity_Data);
-  const uint32_t time = U32BE(file, 1);
+  const records::CardControlActivityDataRecord control =
+      records::DecodeControlActivityRecord(View(snapshot.shared.EF_Control_Activity_Data));
+  const uint32_t time = control.controlTime;
   if (time == 0) {
     grid.SetCell(0, 0, "Проверка не проводилась");
     grid.SetRowCount(1);
     return;
   }
-  const uint8_t type = U8(file, 0);
+  const uint8_t type = control.controlType;
   grid.SetRowCount(17);
   SetLabelRow(grid, 0, "Дата проверки", TimeTextMinutes(time));
   SetLabelRow(grid, 1, "Действия при проверке:");
@@ -36,15 +38,15 @@ void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot) {
   SetLabelRow(grid, 4, "Вывод на печать", PlusMinus(type, 5));
   SetLabelRow(grid, 5, "Вывод на дисплей", PlusMinus(type, 4));
   SetLabelRow(grid, 6, "Карта инспектора:");
-  SetLabelRow(grid, 7, "Тип карты", CardTypeName(U8(file, 5)));
-  SetLabelRow(grid, 8, "Страна выдачи", NationAbbreviation(U8(file, 6)));
-  SetLabelRow(grid, 9, "Номер карты", FixedText(file, 7, 16));
+  SetLabelRow(grid, 7, "Тип карты", CardTypeName(control.cardType));
+  SetLabelRow(grid, 8, "Страна выдачи", NationAbbreviation(control.cardIssuingMemberState));
+  SetLabelRow(grid, 9, "Номер карты", FixedText(control.cardNumber));
   SetLabelRow(grid, 10, "Транспортное средство:");
-  SetLabelRow(grid, 11, "Страна", NationAbbreviation(U8(file, 23)));
-  SetLabelRow(grid, 12, "Номер", FixedText(file, 25, 13));
+  SetLabelRow(grid, 11, "Страна", NationAbbreviation(control.vehicleRegistrationNation));
+  SetLabelRow(grid, 12, "Номер", FixedText(control.vehicleRegistrationNumber));
   SetLabelRow(grid, 13, "Загрузка данных:");
-  SetLabelRow(grid, 14, "Начальная дата", PeriodBound(U32BE(file, 38)));
-  SetLabelRow(grid, 15, "Конечная дата", PeriodBound(U32BE(file, 42)));
+  SetLabelRow(grid, 14, "Начальная дата", PeriodBound(control.controlDownloadPeriodBegin));
+  SetLabelRow(grid, 15, "Конечная дата", PeriodBound(control.controlDownloadPeriodEnd));
 }
 
 }  // namespace velomir

@@ -1,6 +1,8 @@
 // The control card: identification grids, then the log of controls made with
 // the card in StringGrid10 and StringGrid9.
 #include "model/encodings.h"
+#include "records/application_identification.h"
+#include "records/identification.h"
 #include "views/activity_log.h"
 #include "views/card_views.h"
 #include "views/identification_rows.h"
@@ -10,13 +12,14 @@ namespace velomir {
 namespace {
 
 void WriteControlBodyRows(Grid& grid, Bytes identification) {
+  const records::BodyCardHolderIdentification holder = records::DecodeBodyHolder(identification);
   SetLabelRow(grid, 10, "Организация:");
-  SetLabelRow(grid, 11, "Название", TrimmedText(identification, 66, 35));
-  SetLabelRow(grid, 12, "Адрес", TrimmedText(identification, 102, 35));
+  SetLabelRow(grid, 11, "Название", TrimmedText(holder.bodyName));
+  SetLabelRow(grid, 12, "Адрес", TrimmedText(holder.bodyAddress));
   SetLabelRow(grid, 13, "Владелец карты:");
-  SetLabelRow(grid, 14, "Фамилия", TrimmedText(identification, 138, 35));
-  SetLabelRow(grid, 15, "Имя", TrimmedText(identification, 174, 35));
-  SetLabelRow(grid, 16, "Предпочитаемый язык", FixedText(identification, 209, 2));
+  SetLabelRow(grid, 14, "Фамилия", TrimmedText(holder.holderSurname));
+  SetLabelRow(grid, 15, "Имя", TrimmedText(holder.holderFirstNames));
+  SetLabelRow(grid, 16, "Предпочитаемый язык", FixedText(holder.cardHolderPreferredLanguage));
 }
 
 }  // namespace
@@ -29,7 +32,9 @@ void ShowControlCard(Screen& screen, CardData& data) {
   screen.StringGrid7.EmptyFrom(0);
   WriteChipRows(screen.StringGrid7, View(data.snapshot.shared.EF_ICC),
                 View(data.snapshot.shared.EF_IC));
-  data.counts.noOfControlActivityRecords = U16BE(application, 3);
+  data.counts.noOfControlActivityRecords =
+      records::DecodeApplicationIdentification(application, kCardControl)
+          .noOfControlActivityRecords;
   WriteApplicationRows(screen.StringGrid7, application);
   SetLabelRow(screen.StringGrid7, 13, "Макс. число проверок",
               Format("%d", data.counts.noOfControlActivityRecords));

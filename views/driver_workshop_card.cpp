@@ -5,6 +5,9 @@
 
 #include "model/encodings.h"
 #include "model/reference_tables.h"
+#include "records/application_identification.h"
+#include "records/calibration.h"
+#include "records/identification.h"
 #include "views/card_views.h"
 #include "views/holder_panel.h"
 #include "views/identification_rows.h"
@@ -22,63 +25,70 @@ struct CardForm {
   std::vector<std::string> tabs;
 };
 
-void CopyCounts(CardCounts& counts, Bytes application, bool workshop) {
-  counts.noOfEventsPerType = U8(application, 3);
-  counts.noOfFaultsPerType = U8(application, 4);
-  counts.noOfCardVehicleRecords = U16BE(application, 7);
-  counts.noOfCardPlaceRecords = U8(application, 9);
-  counts.activityStructureLength = U16BE(application, 5);
-  if (workshop) counts.noOfCalibrationRecords = U8(application, 10);
+void CopyCounts(CardCounts& counts, const records::ApplicationIdentification& a, bool workshop) {
+  counts.noOfEventsPerType = a.noOfEventsPerType;
+  counts.noOfFaultsPerType = a.noOfFaultsPerType;
+  counts.noOfCardVehicleRecords = a.noOfCardVehicleRecords;
+  counts.noOfCardPlaceRecords = a.noOfCardPlaceRecords;
+  counts.activityStructureLength = a.activityStructureLength;
+  if (workshop) counts.noOfCalibrationRecords = a.noOfCalibrationRecords;
 }
 
 // StringGrid7 rows 13 to 17, and 18 on a workshop card.
-void WriteCountRows(Grid& grid, Bytes application, bool workshop) {
-  SetLabelRow(grid, 13, "Число событий по типу", Format("%d", U8(application, 3)));
-  SetLabelRow(grid, 14, "Число неисправностей по типу", Format("%d", U8(application, 4)));
-  SetLabelRow(grid, 15, "Длина записи вида деятельности", Format("%d", U16BE(application, 5)));
-  SetLabelRow(grid, 16, "Чило записей относящихся к ТС", Format("%d", U16BE(application, 7)));
-  SetLabelRow(grid, 17, "Чило записей относящихся к месту", Format("%d", U8(application, 9)));
+void WriteCountRows(Grid& grid, const records::ApplicationIdentification& a, bool workshop) {
+  SetLabelRow(grid, 13, "Число событий по типу", Format("%d", a.noOfEventsPerType));
+  SetLabelRow(grid, 14, "Число неисправностей по типу", Format("%d", a.noOfFaultsPerType));
+  SetLabelRow(grid, 15, "Длина записи вида деятельности",
+              Format("%d", a.activityStructureLength));
+  SetLabelRow(grid, 16, "Чило записей относящихся к ТС", Format("%d", a.noOfCardVehicleRecords));
+  SetLabelRow(grid, 17, "Чило записей относящихся к месту", Format("%d", a.noOfCardPlaceRecords));
   if (workshop) {
-    SetLabelRow(grid, 18, "Чило записей калибровки", Format("%d", U8(application, 10)));
+    SetLabelRow(grid, 18, "Чило записей калибровки", Format("%d", a.noOfCalibrationRecords));
   }
 }
 
 // StringGrid8 rows 8, 10 to 14 and 16 to 19 of a driver card.
 void WriteDriverHolderRows(Grid& grid, const CardData& data) {
-  const Bytes id = View(data.snapshot.driver.EF_Identification);
-  const Bytes licence = View(data.snapshot.driver.EF_Driving_Licence_Info);
-  const Bytes download = View(data.snapshot.driver.EF_Driver_Card_Download);
-  SetLabelRow(grid, 8, "Дата последней выгрузки данных", IdentificationTime(U32BE(download, 0)));
+  const DriverSlots& d = data.snapshot.driver;
+  const records::DriverCardHolderIdentification holder =
+      records::DecodeDriverHolder(View(d.EF_Identification));
+  const records::CardDrivingLicenceInformation licence =
+      records::DecodeDrivingLicence(View(d.EF_Driving_Licence_Info));
+  SetLabelRow(grid, 8, "Дата последней выгрузки данных",
+              IdentificationTime(records::DecodeLastCardDownload(View(d.EF_Driver_Card_Download))));
   SetLabelRow(grid, 10, "Владелец:");
-  SetLabelRow(grid, 11, "Фамилия", TrimmedText(id, 66, 35));
-  SetLabelRow(grid, 12, "Имя", TrimmedText(id, 102, 35));
-  SetLabelRow(grid, 13, "Дата рождения", DatefText(id, 137));
-  SetLabelRow(grid, 14, "Предпочитаемый язык", FixedText(id, 141, 2));
+  SetLabelRow(grid, 11, "Фамилия", TrimmedText(holder.holderSurname));
+  SetLabelRow(grid, 12, "Имя", TrimmedText(holder.holderFirstNames));
+  SetLabelRow(grid, 13, "Дата рождения", DatefText(holder.cardHolderBirthDate, 0));
+  SetLabelRow(grid, 14, "Предпочитаемый язык", FixedText(holder.cardHolderPreferredLanguage));
   SetLabelRow(grid, 16, "Водительское удостоверение:");
-  SetLabelRow(grid, 17, "Орган выдачи", TrimmedText(licence, 1, 35));
-  SetLabelRow(grid, 18, "Числовой код страны", NationWithCode(U8(licence, 36)));
-  SetLabelRow(grid, 19, "Номер", TrimmedText(licence, 37, 16));
+  SetLabelRow(grid, 17, "Орган выдачи", TrimmedText(licence.drivingLicenceIssuingAuthority));
+  SetLabelRow(grid, 18, "Числовой код страны", NationWithCode(licence.drivingLicenceIssuingNation));
+  SetLabelRow(grid, 19, "Номер", TrimmedText(licence.drivingLicenceNumber));
 }
 
 // StringGrid8 rows 10 to 16 of a workshop card.
 void WriteWorkshopHolderRows(Grid& grid, const CardData& data) {
-  const Bytes id = View(data.snapshot.workshop.EF_Identification);
+  const records::BodyCardHolderIdentification holder =
+      records::DecodeBodyHolder(View(data.snapshot.workshop.EF_Identification));
   SetLabelRow(grid, 10, "Мастерская:");
-  SetLabelRow(grid, 11, "Название", TrimmedText(id, 66, 35));
-  SetLabelRow(grid, 12, "Адрес", TrimmedText(id, 102, 35));
+  SetLabelRow(grid, 11, "Название", TrimmedText(holder.bodyName));
+  SetLabelRow(grid, 12, "Адрес", TrimmedText(holder.bodyAddress));
   SetLabelRow(grid, 13, "Владелец карты:");
-  SetLabelRow(grid, 14, "Фамилия", TrimmedText(id, 138, 35));
-  SetLabelRow(grid, 15, "Имя", TrimmedText(id, 174, 35));
-  SetLabelRow(grid, 16, "Предпочитаемый язык", FixedText(id, 209, 2));
+  SetLabelRow(grid, 14, "Фамилия", TrimmedText(holder.holderSurname));
+  SetLabelRow(grid, 15, "Имя", TrimmedText(holder.holderFirstNames));
+  SetLabelRow(grid, 16, "Предпочитаемый язык", FixedText(holder.cardHolderPreferredLanguage));
 }
 
 void WriteIdentificationGrids(Screen& screen, CardData& data, const CardForm& form) {
   Grid& chip = screen.StringGrid7;
   chip.EmptyFrom(0);
   WriteChipRows(chip, View(data.snapshot.shared.EF_ICC), View(data.snapshot.shared.EF_IC));
-  CopyCounts(data.counts, form.applicationIdentification, form.workshop);
+  const records::ApplicationIdentification application = records::DecodeApplicationIdentification(
+      form.applicationIdentification, form.workshop ? kCardWorkshop : kCardDriver);
+  CopyCounts(data.counts, application, form.workshop);
   WriteApplicationRows(chip, form.applicationIdentification);
-  WriteCountRows(chip, form.applicationIdentification, form.workshop);
+  WriteCountRows(chip, application, form.workshop);
   chip.SetRowCount(form.identificationRows);
 
   Grid& card = screen.StringGrid8;
@@ -127,7 +137,9 @@ void ShowCard(Screen& screen, CardData& data, const CardForm& form) {
   screen.TabIndex = 0;
   BuildRecordViews(screen, data, form.slots);
   if (form.workshop && FillCalibrationList(screen, data) != 0) {
-    ShowCalibrationRecord(screen, data, U8(View(data.snapshot.workshop.EF_Calibration), 2));
+    ShowCalibrationRecord(screen, data,
+                          records::Read8(View(data.snapshot.workshop.EF_Calibration),
+                                         records::calibration_file::calibrationPointerNewestRecord));
   }
   screen.visible.Panel3 = true;
   screen.visible.Panel4 = true;

@@ -2,6 +2,7 @@
 
 #include "model/cp1251.h"
 #include "model/encodings.h"
+#include "records/identification.h"
 #include "views/card_views.h"
 #include "views/identification_rows.h"
 
@@ -51,38 +52,46 @@ void LayoutHolderPanel(Screen& screen, uint8_t cardType) {
   }
 }
 
-std::string UpperCaseLanguage(Bytes slot, std::size_t offset) {
-  std::string bytes = FixedBytes(slot, offset, 2);
+std::string UpperCaseLanguage(Bytes language) {
+  std::string bytes = FixedBytes(language);
   for (char& c : bytes) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return Cp1251ToUtf8(bytes);
 }
 
+// Edit5 to Edit7 and Edit9: the card part, the same on both card types.
+void WriteCardFields(Screen& screen, const records::CardIdentification& card) {
+  screen.Edit5.text = IdentificationDate(card.cardValidityBegin);
+  screen.Edit6.text = IdentificationDate(card.cardExpiryDate);
+  screen.Edit7.text = FixedText(card.cardIssuingAuthorityName);
+}
+
 void WriteDriverHolderFields(Screen& screen, const CardData& data) {
-  const Bytes id = View(data.snapshot.driver.EF_Identification);
-  const Bytes licence = View(data.snapshot.driver.EF_Driving_Licence_Info);
-  screen.Edit2.text = FixedText(id, 66, 35);
-  screen.Edit3.text = FixedText(id, 102, 35);
-  screen.Edit4.text = DatefText(id, 137);
-  screen.Edit5.text = IdentificationDate(U32BE(id, 57));
-  screen.Edit6.text = IdentificationDate(U32BE(id, 61));
-  screen.Edit7.text = FixedText(id, 18, 35);
-  screen.Edit9.text = FixedText(id, 1, 16);
-  screen.Edit8.text = FixedText(licence, 37, 16);
-  screen.HolderLangLabel = UpperCaseLanguage(id, 141);
+  const Bytes file = View(data.snapshot.driver.EF_Identification);
+  const records::CardIdentification card = records::DecodeCardIdentification(file);
+  const records::DriverCardHolderIdentification holder = records::DecodeDriverHolder(file);
+  const records::CardDrivingLicenceInformation licence =
+      records::DecodeDrivingLicence(View(data.snapshot.driver.EF_Driving_Licence_Info));
+  screen.Edit2.text = FixedText(holder.holderSurname);
+  screen.Edit3.text = FixedText(holder.holderFirstNames);
+  screen.Edit4.text = DatefText(holder.cardHolderBirthDate, 0);
+  WriteCardFields(screen, card);
+  screen.Edit9.text = FixedText(card.cardNumber);
+  screen.Edit8.text = FixedText(licence.drivingLicenceNumber);
+  screen.HolderLangLabel = UpperCaseLanguage(holder.cardHolderPreferredLanguage);
 }
 
 void WriteWorkshopHolderFields(Screen& screen, const CardData& data) {
-  const Bytes id = View(data.snapshot.workshop.EF_Identification);
-  screen.Edit2.text = FixedText(id, 66, 35);
-  screen.Edit3.text = FixedText(id, 138, 35);
-  screen.Edit4.text = FixedText(id, 174, 35);
-  screen.Edit5.text = IdentificationDate(U32BE(id, 57));
-  screen.Edit6.text = IdentificationDate(U32BE(id, 61));
-  screen.Edit7.text = FixedText(id, 18, 35);
-  screen.Edit9.text = FixedText(id, 1, 16);
-  screen.HolderLangLabel = UpperCaseLanguage(id, 209);
+  const Bytes file = View(data.snapshot.workshop.EF_Identification);
+  const records::CardIdentification card = records::DecodeCardIdentification(file);
+  const records::BodyCardHolderIdentification holder = records::DecodeBodyHolder(file);
+  screen.Edit2.text = FixedText(holder.bodyName);
+  screen.Edit3.text = FixedText(holder.holderSurname);
+  screen.Edit4.text = FixedText(holder.holderFirstNames);
+  WriteCardFields(screen, card);
+  screen.Edit9.text = FixedText(card.cardNumber);
+  screen.HolderLangLabel = UpperCaseLanguage(holder.cardHolderPreferredLanguage);
 }
 
 }  // namespace velomir

@@ -14,6 +14,6 @@ void WriteDriverHolderFields(Screen& screen, const CardData& data);
 void WriteWorkshopHolderFields(Screen& screen, const CardData& data);
 
 // Bytes of a two-character language code, ASCII letters upper-cased.
-std::string UpperCaseLanguage(Bytes slot, std::size_t offset);
+std::string UpperCaseLanguage(Bytes language);
 
 }  // namespace velomir

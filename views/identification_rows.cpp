@@ -2,6 +2,9 @@
 
 #include "model/encodings.h"
 #include "model/reference_tables.h"
+#include "records/application_identification.h"
+#include "records/chip_identification.h"
+#include "records/identification.h"
 
 namespace velomir {
 
@@ -26,38 +29,41 @@ std::string NationWithCode(uint8_t code) {
   return Format("%s (0x%.2x)", NationAbbreviation(code).c_str(), code);
 }
 
-void WriteChipRows(Grid& grid, Bytes icc, Bytes ic) {
+void WriteChipRows(Grid& grid, Bytes iccFile, Bytes icFile) {
+  const records::CardIccIdentification icc = records::DecodeIcc(iccFile);
+  const records::CardChipIdentification ic = records::DecodeIc(icFile);
   SetLabelRow(grid, 1, "Микросхема карты:");
-  SetLabelRow(grid, 2, "Режим остановки часов", Format("0x%.2x", U8(icc, 0)));
+  SetLabelRow(grid, 2, "Режим остановки часов", Format("0x%.2x", icc.clockStop));
   SetLabelRow(grid, 3, "Серийный номер карты на ИС",
-              Format("%u %.2x.%.2x 0x%.2x 0x%.2x", U32BE(icc, 1), U8(icc, 5), U8(icc, 6),
-                     U8(icc, 7), U8(icc, 8)));
-  SetLabelRow(grid, 4, "Номер утверждения типа карты", FixedText(icc, 9, 8));
-  SetLabelRow(grid, 5, "Идентификатор учреждения", Format("0x%.2x", U8(icc, 17)));
-  SetLabelRow(grid, 6, "Идентификатор сборочного предприятия", FixedText(icc, 18, 5));
-  SetLabelRow(grid, 7, "Идентификатор ИС", Format("0x%.2x%.2x", U8(icc, 23), U8(icc, 24)));
-  SetLabelRow(grid, 8, "Серийный номер МП",
-              Format("0x%.2x%.2x%.2x%.2x", U8(ic, 0), U8(ic, 1), U8(ic, 2), U8(ic, 3)));
-  SetLabelRow(grid, 9, "Изготовитель МП",
-              Format("0x%.2x%.2x%.2x%.2x", U8(ic, 4), U8(ic, 5), U8(ic, 6), U8(ic, 7)));
+              Format("%u %.2x.%.2x 0x%.2x 0x%.2x", icc.serialNumber, icc.month, icc.year,
+                     icc.type, icc.manufacturerCode));
+  SetLabelRow(grid, 4, "Номер утверждения типа карты", FixedText(icc.cardApprovalNumber));
+  SetLabelRow(grid, 5, "Идентификатор учреждения", Format("0x%.2x", icc.cardPersonaliserID));
+  SetLabelRow(grid, 6, "Идентификатор сборочного предприятия",
+              FixedText(icc.embedderIcAssemblerId));
+  SetLabelRow(grid, 7, "Идентификатор ИС", Format("0x%.4x", icc.icIdentifier));
+  SetLabelRow(grid, 8, "Серийный номер МП", Format("0x%.8x", ic.icSerialNumber));
+  SetLabelRow(grid, 9, "Изготовитель МП", Format("0x%.8x", ic.icManufacturingReferences));
 }
 
 void WriteApplicationRows(Grid& grid, Bytes applicationIdentification) {
-  const Bytes a = applicationIdentification;
+  // Type and version stand at the same place on every card type.
+  const records::ApplicationIdentification a =
+      records::DecodeApplicationIdentification(applicationIdentification, kCardNone);
   SetLabelRow(grid, 10, "Приложение карты:");
-  SetLabelRow(grid, 11, "Тип карты", CardTypeName(U8(a, 0)));
-  SetLabelRow(grid, 12, "Версия структуры карты", Format("0x%.2x%.2x", U8(a, 1), U8(a, 2)));
+  SetLabelRow(grid, 11, "Тип карты", CardTypeName(a.typeOfTachographCardId));
+  SetLabelRow(grid, 12, "Версия структуры карты", Format("0x%.4x", a.cardStructureVersion));
 }
 
 void WriteCardIdentificationRows(Grid& grid, Bytes identification) {
-  const Bytes id = identification;
+  const records::CardIdentification id = records::DecodeCardIdentification(identification);
   SetLabelRow(grid, 1, "Карта:");
-  SetLabelRow(grid, 2, "Числовой код страны", NationWithCode(U8(id, 0)));
-  SetLabelRow(grid, 3, "Номер карты", FixedText(id, 1, 16));
-  SetLabelRow(grid, 4, "Орган выдавший карту", TrimmedText(id, 18, 35));
-  SetLabelRow(grid, 5, "Дата выдачи карты", IdentificationTime(U32BE(id, 53)));
-  SetLabelRow(grid, 6, "Дата начала действия", IdentificationTime(U32BE(id, 57)));
-  SetLabelRow(grid, 7, "Дата окончания срока действия", IdentificationTime(U32BE(id, 61)));
+  SetLabelRow(grid, 2, "Числовой код страны", NationWithCode(id.cardIssuingMemberState));
+  SetLabelRow(grid, 3, "Номер карты", FixedText(id.cardNumber));
+  SetLabelRow(grid, 4, "Орган выдавший карту", TrimmedText(id.cardIssuingAuthorityName));
+  SetLabelRow(grid, 5, "Дата выдачи карты", IdentificationTime(id.cardIssueDate));
+  SetLabelRow(grid, 6, "Дата начала действия", IdentificationTime(id.cardValidityBegin));
+  SetLabelRow(grid, 7, "Дата окончания срока действия", IdentificationTime(id.cardExpiryDate));
 }
 
 }  // namespace velomir

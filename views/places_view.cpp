@@ -1,7 +1,8 @@
 #include "model/encodings.h"
 #include "model/reference_tables.h"
+#include "records/cyclic_tables.h"
+#include "records/places.h"
 #include "views/card_views.h"
-#include "views/record_tables.h"
 #include "views/day_list.h"
 #include "views/grid_header.h"
 
@@ -9,22 +10,18 @@ namespace velomir {
 
 namespace {
 
-constexpr std::size_t kHeadSize = 1;
-constexpr std::size_t kRecordSize = 10;
+using records::PlaceRecord;
 
-std::size_t RecordAt(int index) { return kHeadSize + kRecordSize * index; }
-
-int PlaceRecords(const RecordSlots& slots, const CardCounts& counts) {
-  return RecordsInSlot(counts.noOfCardPlaceRecords, slots.places.size(), kHeadSize,
-                       kRecordSize);
+records::CardPlaceDailyWorkPeriod PlacesOf(const RecordSlots& slots, const CardCounts& counts) {
+  return records::ReadPlaces(slots.places, counts.noOfCardPlaceRecords);
 }
 
-void WritePlaceRow(Grid& grid, int row, Bytes file, std::size_t at) {
-  grid.SetCell(0, row, TimeTextMinutes(U32BE(file, at)));
-  grid.SetCell(1, row, EntryTypeText(U8(file, at + 4)));
-  grid.SetCell(2, row, NationAbbreviation(U8(file, at + 5)));
-  grid.SetCell(3, row, Format("0x%.2x", U8(file, at + 6)));
-  grid.SetCell(4, row, Format("%u км", U24BE(file, at + 7)));
+void WritePlaceRow(Grid& grid, int row, const PlaceRecord& p) {
+  grid.SetCell(0, row, TimeTextMinutes(p.entryTime));
+  grid.SetCell(1, row, EntryTypeText(p.entryTypeDailyWorkPeriod));
+  grid.SetCell(2, row, NationAbbreviation(p.dailyWorkPeriodCountry));
+  grid.SetCell(3, row, Format("0x%.2x", p.dailyWorkPeriodRegion));
+  grid.SetCell(4, row, Format("%u км", p.vehicleOdometerValue));
 }
 
 }  // namespace
@@ -35,10 +32,10 @@ int FillPlaceDays(Screen& screen, const RecordSlots& slots, const CardCounts& co
   grid.EmptyFrom(1);
   ComboBox& days = screen.ComboBox6;
   days.items.clear();
-  const Bytes file = slots.places;
-  const int records = PlaceRecords(slots, counts);
-  for (const int index : NewestFirstIndexes(U8(file, 0), records)) {
-    const uint32_t time = U32BE(file, RecordAt(index));
+  const records::CardPlaceDailyWorkPeriod table = PlacesOf(slots, counts);
+  const int held = static_cast<int>(table.records.size());
+  for (const int index : records::NewestFirstIndexes(table.placePointerNewestRecord, held)) {
+    const uint32_t time = table.records[index].entryTime;
     if (time != 0) AddDistinctDay(days, DayText(time));
   }
   return SelectFirstDay(days);
@@ -48,13 +45,10 @@ void ShowPlacesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts&
                      const std::string& text) {
   Grid& grid = screen.StringGrid4;
   grid.EmptyFrom(1);
-  const Bytes file = slots.places;
-  const int records = PlaceRecords(slots, counts);
   int row = 1;
-  for (int index = 0; index < records; ++index) {
-    const uint32_t time = U32BE(file, RecordAt(index));
-    if (time == 0 || DayText(time) != text) continue;
-    WritePlaceRow(grid, row++, file, RecordAt(index));
+  for (const PlaceRecord& p : PlacesOf(slots, counts).records) {
+    if (p.entryTime == 0 || DayText(p.entryTime) != text) continue;
+    WritePlaceRow(grid, row++, p);
   }
   grid.SetRowCount(row + 1);
 }

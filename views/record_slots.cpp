@@ -1,3 +1,4 @@
+#include "records/specific_conditions.h"
 #include "views/card_views.h"
 
 namespace velomir {
@@ -12,7 +13,7 @@ RecordSlots DriverRecordSlots(const CardSnapshot& snapshot) {
   slots.vehicles = View(d.EF_Vehicle_Used);
   slots.places = View(d.EF_Places);
   slots.conditions = View(d.EF_Specific_Conditions);
-  slots.conditionRecords = 56;
+  slots.conditionRecords = records::kDriverSpecificConditionRecords;
   return slots;
 }
 
@@ -26,7 +27,7 @@ RecordSlots WorkshopRecordSlots(const CardSnapshot& snapshot) {
   slots.vehicles = View(w.EF_Vehicle_Used);
   slots.places = View(w.EF_Places);
   slots.conditions = View(w.EF_Specific_Conditions);
-  slots.conditionRecords = 2;
+  slots.conditionRecords = records::kWorkshopSpecificConditionRecords;
   return slots;
 }
 

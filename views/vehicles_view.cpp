@@ -1,7 +1,8 @@
 #include "model/encodings.h"
 #include "model/reference_tables.h"
+#include "records/cyclic_tables.h"
+#include "records/vehicles_used.h"
 #include "views/card_views.h"
-#include "views/record_tables.h"
 #include "views/day_list.h"
 #include "views/grid_header.h"
 
@@ -9,24 +10,19 @@ namespace velomir {
 
 namespace {
 
-constexpr std::size_t kHeadSize = 2;
-constexpr std::size_t kRecordSize = 31;
+using records::CardVehicleRecord;
 
-std::size_t RecordAt(int index) { return kHeadSize + kRecordSize * index; }
-
-int VehicleRecords(const RecordSlots& slots, const CardCounts& counts) {
-  return RecordsInSlot(counts.noOfCardVehicleRecords, slots.vehicles.size(), kHeadSize,
-                       kRecordSize);
+records::CardVehiclesUsed VehiclesOf(const RecordSlots& slots, const CardCounts& counts) {
+  return records::ReadVehiclesUsed(slots.vehicles, counts.noOfCardVehicleRecords);
 }
 
-void WriteVehicleRow(Grid& grid, int row, Bytes file, std::size_t at) {
-  const uint32_t lastUse = U32BE(file, at + 10);
-  grid.SetCell(0, row, TimeTextMinutes(U32BE(file, at + 6)));
-  grid.SetCell(1, row, lastUse == 0 ? std::string() : TimeTextMinutes(lastUse));
-  grid.SetCell(2, row, Format("%u км", U24BE(file, at)));
-  grid.SetCell(3, row, Format("%u км", U24BE(file, at + 3)));
-  grid.SetCell(4, row, FixedText(file, at + 16, 13));
-  grid.SetCell(5, row, NationAbbreviation(U8(file, at + 14)));
+void WriteVehicleRow(Grid& grid, int row, const CardVehicleRecord& v) {
+  grid.SetCell(0, row, TimeTextMinutes(v.vehicleFirstUse));
+  grid.SetCell(1, row, v.vehicleLastUse == 0 ? std::string() : TimeTextMinutes(v.vehicleLastUse));
+  grid.SetCell(2, row, Format("%u км", v.vehicleOdometerBegin));
+  grid.SetCell(3, row, Format("%u км", v.vehicleOdometerEnd));
+  grid.SetCell(4, row, FixedText(v.vehicleRegistrationNumber));
+  grid.SetCell(5, row, NationAbbreviation(v.vehicleRegistrationNation));
 }
 
 }  // namespace
@@ -39,10 +35,10 @@ int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& 
   grid.EmptyFrom(1);
   ComboBox& days = screen.ComboBox5;
   days.items.clear();
-  const Bytes file = slots.vehicles;
-  const int records = VehicleRecords(slots, counts);
-  for (const int index : NewestFirstIndexes(U16BE(file, 0), records)) {
-    const uint32_t firstUse = U32BE(file, RecordAt(index) + 6);
+  const records::CardVehiclesUsed table = VehiclesOf(slots, counts);
+  const int held = static_cast<int>(table.records.size());
+  for (const int index : records::NewestFirstIndexes(table.vehiclePointerNewestRecord, held)) {
+    const uint32_t firstUse = table.records[index].vehicleFirstUse;
     if (firstUse != 0) AddDistinctDay(days, DayText(firstUse));
   }
   return SelectFirstDay(days);
@@ -52,13 +48,10 @@ void ShowVehiclesOfDay(Screen& screen, const RecordSlots& slots, const CardCount
                        const std::string& text) {
   Grid& grid = screen.StringGrid3;
   grid.EmptyFrom(1);
-  const Bytes file = slots.vehicles;
-  const int records = VehicleRecords(slots, counts);
   int row = 1;
-  for (int index = 0; index < records; ++index) {
-    const uint32_t firstUse = U32BE(file, RecordAt(index) + 6);
-    if (firstUse == 0 || DayText(firstUse) != text) continue;
-    WriteVehicleRow(grid, row++, file, RecordAt(index));
+  for (const CardVehicleRecord& v : VehiclesOf(slots, counts).records) {
+    if (v.vehicleFirstUse == 0 || DayText(v.vehicleFirstUse) != text) continue;
+    WriteVehicleRow(grid, row++, v);
   }
   grid.SetRowCount(row + 1);
 }

@@ -8,7 +8,7 @@
 #include "model/encodings.h"
 #include "sim/sample_cards.h"
 #include "view_fixture.h"
-#include "views/activity_area.h"
+#include "records/activity_area.h"
 
 namespace velomir {
 namespace {
@@ -60,7 +60,7 @@ TEST(SampleCardsTest, DriverCard) {
   EXPECT_GE(screen.ComboBox3.items.size(), 30u);
 
   const DriverSlots& d = data->snapshot.driver;
-  const ActivityArea area(View(d.EF_Driver_Activity_Data), data->counts.activityStructureLength);
+  const records::ActivityArea area(View(d.EF_Driver_Activity_Data), data->counts.activityStructureLength);
   const std::vector<uint16_t> walk = area.WalkNewestFirst();
   EXPECT_EQ(walk.size(), screen.ComboBox3.items.size());
   EXPECT_LT(walk.front(), walk.back());  // the newest record lies after the wrap
@@ -99,7 +99,7 @@ TEST(SampleCardsTest, WorkshopCard) {
             screen.StringGrid10.Cell(0, NewestRecordRow(*data)) + " ");
 
   const WorkshopSlots& w = data->snapshot.workshop;
-  const ActivityArea area(View(w.EF_Driver_Activity_Data), data->counts.activityStructureLength);
+  const records::ActivityArea area(View(w.EF_Driver_Activity_Data), data->counts.activityStructureLength);
   const std::vector<uint16_t> walk = area.WalkNewestFirst();
   EXPECT_GE(walk.size(), 10u);
   EXPECT_LT(walk.front(), walk.back());

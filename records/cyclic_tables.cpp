@@ -1,9 +1,13 @@
-#include "views/record_tables.h"
+#include "records/cyclic_tables.h"
 
 #include <algorithm>
-#include <cstddef>
 
-namespace velomir {
+namespace velomir::records {
+
+int RecordsInSlot(int count, std::size_t slotSize, std::size_t headSize, std::size_t recordSize) {
+  const std::size_t room = slotSize > headSize ? (slotSize - headSize) / recordSize : 0;
+  return static_cast<int>(std::min<std::size_t>(std::max(count, 0), room));
+}
 
 std::vector<int> NewestFirstIndexes(uint32_t newest, int count) {
   std::vector<int> indexes;
@@ -15,9 +19,4 @@ std::vector<int> NewestFirstIndexes(uint32_t newest, int count) {
   return indexes;
 }
 
-int RecordsInSlot(int count, std::size_t slotSize, std::size_t headSize, std::size_t recordSize) {
-  const std::size_t room = slotSize > headSize ? (slotSize - headSize) / recordSize : 0;
-  return static_cast<int>(std::min<std::size_t>(std::max(count, 0), room));
-}
-
-}  // namespace velomir
+}  // namespace velomir::records

@@ -1,5 +1,7 @@
 #include "cli/screen_json.h"
 
+#include "cli/analysis_json.h"
+
 namespace velomir {
 
 namespace {
@@ -94,6 +96,7 @@ json ScreenJson(const Screen& screen, const CardData& data, const std::vector<Me
   }
   out["download"] = std::move(nodes);
   out["controls"] = ControlsJson(screen);
+  if (std::optional<json> analysis = AnalysisJson(data)) out["analysis"] = std::move(*analysis);
   return out;
 }
 

@@ -1,0 +1,45 @@
+// The analysis of a driver's activity: the totals of every day on the card,
+// a summary week by week, and the infringements of the driving and rest
+// rules. The window, the screen JSON and the workbook export read it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/day_totals.h"
+#include "analysis/infringement.h"
+#include "analysis/timeline.h"
+#include "records/activity_area.h"
+
+namespace velomir::analysis {
+
+struct CardAnalysis {
+  std::vector<DayTotals> days;  // one per date on the card, oldest first
+  std::vector<WeekSummary> weeks;
+  std::vector<Infringement> infringements;
+  int missingDays = 0;      // days between the first and the last without a record
+  bool withoutCard = false;  // the card was out for some time of a day
+};
+
+CardAnalysis AnalyseActivity(const std::vector<records::CardActivityDailyRecord>& newestFirst,
+                             const AnalysisSettings& settings);
+
+// "DD.MM.YYYY HH:MM" (UTC) of a minute.
+std::string MinuteText(Minute minute);
+// "hh:mm" of a number of minutes (hours beyond 99 keep their digits).
+std::string DurationText(int minutes);
+
+}  // namespace velomir::analysis
+
+namespace velomir {
+struct CardData;
+}
+
+namespace velomir::analysis {
+
+// The analysis of the activity file of the driver or workshop card loaded
+// (counts.cardType 1 or 2); nothing for other card types.
+std::optional<CardAnalysis> AnalyseCard(const CardData& data, const AnalysisSettings& settings);
+
+}  // namespace velomir::analysis

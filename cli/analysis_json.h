@@ -1,0 +1,18 @@
+// The "analysis" member of the screen JSON: the totals of every day and the
+// infringements of the driving and rest rules, for driver and workshop cards.
+#pragma once
+
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "model/card_snapshot.h"
+
+namespace velomir {
+
+// {"days": [{"date", "driving", "work", "availability", "rest", "nocard",
+// "distance"}], "infringements": [{"rule", "start", "end", "value",
+// "limit"}]}; nothing for other card types.
+std::optional<nlohmann::json> AnalysisJson(const CardData& data);
+
+}  // namespace velomir

@@ -1,0 +1,104 @@
+// A whole read of each sample card (connection, both probes with saving to
+// disk on, the plan of its type), answered by the virtual card through
+// FakePcsc in both ways a card can mark the end of a file. The counters
+// give the APDUs and the bytes on the link (commands and responses), the
+// floor of the card (sim/download_floor.h), the ratio to it, and the
+// modelled time of the exchange at 9600 and 115200 baud.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "download/download_plan.h"
+#include "download/read_workflow.h"
+#include "model/file_system.h"
+#include "sim/download_floor.h"
+#include "sim/fake_pcsc.h"
+#include "sim/sample_cards.h"
+
+namespace velomir::bench {
+namespace {
+
+constexpr const char* kReader = "Virtual Reader 0";
+
+class Silent : public MessageSink, public ProgressSink, public CardDisplay {
+ public:
+  void Show(const Message&) override {}
+  void ShowWindow() override {}
+  void HideWindow() override {}
+  void TreeChanged(const std::vector<ProgressNode>&) override {}
+  void ShowDriverCard() override {}
+  void ShowWorkshopCard() override {}
+  void ShowControlCard() override {}
+  void ShowCompanyCard() override {}
+};
+
+std::vector<uint16_t> PlanFiles(uint8_t cardType) {
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
+  std::vector<uint16_t> ids;
+  for (const auto* list : {&plan.masterFiles, &plan.applicationFiles}) {
+    for (const PlanFile& file : *list) ids.push_back(file.fileId);
+  }
+  return ids;
+}
+
+std::string ScratchFolder() {
+  char pattern[] = "/tmp/velomir-bench-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  return made ? made : "/tmp";
+}
+
+void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t cardType,
+                  sim::EndOfFile endOfFile) {
+  sim::CardImage image = sample();
+  image.endOfFile = endOfFile;
+  const std::size_t floor = sim::FloorApdus(image, PlanFiles(cardType));
+
+  sim::FakePcsc pcsc;
+  pcsc.AddReader(kReader);
+  pcsc.InsertCard(kReader, image);
+  auto data = std::make_unique<CardData>();
+  auto card = std::make_unique<CardAccess>(pcsc, *data);
+  auto screen = std::make_unique<Screen>(NewScreen());
+  Silent silent;
+  RealFileSystem files;
+  DownloadSettings settings{true, ScratchFolder()};
+  ReadWorkflow workflow(*card, *screen, silent, silent, files, settings, silent);
+  card->OpenContext();
+  card->FillReaderList();
+  card->connection.cardPresent = true;
+
+  std::size_t apdus = 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    pcsc.ClearLog();
+    workflow.ReadCommand();
+    apdus = pcsc.log().size();
+    bytes = 0;
+    for (const auto& apdu : pcsc.log()) bytes += apdu.command.size() + apdu.response.size();
+  }
+  if (data->counts.cardType != cardType) state.SkipWithError("the card was not read");
+  state.counters["apdus"] = static_cast<double>(apdus);
+  state.counters["floor"] = static_cast<double>(floor);
+  state.counters["per_floor"] = static_cast<double>(apdus) / static_cast<double>(floor);
+  state.counters["link_bytes"] = static_cast<double>(bytes);
+  state.counters["ms_9600"] = sim::ModelledMs(sim::kLink9600, apdus, bytes);
+  state.counters["ms_115200"] = sim::ModelledMs(sim::kLink115200, apdus, bytes);
+}
+
+#define VELOMIR_WHOLE_READ(name, sample, type)                                        \
+  BENCHMARK_CAPTURE(BM_WholeRead, name##_6Cxx, sample, type, sim::EndOfFile::ExactLength) \
+      ->Unit(benchmark::kMillisecond);                                               \
+  BENCHMARK_CAPTURE(BM_WholeRead, name##_6700, sample, type, sim::EndOfFile::WrongLength) \
+      ->Unit(benchmark::kMillisecond)
+
+VELOMIR_WHOLE_READ(driver, sim::SampleDriverCard, kCardDriver);
+VELOMIR_WHOLE_READ(workshop, sim::SampleWorkshopCard, kCardWorkshop);
+VELOMIR_WHOLE_READ(control, sim::SampleControlCard, kCardControl);
+VELOMIR_WHOLE_READ(company, sim::SampleCompanyCard, kCardCompany);
+
+}  // namespace
+}  // namespace velomir::bench

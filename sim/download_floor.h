@@ -1,0 +1,41 @@
+// The physical floor of a card download: the fewest APDUs that can read
+// the files of a plan whole, and what a read costs on a serial card link.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "sim/card_image.h"
+
+namespace velomir::sim {
+
+// The most data bytes one short READ BINARY can carry in this system: Le
+// 00 would mean 256, which the 257-byte receive buffer does not hold.
+inline constexpr std::size_t kLargestChunk = 255;
+
+// The floor of a whole read of `planFiles` (master-file files first, then
+// the application's, as the plans list them) from `image`:
+//   - one SELECT per file, and for a file the card holds, ceil(size / 255)
+//     READ BINARYs, its size being the size of the file on the card;
+//   - three directory SELECTs: the application for the card-type probe
+//     (which reads EF_Application_Identification and, when saving to disk,
+//     EF_Identification: both are files of the plan, read once), the master
+//     file for its two files, the application again for the rest.
+// Nothing else: no READ past the end of a file, no repeated SELECT, no
+// repeated file.
+std::size_t FloorApdus(const CardImage& image, std::span<const uint16_t> planFiles);
+
+// The modelled time of an exchange on a serial link: 12 ms per APDU plus
+// the time of every byte sent and received.
+struct LinkCost {
+  double msPerApdu;
+  double msPerByte;
+};
+inline constexpr LinkCost kLink9600{12.0, 1.04};
+inline constexpr LinkCost kLink115200{12.0, 0.087};
+inline double ModelledMs(LinkCost link, std::size_t apdus, std::size_t bytes) {
+  return link.msPerApdu * static_cast<double>(apdus) + link.msPerByte * static_cast<double>(bytes);
+}
+
+}  // namespace velomir::sim

@@ -10,8 +10,15 @@ namespace velomir {
 namespace {
 
 constexpr std::size_t kSelectReceiveSize = 2;
-constexpr std::size_t kReadBinaryReceiveSize = 252;
+// 255 data bytes, the most a short READ BINARY asks for without Le 00
+// (256), and the status word.
+constexpr std::size_t kReadBinaryReceiveSize = 257;
 constexpr std::size_t kReadBinaryMaxData = kReadBinaryReceiveSize - 2;
+// A card number follows the one-byte issuing member state.
+constexpr std::size_t kCardNumberAt = 1;
+constexpr std::size_t kCardNumberLength = 16;
+constexpr std::size_t kProbedApplication = 0;
+constexpr std::size_t kProbedIdentification = 1;
 constexpr uint16_t kApplicationIdentificationId = 0x0501;
 constexpr uint16_t kIdentificationId = 0x0520;
 
@@ -62,6 +69,7 @@ bool CardAccess::SelectReader(const std::string& name) {
 }
 
 PcscResult CardAccess::ConnectCard(const std::string& readerName, uint8_t protocolChoice) {
+  applicationSelected_ = false;
   connection.cardHandle = 0;
   connection.connected = false;
   connection.activeProtocol = 0;
@@ -83,6 +91,7 @@ PcscResult CardAccess::ConnectCard(const std::string& readerName, uint8_t protoc
 }
 
 PcscResult CardAccess::DisconnectCard() {
+  applicationSelected_ = false;
   connection.lastResult = api_.Disconnect(connection.cardHandle, kScardLeaveCard);
   if (connection.lastResult == kScardSuccess) connection.connected = false;
   return connection.lastResult;
@@ -97,6 +106,7 @@ PcscResult CardAccess::Transmit(const uint8_t* send, std::size_t sendLength, uin
   if (result == kScardSuccess && (length < 2 || length > receiveSize)) {
     result = kScardFInternalError;
   }
+  if (result != kScardSuccess) applicationSelected_ = false;  // the card's state is unknown
   connection.lastResult = result;
   *received = length;
   return result;
@@ -115,6 +125,7 @@ PcscResult CardAccess::SelectFile(uint16_t fileId, StatusWord* sw) {
 
 PcscResult CardAccess::SelectMasterFile(StatusWord* sw) {
   const uint8_t command[] = {0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
+  applicationSelected_ = false;
   uint8_t response[kSelectReceiveSize] = {};
   std::size_t received = 0;
   const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
@@ -131,6 +142,7 @@ PcscResult CardAccess::SelectApplication(StatusWord* sw) {
   const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
   if (result != kScardSuccess) return result;
   *sw = LastTwoBytes(response, received);
+  applicationSelected_ = *sw == kSwSuccess;
   return result;
 }
 
@@ -152,72 +164,224 @@ PcscResult CardAccess::ReadBinary(uint8_t* destination, uint16_t offset, uint8_t
   return result;
 }
 
-PcscResult CardAccess::ReadElementaryFile(uint16_t fileId, StatusWord* sw,
-                                          uint32_t* byteCount) {
+// A refused SELECT is handed back as the status word with the result 0;
+// only a selected file is read.
+PcscResult CardAccess::SelectForRead(uint16_t fileId, StatusWord* sw, bool* selected) {
+  *selected = false;
   StatusWord selectSw = 0;
-  PcscResult result = SelectFile(fileId, &selectSw);
+  const PcscResult result = SelectFile(fileId, &selectSw);
   if (result != kScardSuccess) return result;
   if (selectSw != kSwSuccess) {
     *sw = selectSw;
     return kScardSuccess;
   }
-
   ScratchBuffer.fill(0);
-  uint8_t le = 250;
-  uint16_t offset = 0;
-  while (offset < ScratchBuffer.size()) {
-    // Never ask for more than the buffer still holds.
-    le = static_cast<uint8_t>(std::min<std::size_t>(le, ScratchBuffer.size() - offset));
-    uint8_t length = le;
-    StatusWord readSw = 0;
-    result = ReadBinary(ScratchBuffer.data() + offset, offset, &length, &readSw);
+  *selected = true;
+  return kScardSuccess;
+}
+
+PcscResult CardAccess::ReadChunk(FileRead* read, ChunkAnswer* answer) {
+  // Never ask for more than the buffer still holds.
+  read->le = static_cast<uint8_t>(
+      std::min<std::size_t>(read->le, ScratchBuffer.size() - read->offset));
+  uint8_t length = read->le;
+  const PcscResult result =
+      ReadBinary(ScratchBuffer.data() + read->offset, read->offset, &length, &answer->sw);
+  if (result != kScardSuccess) return result;
+  answer->length = length;
+  read->lastSw = answer->sw;
+  return result;
+}
+
+namespace {
+
+// The adaptive rule for one answer; false when the file has ended. A
+// reduced length is never raised again within the file.
+bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t* le) {
+  const uint8_t sw1 = static_cast<uint8_t>(sw >> 8);
+  const uint8_t sw2 = static_cast<uint8_t>(sw & 0xFF);
+  if (sw1 == 0x67 || sw1 == 0x6B) {
+    if (*le <= 1) return false;
+    *le /= 2;
+    return true;
+  }
+  if (sw1 == 0x6C) {
+    // The exact length must be a smaller one; anything else would repeat
+    // the same request for ever.
+    if (sw2 == 0 || sw2 >= *le) return false;
+    *le = sw2;
+    return true;
+  }
+  if (sw1 == 0x90) {
+    if (length == 0) return false;  // a card that sends nothing more has ended the file
+    *offset = static_cast<uint16_t>(*offset + length);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+PcscResult CardAccess::ReadAdaptively(FileRead* read) {
+  while (read->offset < ScratchBuffer.size()) {
+    ChunkAnswer answer;
+    const PcscResult result = ReadChunk(read, &answer);
     if (result != kScardSuccess) return result;
-    const uint8_t sw1 = static_cast<uint8_t>(readSw >> 8);
-    const uint8_t sw2 = static_cast<uint8_t>(readSw & 0xFF);
-    if (sw1 == 0x67 || sw1 == 0x6B) {
-      if (le <= 1) break;
-      le /= 2;
-    } else if (sw1 == 0x6C) {
-      // The exact length must be a smaller one; anything else would repeat
-      // the same request for ever.
-      if (sw2 == 0 || sw2 >= le) break;
-      le = sw2;
-    } else if (sw1 == 0x90) {
-      if (length == 0) break;  // a card that sends nothing more has ended the file
-      offset = static_cast<uint16_t>(offset + length);
-    } else {
-      break;
+    if (!AdaptiveStep(answer.sw, answer.length, &read->offset, &read->le)) break;
+  }
+  return kScardSuccess;
+}
+
+// Chunks of 255 bytes up to the expected size, the last with its exact
+// length, so that no READ of a file of that size goes past its end. A file
+// whose expected size is below the largest its structure allows gets one
+// more chunk at the expected size: 6B00 there means the file is whole, data
+// means it is longer, and the chunks go on up to the largest size. Any
+// other answer (6Cxx, 67xx, a 6Bxx inside the file, fewer bytes than
+// asked) is left in `deviation` for the adaptive loop.
+PcscResult CardAccess::ReadToSize(FileSize size, FileRead* read,
+                                  std::optional<ChunkAnswer>* deviation) {
+  const uint32_t largest = std::min<uint32_t>(size.largest, ScratchBuffer.size());
+  const uint32_t expected = std::min(size.expected, largest);
+  while (read->offset < largest) {
+    const uint32_t target = read->offset < expected ? expected : largest;
+    read->le = static_cast<uint8_t>(std::min<uint32_t>(kReadBinaryMaxData, target - read->offset));
+    ChunkAnswer answer;
+    const PcscResult result = ReadChunk(read, &answer);
+    if (result != kScardSuccess) return result;
+    if (answer.sw == kSwSuccess && answer.length == read->le) {
+      read->offset = static_cast<uint16_t>(read->offset + answer.length);
+      continue;
+    }
+    const bool endsAsExpected = read->offset == expected && (answer.sw >> 8) == 0x6B;
+    if (!endsAsExpected) *deviation = answer;
+    break;
+  }
+  return kScardSuccess;
+}
+
+PcscResult CardAccess::ReadFrom(FileRead* read, std::optional<FileSize> size) {
+  if (size) {
+    std::optional<ChunkAnswer> deviation;
+    const PcscResult result = ReadToSize(*size, read, &deviation);
+    if (result != kScardSuccess || !deviation) return result;
+    if (!AdaptiveStep(deviation->sw, deviation->length, &read->offset, &read->le)) {
+      return kScardSuccess;
     }
   }
+  return ReadAdaptively(read);
+}
+
+PcscResult CardAccess::ReadElementaryFile(uint16_t fileId, StatusWord* sw, uint32_t* byteCount,
+                                          std::optional<FileSize> size) {
+  bool selected = false;
+  PcscResult result = SelectForRead(fileId, sw, &selected);
+  if (result != kScardSuccess || !selected) return result;
+  FileRead read;
+  result = ReadFrom(&read, size);
+  if (result != kScardSuccess) return result;
   *sw = kSwSuccess;
-  *byteCount = offset;
+  *byteCount = read.offset;
   return kScardSuccess;
+}
+
+// The size of EF_Application_Identification follows from its first byte,
+// the card type: the first chunk asks for a driver card's 10 bytes, the
+// most common card, and the rest of the file is read by the size of the
+// type the card gives.
+PcscResult CardAccess::ReadApplicationIdentification(StatusWord* sw, FileRead* read) {
+  bool selected = false;
+  PcscResult result = SelectForRead(kApplicationIdentificationId, sw, &selected);
+  if (result != kScardSuccess || !selected) return result;
+  read->le = static_cast<uint8_t>(FileSizeOf(kCardDriver, kApplicationIdentificationId, {})->expected);
+  while (read->offset == 0) {
+    ChunkAnswer answer;
+    result = ReadChunk(read, &answer);
+    if (result != kScardSuccess) return result;
+    if (!AdaptiveStep(answer.sw, answer.length, &read->offset, &read->le)) break;
+  }
+  if (read->offset > 0) {
+    const std::optional<FileSize> size =
+        FileSizeOf(ScratchBuffer[0], kApplicationIdentificationId, {});
+    result = size && read->offset <= size->largest ? ReadFrom(read, size) : ReadAdaptively(read);
+    if (result != kScardSuccess) return result;
+  }
+  *sw = kSwSuccess;
+  return kScardSuccess;
+}
+
+void CardAccess::KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byteCount) {
+  ProbedFile& kept = probed_[index];
+  kept.held = byteCount <= kept.bytes.size();
+  if (!kept.held) return;
+  kept.fileId = fileId;
+  kept.byteCount = byteCount;
+  std::copy_n(ScratchBuffer.begin(), byteCount, kept.bytes.begin());
+}
+
+bool CardAccess::TakeProbedFile(uint16_t fileId, uint32_t* byteCount) {
+  for (ProbedFile& kept : probed_) {
+    if (!kept.held || kept.fileId != fileId) continue;
+    ScratchBuffer.fill(0);
+    std::copy_n(kept.bytes.begin(), kept.byteCount, ScratchBuffer.begin());
+    *byteCount = kept.byteCount;
+    kept.held = false;
+    return true;
+  }
+  return false;
+}
+
+void CardAccess::ForgetProbedFiles() {
+  for (ProbedFile& kept : probed_) kept.held = false;
 }
 
 PcscResult CardAccess::ProbeCardType(uint8_t* cardType, StatusWord* sw) {
   *cardType = 0;
+  ForgetProbedFiles();
   PcscResult result = SelectApplication(sw);
   if (result != kScardSuccess || *sw != kSwSuccess) return result;
-  result = SelectFile(kApplicationIdentificationId, sw);
+  FileRead read;
+  result = ReadApplicationIdentification(sw, &read);
   if (result != kScardSuccess || *sw != kSwSuccess) return result;
-  uint8_t type = 0;
-  uint8_t length = 1;
-  result = ReadBinary(&type, 0, &length, sw);
-  if (result == kScardSuccess && *sw == kSwSuccess) *cardType = type;
+  if (read.offset == 0) {
+    *sw = read.lastSw;  // the answer that gave no type byte
+    return result;
+  }
+  *cardType = ScratchBuffer[0];
+  KeepProbedFile(kProbedApplication, kApplicationIdentificationId, read.offset);
   return result;
 }
 
 PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw) {
-  char buffer[17] = {};
   number->assign(1, '0');  // (assigning a literal trips a false -Wrestrict in GCC 12 at -O2)
-  PcscResult result = SelectApplication(sw);
-  if (result != kScardSuccess || *sw != kSwSuccess) return result;
-  result = SelectFile(kIdentificationId, sw);
-  if (result != kScardSuccess || *sw != kSwSuccess) return result;
-  uint8_t length = 16;
-  result = ReadBinary(reinterpret_cast<uint8_t*>(buffer), 1, &length, sw);
-  if (result != kScardSuccess || *sw != kSwSuccess) return result;
-  *number = Cp1251ToUtf8(std::string_view(buffer, std::strlen(buffer)));
+  PcscResult result = kScardSuccess;
+  if (!applicationSelected_) {
+    result = SelectApplication(sw);
+    if (result != kScardSuccess || *sw != kSwSuccess) return result;
+  }
+  // The card type, and so the size of EF_Identification, is known when the
+  // type probe kept EF_Application_Identification.
+  const ProbedFile& application = probed_[kProbedApplication];
+  std::optional<FileSize> size;
+  if (application.held && application.byteCount > 0) {
+    size = FileSizeOf(application.bytes[0], kIdentificationId, {});
+  }
+  bool selected = false;
+  result = SelectForRead(kIdentificationId, sw, &selected);
+  if (result != kScardSuccess || !selected) return result;
+  FileRead read;
+  result = ReadFrom(&read, size);
+  if (result != kScardSuccess) return result;
+  if (read.offset < kCardNumberAt + kCardNumberLength) {
+    // The file ended before the number: the answer that ended it, or a
+    // wrong offset for a card that ended it with 9000 and no data.
+    *sw = read.lastSw != kSwSuccess ? read.lastSw : 0x6B00;
+    return result;
+  }
+  *sw = kSwSuccess;
+  const char* text = reinterpret_cast<const char*>(ScratchBuffer.data() + kCardNumberAt);
+  *number = Cp1251ToUtf8(std::string_view(text, strnlen(text, kCardNumberLength)));
+  KeepProbedFile(kProbedIdentification, kIdentificationId, read.offset);
   return result;
 }
 

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "card/file_sizes.h"
 #include "card/pcsc_api.h"
 #include "model/card_snapshot.h"
 
@@ -54,9 +56,25 @@ class CardAccess {
   PcscResult ReadBinary(uint8_t* destination, uint16_t offset, uint8_t* length,
                         StatusWord* sw);
 
-  PcscResult ReadElementaryFile(uint16_t fileId, StatusWord* sw, uint32_t* byteCount);
+  // Reads the file whole into ScratchBuffer. With a size the file is read
+  // in chunks of 255 bytes, the last with its exact length, and the read
+  // stops at the size; past the expected size of a file that may be longer,
+  // one more chunk tells. Without a size, or when an answer shows that the
+  // file is not that size, the adaptive loop finds the end.
+  PcscResult ReadElementaryFile(uint16_t fileId, StatusWord* sw, uint32_t* byteCount,
+                                std::optional<FileSize> size = std::nullopt);
+  // The two probes read their files whole and keep them (see
+  // TakeProbedFile); the number probe needs no application SELECT after
+  // the type probe, which left the application selected.
   PcscResult ProbeCardType(uint8_t* cardType, StatusWord* sw);
   PcscResult ProbeCardNumber(std::string* number, StatusWord* sw);
+
+  // A file the probes read whole (EF_Application_Identification,
+  // EF_Identification) is handed to the plan of the same read instead of
+  // being read again: into ScratchBuffer as ReadElementaryFile would leave
+  // it. False when the probes did not keep it; a file is handed over once.
+  bool TakeProbedFile(uint16_t fileId, uint32_t* byteCount);
+  void ForgetProbedFiles();
 
   // The presence poll: SCardGetStatusChange on the selected reader with a
   // 100 ms timeout and SCARD_STATE_UNAWARE. Returns the result and the state.
@@ -66,11 +84,41 @@ class CardAccess {
   CardData& data() { return data_; }
 
  private:
+  struct FileRead {
+    uint16_t offset = 0;
+    uint8_t le = 250;       // the adaptive loop's first length
+    StatusWord lastSw = 0;  // of the last READ BINARY
+  };
+  struct ChunkAnswer {
+    StatusWord sw = 0;
+    uint8_t length = 0;
+  };
+  // The most a probe keeps of a file; both probed files are far smaller.
+  static constexpr std::size_t kProbedFileRoom = 256;
+  struct ProbedFile {
+    uint16_t fileId = 0;
+    bool held = false;
+    uint32_t byteCount = 0;
+    std::array<uint8_t, kProbedFileRoom> bytes{};
+  };
+
+  PcscResult SelectForRead(uint16_t fileId, StatusWord* sw, bool* selected);
+  PcscResult ReadChunk(FileRead* read, ChunkAnswer* answer);
+  PcscResult ReadToSize(FileSize size, FileRead* read, std::optional<ChunkAnswer>* deviation);
+  PcscResult ReadAdaptively(FileRead* read);
+  PcscResult ReadFrom(FileRead* read, std::optional<FileSize> size);
+  PcscResult ReadApplicationIdentification(StatusWord* sw, FileRead* read);
+  void KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byteCount);
+
   PcscResult Transmit(const uint8_t* send, std::size_t sendLength,
                       uint8_t* receive, std::size_t receiveSize,
                       std::size_t* received);
   PcscApi& api_;
   CardData& data_;
+  // Whether the last directory selected is the application, as far as the
+  // commands sent since the connection tell.
+  bool applicationSelected_ = false;
+  std::array<ProbedFile, 2> probed_{};  // EF_Application_Identification, EF_Identification
 };
 
 }  // namespace velomir

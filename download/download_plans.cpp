@@ -1,9 +1,11 @@
 // The four download plans: the common skeleton (MF, its two files, DF, the
 // application files in plan order) with the progress tree built node by node.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 
+#include "card/file_sizes.h"
 #include "download/download_plan.h"
 #include "download/read_workflow.h"
 #include "model/encodings.h"
@@ -14,14 +16,15 @@ namespace velomir {
 namespace {
 
 constexpr int kPlanFailed = 1;
+constexpr uint16_t kApplicationIdentificationId = 0x0501;
 constexpr int kMasterFileNode = 0;
 
 class PlanRunner {
  public:
   PlanRunner(ReadWorkflow& workflow, CardAccess& card, ProgressSink& progress,
-             std::vector<ProgressNode>& tree, bool storesRawFiles)
+             std::vector<ProgressNode>& tree, uint8_t cardType, bool storesRawFiles)
       : workflow_(workflow), card_(card), progress_(progress), tree_(tree),
-        storesRawFiles_(storesRawFiles) {}
+        cardType_(cardType), storesRawFiles_(storesRawFiles) {}
 
   // Returns 0 when every file that counts was read.
   int Run(const DownloadPlan& plan) {
@@ -64,13 +67,14 @@ class PlanRunner {
     const int node = AddNode(file.nodeText, parent);
     StatusWord sw = 0;
     uint32_t byteCount = 0;
-    const PcscResult result = card_.ReadElementaryFile(file.fileId, &sw, &byteCount);
+    const PcscResult result = ReadWhole(file.fileId, &sw, &byteCount);
     if (result != kScardSuccess || sw != kSwSuccess) {
       SetImage(node, kImageFailed);
       if (file.counts) failed_ = true;
       return;
     }
     SetImage(node, kImageRead);
+    if (file.fileId == kApplicationIdentificationId) KeepApplicationIdentification(byteCount);
     // The scratch buffer is zero past the file, so the slot takes its
     // first bytes up to the slot size.
     CopyIntoSlot(file, card_.ScratchBuffer.data(), card_.ScratchBuffer.size());
@@ -80,11 +84,35 @@ class PlanRunner {
     }
   }
 
+  // The file as the probes of this read kept it, or read from the card at
+  // the size its card type and EF_Application_Identification give.
+  PcscResult ReadWhole(uint16_t fileId, StatusWord* sw, uint32_t* byteCount) {
+    if (card_.TakeProbedFile(fileId, byteCount)) {
+      *sw = kSwSuccess;
+      return kScardSuccess;
+    }
+    const std::span<const uint8_t> application(applicationIdentification_.data(),
+                                               applicationBytes_);
+    return card_.ReadElementaryFile(fileId, sw, byteCount,
+                                    FileSizeOf(cardType_, fileId, application));
+  }
+
+  void KeepApplicationIdentification(uint32_t byteCount) {
+    applicationBytes_ = std::min<std::size_t>(byteCount, applicationIdentification_.size());
+    std::copy_n(card_.ScratchBuffer.begin(), applicationBytes_,
+                applicationIdentification_.begin());
+  }
+
   ReadWorkflow& workflow_;
   CardAccess& card_;
   ProgressSink& progress_;
   std::vector<ProgressNode>& tree_;
+  uint8_t cardType_;
   bool storesRawFiles_;
+  // The record counts that size the files after it (the longest
+  // identification, a workshop card's, has 11 bytes).
+  std::array<uint8_t, 11> applicationIdentification_{};
+  std::size_t applicationBytes_ = 0;
   bool failed_ = false;
 };
 
@@ -208,8 +236,10 @@ int ReadWorkflow::DownloadCompanyCard() { return RunPlan(kCardCompany); }
 
 int ReadWorkflow::RunPlan(uint8_t cardType) {
   const DownloadPlan plan = *PlanOf(cardType, card_.data().snapshot);
-  PlanRunner runner(*this, card_, progress_, tree_, plan.storesRawFiles);
-  return runner.Run(plan);
+  PlanRunner runner(*this, card_, progress_, tree_, cardType, plan.storesRawFiles);
+  const int result = runner.Run(plan);
+  card_.ForgetProbedFiles();  // they belong to this read only
+  return result;
 }
 
 }  // namespace velomir

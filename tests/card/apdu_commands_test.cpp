@@ -30,13 +30,13 @@ TEST(ApduCommands, SendExactBytesWithTheirReceiveBuffers) {
       {"select application",
        [](CardAccess& a, StatusWord* sw) { return a.SelectApplication(sw); },
        {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F}, 2},
-      {"read 0123 250",
+      {"read 0123 255",
        [](CardAccess& a, StatusWord* sw) {
-         uint8_t buffer[250];
-         uint8_t length = 250;
+         uint8_t buffer[255];
+         uint8_t length = 255;
          return a.ReadBinary(buffer, 0x0123, &length, sw);
        },
-       {0x00, 0xB0, 0x01, 0x23, 0xFA}, 252},
+       {0x00, 0xB0, 0x01, 0x23, 0xFF}, 257},
   };
   for (const auto& c : cases) {
     ScriptedPcsc scripted;

@@ -1,6 +1,7 @@
 // The card-type and card-number probes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "card_test_support.h"
@@ -34,15 +35,52 @@ class ProbeTest : public ::testing::Test {
   StatusWord sw = 0;
 };
 
-TEST_F(ProbeTest, CardTypeIsTheFirstByteOfApplicationIdentification) {
-  Plug(CardWith(0x02, "W123"));
-  uint8_t type = 9;
-  EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
-  EXPECT_EQ(sw, kSwSuccess);
-  EXPECT_EQ(type, 2);
-  const auto reads = CommandsWithIns(fake, 0xB0);
-  ASSERT_EQ(reads.size(), 1u);
-  EXPECT_EQ(reads[0], (std::vector<uint8_t>{0x00, 0xB0, 0x00, 0x00, 0x01}));
+// The type probe reads EF_Application_Identification whole: a first chunk
+// of a driver card's 10 bytes, then what the card type's size still needs,
+// and keeps it for the plan.
+TEST(ProbeCardType, ReadsTheApplicationFileWholeByTheSizeOfItsType) {
+  struct Case {
+    uint8_t type;
+    std::size_t size;
+    sim::EndOfFile mode;
+    std::vector<std::vector<uint8_t>> reads;
+  };
+  const std::vector<Case> cases = {
+      {kCardDriver, 10, sim::EndOfFile::ExactLength, {{0x00, 0xB0, 0x00, 0x00, 0x0A}}},
+      {kCardDriver, 10, sim::EndOfFile::WrongLength, {{0x00, 0xB0, 0x00, 0x00, 0x0A}}},
+      {kCardWorkshop, 11, sim::EndOfFile::ExactLength,
+       {{0x00, 0xB0, 0x00, 0x00, 0x0A}, {0x00, 0xB0, 0x00, 0x0A, 0x01}}},
+      {kCardControl, 5, sim::EndOfFile::ExactLength,
+       {{0x00, 0xB0, 0x00, 0x00, 0x0A}, {0x00, 0xB0, 0x00, 0x00, 0x05}}},
+      {kCardCompany, 5, sim::EndOfFile::WrongLength,
+       {{0x00, 0xB0, 0x00, 0x00, 0x0A}, {0x00, 0xB0, 0x00, 0x00, 0x05}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    std::vector<uint8_t> file = Pattern(c.size);
+    file[0] = c.type;
+    sim::FakePcsc fake;
+    fake.AddReader(kReader);
+    fake.InsertCard(kReader, OneFileCard(0x0501, file, c.mode));
+    CardData data;
+    CardAccess access(fake, data);
+    access.OpenContext();
+    access.ConnectCard(kReader, 0);
+    uint8_t type = 9;
+    StatusWord sw = 0;
+    EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
+    EXPECT_EQ(sw, kSwSuccess);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(CommandsWithIns(fake, 0xB0), c.reads);
+
+    access.ScratchBuffer.fill(0x5A);
+    uint32_t count = 0;
+    ASSERT_TRUE(access.TakeProbedFile(0x0501, &count));
+    EXPECT_EQ(count, c.size);
+    EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+    EXPECT_EQ(access.ScratchBuffer[c.size], 0);
+    EXPECT_FALSE(access.TakeProbedFile(0x0501, &count)) << "handed over once";
+  }
 }
 
 TEST_F(ProbeTest, CardWithoutApplicationGivesTypeZeroAndTheSelectStatus) {
@@ -80,9 +118,39 @@ TEST_F(ProbeTest, CardNumberIsTheSixteenBytesAfterTheMemberState) {
   EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
   EXPECT_EQ(sw, kSwSuccess);
   EXPECT_EQ(number, "1234567890ABCDEF");
-  const auto reads = CommandsWithIns(fake, 0xB0);
-  ASSERT_EQ(reads.size(), 1u);
-  EXPECT_EQ(reads[0], (std::vector<uint8_t>{0x00, 0xB0, 0x00, 0x01, 0x10}));
+}
+
+// After the type probe the application is selected and the card type gives
+// the size of EF_Identification: one SELECT and one READ of the whole file,
+// which the plan then takes instead of reading it again.
+TEST_F(ProbeTest, NumberProbeAfterTheTypeProbeReadsTheFileOnceWhole) {
+  Plug(CardWith(0x01, "1234567890ABCDEF"));
+  uint8_t type = 0;
+  ASSERT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
+  fake.ClearLog();
+  std::string number;
+  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
+  EXPECT_EQ(number, "1234567890ABCDEF");
+  ASSERT_EQ(fake.log().size(), 2u);
+  EXPECT_EQ(fake.log()[0].command, (std::vector<uint8_t>{0x00, 0xA4, 0x02, 0x0C, 0x02, 0x05, 0x20}));
+  EXPECT_EQ(fake.log()[1].command, (std::vector<uint8_t>{0x00, 0xB0, 0x00, 0x00, 143}));
+  uint32_t count = 0;
+  ASSERT_TRUE(access.TakeProbedFile(0x0520, &count));
+  EXPECT_EQ(count, 143u);
+  EXPECT_EQ(access.ScratchBuffer[17], 'X');
+}
+
+// A file that ends before the 17th byte holds no card number.
+TEST_F(ProbeTest, IdentificationEndingBeforeTheNumberFailsTheProbe) {
+  sim::CardImage image = CardWith(0x01, "D1");
+  image.files[0x0520].bytes.resize(12);
+  Plug(std::move(image));
+  std::string number;
+  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
+  EXPECT_NE(sw, kSwSuccess);
+  EXPECT_EQ(number, "0");
+  uint32_t count = 0;
+  EXPECT_FALSE(access.TakeProbedFile(0x0520, &count));
 }
 
 TEST_F(ProbeTest, ShortCardNumberStopsAtItsNul) {

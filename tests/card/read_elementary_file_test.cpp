@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "card_test_support.h"
 
@@ -114,6 +115,93 @@ TEST_F(ReadElementaryFileTest, TransmissionFailureIsReturnedAtOnce) {
   EXPECT_EQ(sw, 0x1111);
   EXPECT_EQ(count, 77u);
   EXPECT_EQ(fake.log().size(), 5u);
+}
+
+// A file of the size given is read in chunks of 255 bytes with the exact
+// last length and nothing past its end: one SELECT and ceil(size / 255)
+// READ BINARYs, whichever way the card marks the end of a file.
+TEST(ReadElementaryFileSized, ReadsAtTheFloor) {
+  for (const sim::EndOfFile mode : {sim::EndOfFile::ExactLength, sim::EndOfFile::WrongLength}) {
+    for (const uint32_t size : {1u, 255u, 256u, 13780u}) {
+      SCOPED_TRACE(std::to_string(size) + (mode == sim::EndOfFile::ExactLength ? " 6Cxx" : " 6700"));
+      const auto file = Pattern(size);
+      sim::FakePcsc fake;
+      fake.AddReader(kReader);
+      fake.InsertCard(kReader, OneFileCard(0x0504, file, mode));
+      CardData data;
+      CardAccess access(fake, data);
+      ConnectInApplication(access);
+      fake.ClearLog();
+      StatusWord sw = 0;
+      uint32_t count = 0;
+      EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count, FileSize{size, size}),
+                kScardSuccess);
+      EXPECT_EQ(sw, kSwSuccess);
+      EXPECT_EQ(count, size);
+      EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+
+      std::vector<ReadStep> expected;
+      for (uint32_t offset = 0; offset < size; offset += 255) {
+        expected.push_back({static_cast<uint16_t>(offset),
+                            static_cast<uint8_t>(std::min<uint32_t>(255, size - offset))});
+      }
+      EXPECT_EQ(ReadSteps(fake), expected);
+      EXPECT_EQ(fake.log().size(), 1 + (size + 254) / 255);
+    }
+  }
+}
+
+// A count below the largest of its structure may understate the file: one
+// chunk at the expected end tells, 6B00 ending the file there.
+TEST_F(ReadElementaryFileTest, CountedFileBelowItsLargestIsCheckedOnceAtItsEnd) {
+  const auto file = Pattern(864);
+  Plug(OneFileCard(0x0502, file, sim::EndOfFile::WrongLength));
+  EXPECT_EQ(access.ReadElementaryFile(0x0502, &sw, &count, FileSize{864, 1728}), kScardSuccess);
+  EXPECT_EQ(count, 864u);
+  const std::vector<ReadStep> expected = {{0, 255}, {255, 255}, {510, 255}, {765, 99}, {864, 255}};
+  EXPECT_EQ(ReadSteps(fake), expected);
+  EXPECT_EQ(fake.log().back().response, (std::vector<uint8_t>{0x6B, 0x00}));
+}
+
+// A file that is not the size given (shorter inside a chunk or at a chunk's
+// start, longer than the count says, a count of nothing) is still read
+// whole and exactly, in both end-of-file modes.
+TEST(ReadElementaryFileSized, MisSizedFileIsReadWhole) {
+  struct Case {
+    const char* name;
+    uint32_t fileSize;
+    FileSize size;
+  };
+  const std::vector<Case> cases = {
+      {"shorter inside a chunk", 1700, {1728, 1728}},
+      {"shorter at a chunk start", 765, {1728, 1728}},
+      {"shorter than a first chunk", 10, {143, 143}},
+      {"empty", 0, {46, 46}},
+      {"longer, up to its largest", 1728, {864, 1728}},
+      {"longer, short of its largest", 1000, {864, 1728}},
+      {"longer, from a count of none", 6202, {2, 6202}},
+  };
+  for (const sim::EndOfFile mode : {sim::EndOfFile::ExactLength, sim::EndOfFile::WrongLength}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mode == sim::EndOfFile::ExactLength ? " 6Cxx" : " 6700"));
+      const auto file = Pattern(c.fileSize);
+      sim::FakePcsc fake;
+      fake.AddReader(kReader);
+      fake.InsertCard(kReader, OneFileCard(0x0505, file, mode));
+      CardData data;
+      CardAccess access(fake, data);
+      ConnectInApplication(access);
+      access.ScratchBuffer.fill(0x5A);
+      StatusWord sw = 0;
+      uint32_t count = 0;
+      EXPECT_EQ(access.ReadElementaryFile(0x0505, &sw, &count, c.size), kScardSuccess);
+      EXPECT_EQ(sw, kSwSuccess);
+      EXPECT_EQ(count, c.fileSize);
+      EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+      EXPECT_TRUE(std::all_of(access.ScratchBuffer.begin() + c.fileSize, access.ScratchBuffer.end(),
+                              [](uint8_t b) { return b == 0; }));
+    }
+  }
 }
 
 // Answers no card of the plan gives; each must end the file, not loop.

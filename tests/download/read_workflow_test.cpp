@@ -37,13 +37,17 @@ const char kAuthentication[] =
     "Аутентификация карты не поддерживается данной версией программы,\n"
     " идентификационные данные владельца карты будут не доступны";
 
-bool Sent(const Rig& rig, const std::vector<uint8_t>& command) {
-  return std::any_of(rig.pcsc.log().begin(), rig.pcsc.log().end(),
-                     [&](const sim::LoggedApdu& apdu) { return apdu.command == command; });
+// The number probe: EF_Identification selected before the plan's SELECT
+// of the master file.
+bool ProbedTheNumber(const Rig& rig) {
+  const std::vector<uint8_t> selectIdentification = {0x00, 0xA4, 0x02, 0x0C, 0x02, 0x05, 0x20};
+  const std::vector<uint8_t> selectMasterFile = {0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
+  for (const sim::LoggedApdu& apdu : rig.pcsc.log()) {
+    if (apdu.command == selectMasterFile) return false;
+    if (apdu.command == selectIdentification) return true;
+  }
+  return false;
 }
-
-// READ BINARY of the 16 card-number bytes at offset 1 of EF_Identification.
-const std::vector<uint8_t> kNumberProbe = {0x00, 0xB0, 0x00, 0x01, 0x10};
 
 // A read that stops on a failure: its messages, and the connection and
 // indicator it leaves.
@@ -126,7 +130,7 @@ TEST(ReadCommand, ReadsADriverCardWithoutTheNumberProbeWhenSavingIsOff) {
   rig.workflow.ReadCommand();
   EXPECT_THAT(rig.events,
               ElementsAre("show window", "show window", "hide window", "display driver"));
-  EXPECT_FALSE(Sent(rig, kNumberProbe));
+  EXPECT_FALSE(ProbedTheNumber(rig));
   EXPECT_EQ(rig.data.CardNumberText, "");
   EXPECT_EQ(rig.data.counts.cardType, kCardDriver);
   EXPECT_FALSE(rig.card.connection.connected);
@@ -144,7 +148,7 @@ TEST(ReadCommand, NamesTheRawFileFolderAfterTheProbedNumber) {
   rig.settings.saveToDisk = true;
   rig.Insert(DriverImage());
   rig.workflow.ReadCommand();
-  EXPECT_TRUE(Sent(rig, kNumberProbe));
+  EXPECT_TRUE(ProbedTheNumber(rig));
   EXPECT_EQ(rig.data.CardNumberText, "1000000012345600");
   EXPECT_EQ(rig.files.files.size(), 16u);
   EXPECT_EQ(rig.files.files.count("/upload/1000000012345600/EF_Events_Data.bin"), 1u);

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "download/download_plan.h"
 #include "sim/sample_cards.h"
 #include "tests/robustness/robustness_rig.h"
 
@@ -28,9 +30,6 @@ constexpr const char* kAuthenticationWarning =
 
 constexpr int kMasterFileNode = 0;
 constexpr int kApplicationNode = 3;
-// With saving on, the type probe sends three APDUs and the number probe three.
-constexpr std::size_t kTypeProbeApdus = 3;
-constexpr std::size_t kProbeApdus = 6;
 
 struct CardCase {
   const char* name;
@@ -53,16 +52,48 @@ bool IsSelectMasterFile(const std::vector<uint8_t>& command) {
   return command == std::vector<uint8_t>{0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
 }
 
+bool IsSelectApplication(const std::vector<uint8_t>& command) {
+  return command.size() > 3 && command[1] == 0xA4 && command[2] == 0x04;
+}
+
+bool IsSelectFile(const std::vector<uint8_t>& command, uint16_t fileId) {
+  return command.size() == 7 && command[1] == 0xA4 && command[2] == 0x02 &&
+         (command[5] << 8 | command[6]) == fileId;
+}
+
+// The file identifier of each node of the plan's tree, 0 for MF and DF.
+std::vector<uint16_t> FileOfEachNode(uint8_t cardType) {
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
+  std::vector<uint16_t> files = {0};
+  for (const PlanFile& file : plan.masterFiles) files.push_back(file.fileId);
+  files.push_back(0);
+  for (const PlanFile& file : plan.applicationFiles) files.push_back(file.fileId);
+  return files;
+}
+
 // The node of the tree each APDU of a healthy read belongs to, -1 for the
-// probes: from the plan's SELECT of the master file on, every SELECT opens
-// the next node and every READ BINARY belongs to the node opened last.
-std::vector<int> NodeOfEachApdu(const std::vector<sim::LoggedApdu>& log) {
+// probes: from the plan's SELECT of the master file on, a SELECT opens the
+// node of its directory or file and every READ BINARY belongs to the node
+// opened last. The files the probes read are not read again, so their
+// nodes have no APDU.
+std::vector<int> NodeOfEachApdu(const std::vector<sim::LoggedApdu>& log, uint8_t cardType) {
+  const std::vector<uint16_t> files = FileOfEachNode(cardType);
   std::vector<int> nodes;
   int node = -1;
-  bool inPlan = false;
   for (const sim::LoggedApdu& apdu : log) {
-    inPlan = inPlan || IsSelectMasterFile(apdu.command);
-    if (inPlan && apdu.command.size() > 1 && apdu.command[1] == 0xA4) ++node;
+    if (IsSelectMasterFile(apdu.command)) {
+      node = kMasterFileNode;
+    } else if (node >= 0 && IsSelectApplication(apdu.command)) {
+      node = kApplicationNode;
+    } else if (node >= 0) {
+      for (int next = node + 1; next < static_cast<int>(files.size()); ++next) {
+        if (IsSelectFile(apdu.command, files[next])) {
+          node = next;
+          break;
+        }
+      }
+    }
     nodes.push_back(node);
   }
   return nodes;
@@ -85,9 +116,21 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
     ASSERT_EQ(healthy.display.shown, std::vector<uint8_t>{GetParam().cardType});
     healthyTree_ = healthy.workflow->tree();
     ASSERT_TRUE(Crossed(healthyTree_).empty());
-    nodeOfApdu_ = NodeOfEachApdu(healthy.pcsc.log());
-    ASSERT_EQ(std::count(nodeOfApdu_.begin(), nodeOfApdu_.end(), -1),
-              static_cast<long>(kProbeApdus));
+    const auto& log = healthy.pcsc.log();
+    nodeOfApdu_ = NodeOfEachApdu(log, GetParam().cardType);
+    probeApdus_ = static_cast<std::size_t>(std::count(nodeOfApdu_.begin(), nodeOfApdu_.end(), -1));
+    // With saving on, the number probe follows the type probe and begins
+    // with the SELECT of EF_Identification.
+    const auto numberProbe = std::find_if(log.begin(), log.end(), [](const sim::LoggedApdu& a) {
+      return IsSelectFile(a.command, 0x0520);
+    });
+    typeProbeApdus_ = static_cast<std::size_t>(numberProbe - log.begin());
+    ASSERT_LT(typeProbeApdus_, probeApdus_);
+  }
+
+  // The message of a probe whose APDU was lost.
+  const char* ProbeFailure(std::size_t apdu) const {
+    return apdu < typeProbeApdus_ ? kTypeProbeFailed : kNumberProbeFailed;
   }
 
   int NodeCount() const { return static_cast<int>(healthyTree_.size()); }
@@ -106,14 +149,20 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
                        [&](int node) { return GetParam().freeNodes.count(node) != 0; });
   }
 
+  bool HasApdus(int node) const {
+    return std::find(nodeOfApdu_.begin(), nodeOfApdu_.end(), node) != nodeOfApdu_.end();
+  }
+
   // A lost SELECT of the master file leaves the card in the application,
   // where EF_ICC and EF_IC are not found; a lost SELECT of the application
-  // leaves every application file unfound.
+  // leaves every application file unfound that the probes did not read.
   std::set<int> CrossesOfLostApdu(int node) const {
     if (node == kMasterFileNode) return {1, 2};
     if (node == kApplicationNode) {
-      std::set<int> crossed;
-      for (int i = kApplicationNode; i < NodeCount(); ++i) crossed.insert(i);
+      std::set<int> crossed = {kApplicationNode};
+      for (int i = kApplicationNode + 1; i < NodeCount(); ++i) {
+        if (HasApdus(i)) crossed.insert(i);
+      }
       return crossed;
     }
     return {node};
@@ -187,6 +236,8 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
 
   std::vector<ProgressNode> healthyTree_;
   std::vector<int> nodeOfApdu_;
+  std::size_t probeApdus_ = 0;
+  std::size_t typeProbeApdus_ = 0;
 };
 
 TEST_P(LinkFaults, LostTransmissionAtEveryApdu) {
@@ -200,9 +251,7 @@ TEST_P(LinkFaults, LostTransmissionAtEveryApdu) {
     const int node = nodeOfApdu_[apdu];
     if (node < 0) {
       // A failed probe stops the read before the download window opens.
-      EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{apdu < kTypeProbeApdus
-                                                                   ? kTypeProbeFailed
-                                                                   : kNumberProbeFailed});
+      EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{ProbeFailure(apdu)});
       EXPECT_EQ(rig.progress.shows, 0);
       EXPECT_TRUE(rig.display.shown.empty());
       EXPECT_TRUE(rig.memory.files.empty());
@@ -224,10 +273,8 @@ TEST_P(LinkFaults, CardRemovedAfterEveryApdu) {
     rig.Read();
 
     const std::size_t firstLost = apdu + 1;
-    if (firstLost < kProbeApdus) {
-      EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{firstLost < kTypeProbeApdus
-                                                                   ? kTypeProbeFailed
-                                                                   : kNumberProbeFailed});
+    if (firstLost < probeApdus_) {
+      EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{ProbeFailure(firstLost)});
       EXPECT_EQ(rig.progress.shows, 0);
       EXPECT_TRUE(rig.display.shown.empty());
       // A failed probe leaves the card connected, and a connection outlives
@@ -237,7 +284,7 @@ TEST_P(LinkFaults, CardRemovedAfterEveryApdu) {
     } else {
       // Gone before the fresh connection: the plan runs without a
       // connection, and the closing disconnect is refused.
-      const bool goneBeforeConnect = firstLost == kProbeApdus;
+      const bool goneBeforeConnect = firstLost == probeApdus_;
       std::vector<std::string> expected;
       if (goneBeforeConnect) expected.push_back(kConnectFailed);
       for (const std::string& text : PlanMessages()) expected.push_back(text);

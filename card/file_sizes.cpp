@@ -1,0 +1,108 @@
+#include "card/file_sizes.h"
+
+#include "model/card_snapshot.h"
+
+namespace velomir {
+
+namespace {
+
+constexpr uint8_t kEveryType = 0;
+
+struct FixedFile {
+  uint8_t cardType;  // kEveryType: the same on every card type
+  uint16_t fileId;
+  uint32_t size;
+};
+
+constexpr FixedFile kFixedFiles[] = {
+    {kEveryType, 0x0002, 25},  // EF_ICC
+    {kEveryType, 0x0005, 8},   // EF_IC
+    {kEveryType, 0xC100, 194},
+    {kEveryType, 0xC108, 194},
+    {kCardDriver, 0x0501, 10},
+    {kCardWorkshop, 0x0501, 11},
+    {kCardControl, 0x0501, 5},
+    {kCardCompany, 0x0501, 5},
+    {kCardDriver, 0x0520, 143},
+    {kCardWorkshop, 0x0520, 211},
+    {kCardControl, 0x0520, 211},
+    {kCardCompany, 0x0520, 139},
+    {kCardDriver, 0x0521, 53},
+    {kCardDriver, 0x0507, 19},
+    {kCardWorkshop, 0x0507, 19},
+    {kCardDriver, 0x0508, 46},
+    {kCardWorkshop, 0x0508, 46},
+    {kCardDriver, 0x0522, 280},  // 56 specific conditions of 5 bytes
+    {kCardWorkshop, 0x0522, 10},
+    {kCardDriver, 0x050E, 4},
+    {kCardWorkshop, 0x0509, 2},
+};
+
+// A file of `header` bytes and `perCount` bytes for each unit of the count
+// stored big-endian at `countAt` (`countWidth` bytes) of
+// EF_Application_Identification.
+struct CountedFile {
+  uint8_t cardType;
+  uint16_t fileId;
+  uint32_t header;
+  uint32_t perCount;
+  uint8_t countAt;
+  uint8_t countWidth;
+  uint32_t largestCount;
+};
+
+constexpr CountedFile kCountedFiles[] = {
+    // noOfEventsPerType: 6 event types of 24-byte records.
+    {kCardDriver, 0x0502, 0, 6 * 24, 3, 1, 12},
+    {kCardWorkshop, 0x0502, 0, 6 * 24, 3, 1, 3},
+    // noOfFaultsPerType: 2 fault types.
+    {kCardDriver, 0x0503, 0, 2 * 24, 4, 1, 24},
+    {kCardWorkshop, 0x0503, 0, 2 * 24, 4, 1, 6},
+    // activityStructureLength behind the two pointers.
+    {kCardDriver, 0x0504, 4, 1, 5, 2, 13776},
+    {kCardWorkshop, 0x0504, 4, 1, 5, 2, 492},
+    // noOfCardVehicleRecords of 31 bytes behind the newest-record pointer.
+    {kCardDriver, 0x0505, 2, 31, 7, 2, 200},
+    {kCardWorkshop, 0x0505, 2, 31, 7, 2, 8},
+    // noOfCardPlaceRecords of 10 bytes behind the one-byte pointer.
+    {kCardDriver, 0x0506, 1, 10, 9, 1, 112},
+    {kCardWorkshop, 0x0506, 1, 10, 9, 1, 8},
+    // noOfCalibrationRecords of 105 bytes behind the total and the pointer.
+    {kCardWorkshop, 0x050A, 3, 105, 10, 1, 255},
+    // noOfControlActivityRecords / noOfCompanyActivityRecords of 46 bytes.
+    {kCardControl, 0x050C, 2, 46, 3, 2, 520},
+    {kCardCompany, 0x050D, 2, 46, 3, 2, 520},
+};
+
+std::optional<uint32_t> CountOf(const CountedFile& file, std::span<const uint8_t> application) {
+  if (application.size() < static_cast<std::size_t>(file.countAt) + file.countWidth) {
+    return std::nullopt;
+  }
+  uint32_t count = 0;
+  for (uint8_t i = 0; i < file.countWidth; ++i) count = count << 8 | application[file.countAt + i];
+  return count;
+}
+
+}  // namespace
+
+std::optional<FileSize> FileSizeOf(uint8_t cardType, uint16_t fileId,
+                                   std::span<const uint8_t> applicationIdentification) {
+  if (cardType < kCardDriver || cardType > kCardCompany) return std::nullopt;
+  for (const FixedFile& file : kFixedFiles) {
+    if (file.fileId == fileId && (file.cardType == kEveryType || file.cardType == cardType)) {
+      return FileSize{file.size, file.size};
+    }
+  }
+  for (const CountedFile& file : kCountedFiles) {
+    if (file.fileId != fileId || file.cardType != cardType) continue;
+    const std::optional<uint32_t> count = CountOf(file, applicationIdentification);
+    // Beyond the largest count the card's structure is not the one known
+    // here: its size is found by reading.
+    if (!count || *count > file.largestCount) return std::nullopt;
+    return FileSize{file.header + file.perCount * *count,
+                    file.header + file.perCount * file.largestCount};
+  }
+  return std::nullopt;
+}
+
+}  // namespace velomir

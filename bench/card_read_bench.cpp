@@ -1,13 +1,19 @@
 // Every file of the driver plan read whole with ReadElementaryFile from a
 // driver card with full files, answered by the virtual card through
-// FakePcsc, for both ways a card can mark the end of a file. The counters
+// FakePcsc, for both ways a card can mark the end of a file: at the sizes
+// that the card's EF_Application_Identification gives, and by the adaptive
+// loop alone (the fallback for a file that is not its size). The counters
 // give the APDUs and the bytes of one whole read.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "bench/maximal_cards.h"
 #include "card/card_access.h"
+#include "card/file_sizes.h"
 #include "sim/fake_pcsc.h"
 
 namespace velomir::bench {
@@ -19,13 +25,17 @@ constexpr uint16_t kApplicationFiles[] = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503
                                           0x0504, 0x0505, 0x0506, 0x0507, 0x0508,
                                           0x0522, 0xC100, 0xC108, 0x050E};
 
-// Returns the bytes read, or -1 when a file failed.
-long ReadDriverPlan(CardAccess& card) {
+// Returns the bytes read, or -1 when a file failed. `application` sizes the
+// files; empty, they are read adaptively.
+long ReadDriverPlan(CardAccess& card, std::span<const uint8_t> application) {
   long bytes = 0;
   StatusWord sw = 0;
   uint32_t count = 0;
   auto read = [&](uint16_t fileId) {
-    if (card.ReadElementaryFile(fileId, &sw, &count) != kScardSuccess || sw != kSwSuccess) {
+    const std::optional<FileSize> size =
+        application.empty() ? std::nullopt : FileSizeOf(kCardDriver, fileId, application);
+    if (card.ReadElementaryFile(fileId, &sw, &count, size) != kScardSuccess ||
+        sw != kSwSuccess) {
       return false;
     }
     bytes += count;
@@ -42,9 +52,11 @@ long ReadDriverPlan(CardAccess& card) {
   return bytes;
 }
 
-void BM_ReadDriverPlan(benchmark::State& state, EndOfFile endOfFile) {
+void BM_ReadDriverPlan(benchmark::State& state, EndOfFile endOfFile, bool sized) {
   CardImage image = FullDriverCard();
   image.endOfFile = endOfFile;
+  std::vector<uint8_t> application;
+  if (sized) application = image.files[0x0501].bytes;
   sim::FakePcsc pcsc;
   pcsc.InsertCard(kReader, image);
   auto data = std::make_unique<CardData>();
@@ -59,7 +71,7 @@ void BM_ReadDriverPlan(benchmark::State& state, EndOfFile endOfFile) {
   std::size_t apdus = 0;
   for (auto _ : state) {
     const std::size_t before = pcsc.transmitCount();
-    bytes = ReadDriverPlan(*card);
+    bytes = ReadDriverPlan(*card, application);
     apdus = pcsc.transmitCount() - before;
     pcsc.ClearLog();  // the fake keeps every APDU otherwise
   }
@@ -67,9 +79,13 @@ void BM_ReadDriverPlan(benchmark::State& state, EndOfFile endOfFile) {
   state.counters["apdus"] = static_cast<double>(apdus);
   state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK_CAPTURE(BM_ReadDriverPlan, exact_length_6Cxx, EndOfFile::ExactLength)
+BENCHMARK_CAPTURE(BM_ReadDriverPlan, sized_6Cxx, EndOfFile::ExactLength, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReadDriverPlan, wrong_length_6700, EndOfFile::WrongLength)
+BENCHMARK_CAPTURE(BM_ReadDriverPlan, sized_6700, EndOfFile::WrongLength, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadDriverPlan, adaptive_6Cxx, EndOfFile::ExactLength, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadDriverPlan, adaptive_6700, EndOfFile::WrongLength, false)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "card/file_sizes.h"
 
 #include "model/card_snapshot.h"
+#include "records/application_identification.h"
 
 namespace velomir {
 
@@ -38,49 +39,46 @@ constexpr FixedFile kFixedFiles[] = {
     {kCardWorkshop, 0x0509, 2},
 };
 
-// A file of `header` bytes and `perCount` bytes for each unit of the count
-// stored big-endian at `countAt` (`countWidth` bytes) of
-// EF_Application_Identification.
+// A file of `header` bytes and `perCount` bytes for each unit of a count
+// of EF_Application_Identification.
 struct CountedFile {
   uint8_t cardType;
   uint16_t fileId;
   uint32_t header;
   uint32_t perCount;
-  uint8_t countAt;
-  uint8_t countWidth;
+  records::Field count;
   uint32_t largestCount;
 };
 
+namespace id = records::application_identification;
+
 constexpr CountedFile kCountedFiles[] = {
-    // noOfEventsPerType: 6 event types of 24-byte records.
-    {kCardDriver, 0x0502, 0, 6 * 24, 3, 1, 12},
-    {kCardWorkshop, 0x0502, 0, 6 * 24, 3, 1, 3},
-    // noOfFaultsPerType: 2 fault types.
-    {kCardDriver, 0x0503, 0, 2 * 24, 4, 1, 24},
-    {kCardWorkshop, 0x0503, 0, 2 * 24, 4, 1, 6},
-    // activityStructureLength behind the two pointers.
-    {kCardDriver, 0x0504, 4, 1, 5, 2, 13776},
-    {kCardWorkshop, 0x0504, 4, 1, 5, 2, 492},
-    // noOfCardVehicleRecords of 31 bytes behind the newest-record pointer.
-    {kCardDriver, 0x0505, 2, 31, 7, 2, 200},
-    {kCardWorkshop, 0x0505, 2, 31, 7, 2, 8},
-    // noOfCardPlaceRecords of 10 bytes behind the one-byte pointer.
-    {kCardDriver, 0x0506, 1, 10, 9, 1, 112},
-    {kCardWorkshop, 0x0506, 1, 10, 9, 1, 8},
-    // noOfCalibrationRecords of 105 bytes behind the total and the pointer.
-    {kCardWorkshop, 0x050A, 3, 105, 10, 1, 255},
-    // noOfControlActivityRecords / noOfCompanyActivityRecords of 46 bytes.
-    {kCardControl, 0x050C, 2, 46, 3, 2, 520},
-    {kCardCompany, 0x050D, 2, 46, 3, 2, 520},
+    // 6 event types of 24-byte records.
+    {kCardDriver, 0x0502, 0, 6 * 24, id::noOfEventsPerType, 12},
+    {kCardWorkshop, 0x0502, 0, 6 * 24, id::noOfEventsPerType, 3},
+    // 2 fault types.
+    {kCardDriver, 0x0503, 0, 2 * 24, id::noOfFaultsPerType, 24},
+    {kCardWorkshop, 0x0503, 0, 2 * 24, id::noOfFaultsPerType, 6},
+    // The area behind the two pointers.
+    {kCardDriver, 0x0504, 4, 1, id::activityStructureLength, 13776},
+    {kCardWorkshop, 0x0504, 4, 1, id::activityStructureLength, 492},
+    // 31-byte records behind the newest-record pointer.
+    {kCardDriver, 0x0505, 2, 31, id::noOfCardVehicleRecords, 200},
+    {kCardWorkshop, 0x0505, 2, 31, id::noOfCardVehicleRecords, 8},
+    // 10-byte records behind the one-byte pointer.
+    {kCardDriver, 0x0506, 1, 10, id::noOfCardPlaceRecords, 112},
+    {kCardWorkshop, 0x0506, 1, 10, id::noOfCardPlaceRecords, 8},
+    // 105-byte records behind the total and the pointer.
+    {kCardWorkshop, 0x050A, 3, 105, id::noOfCalibrationRecords, 255},
+    // 46-byte records behind the newest-record pointer.
+    {kCardControl, 0x050C, 2, 46, id::noOfActivityRecords, 520},
+    {kCardCompany, 0x050D, 2, 46, id::noOfActivityRecords, 520},
 };
 
 std::optional<uint32_t> CountOf(const CountedFile& file, std::span<const uint8_t> application) {
-  if (application.size() < static_cast<std::size_t>(file.countAt) + file.countWidth) {
-    return std::nullopt;
-  }
-  uint32_t count = 0;
-  for (uint8_t i = 0; i < file.countWidth; ++i) count = count << 8 | application[file.countAt + i];
-  return count;
+  if (application.size() < file.count.End()) return std::nullopt;
+  return file.count.width == 1 ? records::Read8(application, file.count)
+                               : records::Read16(application, file.count);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/about.h"
+#include "app/analysis_panels.h"
 #include "app/download_form.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"

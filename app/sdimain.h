@@ -30,6 +30,7 @@ class QToolButton;
 
 namespace velomir {
 
+class AnalysisPanels;
 class GridModel;
 class ReaderComboBox;
 class TAboutBox;
@@ -82,6 +83,8 @@ class TSDIAppForm : public QMainWindow {
   void Help1Click();
   void ToolBut_Save2Excel_Click();
   void SpecificConditionPanelResize();
+  // A click on an infringement: the activity tab on that day.
+  void OpenAnalysedDay(const std::string& day);
 
   // Copies the screen model into the widgets.
   void Mirror();
@@ -171,6 +174,7 @@ class TSDIAppForm : public QMainWindow {
   std::array<GridModel*, 11> models_{};
   std::vector<std::unique_ptr<ComboBinding>> combos_;
   std::vector<std::string> shownTabs_;
+  std::unique_ptr<AnalysisPanels> analysisPanels_;
   ComboBox shownReaders_;
 };
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/analysis_panels.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/sdimain.h"
@@ -66,6 +67,8 @@ QLineEdit* DistanceEdit(QWidget* bar, const char* name) {
 }  // namespace
 
 QWidget* TSDIAppForm::BuildDataPage() {
+  analysisPanels_ = std::make_unique<AnalysisPanels>(
+      [this](const std::string& day) { OpenAnalysedDay(day); });
   auto* panel5 = NewPanel(this, "Panel5");
   panels_["Panel5"] = panel5;
   QVBoxLayout* page = StackLayout(panel5);
@@ -92,6 +95,9 @@ QWidget* TSDIAppForm::BuildDataPage() {
     stack->addWidget(panel, 0, 0);
     panels_[panel->objectName().toStdString()] = panel;
   }
+  QWidget* infringements = analysisPanels_->BuildInfringementsPanel(area);
+  stack->addWidget(infringements, 0, 0);
+  panels_["InfringementsPanel"] = infringements;
   tabLayout->addWidget(area, 1);
   page->addWidget(tabControl);
 
@@ -168,7 +174,8 @@ QWidget* TSDIAppForm::BuildActivityPanel(QWidget* parent) {
   row->addWidget(edit11_);
   row->addStretch(1);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 2, screen_.StringGrid2));
+  layout->addWidget(analysisPanels_->BuildChartRow(panel));
+  layout->addWidget(AddGrid(panel, 2, screen_.StringGrid2), 1);
   return panel;
 }
 

@@ -2,16 +2,19 @@
 // touches a widget only when its model state changed, so that the mirror
 // after a poll keeps selections, typed texts and scroll positions.
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
 
+#include "app/analysis_panels.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/sdimain.h"
 #include "app/tool_bar.h"
+#include "views/card_views.h"
 
 namespace velomir {
 
@@ -77,6 +80,7 @@ void SetVisible(QWidget* widget, bool visible) {
 
 void TSDIAppForm::Mirror() {
   MirrorGrids();
+  analysisPanels_->Update(screen_, *data_);
   MirrorCombos();
   MirrorHolderPanel();
   MirrorTabs();
@@ -116,14 +120,28 @@ void TSDIAppForm::MirrorHolderPanel() {
   SetText(edit11_, screen_.Edit11);
 }
 
+void TSDIAppForm::OpenAnalysedDay(const std::string& day) {
+  const auto& items = screen_.ComboBox3.items;
+  const auto found = std::find(items.begin(), items.end(), day);
+  if (found == items.end()) return;
+  screen_.ComboBox3.current = static_cast<int>(found - items.begin());
+  ComboBox3Change(screen_, *data_);
+  screen_.TabIndex = 1;
+  velomir::TabControl1Change(screen_, *data_);
+  Mirror();
+}
+
 void TSDIAppForm::MirrorTabs() {
   const QSignalBlocker blocker(tabBar_);
-  if (screen_.TabControl1 != shownTabs_) {
+  // Driver and workshop cards have the tab of the rules check after theirs.
+  std::vector<std::string> captions = screen_.TabControl1;
+  if (AnalysisPanels::HasTab(*data_)) captions.push_back("Нарушения");
+  if (captions != shownTabs_) {
     while (tabBar_->count() > 0) tabBar_->removeTab(0);
-    for (const std::string& caption : screen_.TabControl1) {
+    for (const std::string& caption : captions) {
       tabBar_->addTab(QString::fromStdString(caption));
     }
-    shownTabs_ = screen_.TabControl1;
+    shownTabs_ = captions;
   }
   if (screen_.TabIndex >= 0 && screen_.TabIndex < tabBar_->count() &&
       tabBar_->currentIndex() != screen_.TabIndex) {
@@ -135,6 +153,9 @@ void TSDIAppForm::MirrorVisibility() {
   for (const PanelFlag& panel : kPanelFlags) {
     SetVisible(panels_[panel.name], screen_.visible.*panel.flag);
   }
+  SetVisible(panels_["InfringementsPanel"],
+             AnalysisPanels::HasTab(*data_) &&
+                 screen_.TabIndex == static_cast<int>(screen_.TabControl1.size()));
   SetVisible(grids_[9], screen_.visible.StringGrid9);
   SetVisible(grids_[10], screen_.visible.StringGrid10);
   SetVisible(ledIcon_, screen_.visible.LedIcon);

@@ -83,9 +83,11 @@ TEST_F(CardReading, DriverCardFillsTheHolderPanelGridsAndSixTabs) {
   EXPECT_EQ(rig.Cell(8, 1, 11), "Петров");
   EXPECT_EQ(rig.Grid(8)->model()->rowCount(), 20);
   EXPECT_EQ(rig.Grid(7)->model()->rowCount(), 20);
+  // The card's six tabs, then the window's tab of the rules check.
   EXPECT_EQ(Captions(), (std::vector<std::string>{"События/Ошибки", "Деятельность",
                                                   "Использование ТС", "Местность",
-                                                  "Специальные состояния", "Контроль"}));
+                                                  "Специальные состояния", "Контроль",
+                                                  "Нарушения"}));
   ExpectAllGridsMirrored();
 }
 
@@ -158,9 +160,10 @@ TEST_F(CardReading, WorkshopCardHasSevenTabsAndCalibrationClicks) {
   EXPECT_EQ(rig.Find("Edit9")->y(), 396);
   EXPECT_EQ(rig.Find("CardNumIcon")->y(), 396);
   EXPECT_EQ(rig.Grid(8)->model()->rowCount(), 19);
-  ASSERT_EQ(Captions().size(), 7u);
+  ASSERT_EQ(Captions().size(), 8u);
   EXPECT_EQ(Captions()[1], "Деятельность водителя");
   EXPECT_EQ(Captions()[6], "Калибровка");
+  EXPECT_EQ(Captions()[7], "Нарушения");
 
   rig.main().ToolButton5Click();
   ChooseTab(6);
@@ -187,9 +190,9 @@ TEST_F(CardReading, WorkshopCardHasSevenTabsAndCalibrationClicks) {
   EXPECT_TRUE(rig.Shown("StringGrid9"));
   ExpectAllGridsMirrored();
 
-  // A driver card read afterwards has six tabs again.
+  // A driver card read afterwards has six tabs again, and the rules check.
   Read(sim::SampleDriverCard());
-  EXPECT_EQ(Captions().size(), 6u);
+  EXPECT_EQ(Captions().size(), 7u);
   EXPECT_TRUE(rig.Shown("Panel1"));
 }
 

@@ -58,6 +58,7 @@ QTableWidget* NewTable(QWidget* parent, const char* name, const analysis::TextRo
   table->horizontalHeader()->setFont(Tahoma(13, true));
   table->horizontalHeader()->setHighlightSections(false);
   table->verticalHeader()->setDefaultSectionSize(20);
+  table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
 
@@ -129,7 +130,7 @@ QWidget* WeeksBox(QWidget* parent, QTableWidget** table) {
   layout->addWidget(title);
   *table = NewTable(box, "WeekSummary", analysis::WeekHeader());
   layout->addWidget(*table, 1);
-  box->setFixedWidth(470);
+  box->setFixedWidth(440);
   return box;
 }
 

@@ -1,6 +1,7 @@
 // velomir-screenshots OUTDIR: renders the windows offscreen into PNG files:
 // the main window after start, and after reading each sample card its card
 // page and every tab; the download, settings and about windows.
+#include <QComboBox>
 #include <QDir>
 #include <QTabBar>
 #include <QTest>
@@ -33,6 +34,23 @@ void ShootCard(const QDir& folder, const QString& name, velomir::sim::CardImage 
   for (int tab = 0; tab < tabs->count(); ++tab) {
     tabs->setCurrentIndex(tab);
     Save(&window, folder, QStringLiteral("%1_tab%2").arg(name).arg(tab));
+  }
+  // The activity tab on the first day with changes in the co-driver slot.
+  QComboBox* days = rig.Find<QComboBox>("ComboBox3");
+  if (days != nullptr && rig.main().screen().ComboBox3.items.size() > 1) {
+    tabs->setCurrentIndex(1);
+    for (int day = 0; day < days->count(); ++day) {
+      days->setCurrentIndex(day);
+      const velomir::Grid& changes = window.screen().StringGrid2;
+      bool coDriver = false;
+      for (int row = 1; row < changes.RowCount(); ++row) {
+        coDriver = coDriver || changes.Cell(3, row) == "Соводитель";
+      }
+      if (coDriver) {
+        Save(&window, folder, name + QStringLiteral("_codriver_day"));
+        break;
+      }
+    }
   }
   // The record list of the last tab where it has one.
   if (rig.Shown("CalibrationPanel") && rig.Shown("StringGrid9")) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/pictures.h"
+#include "app/qt_translation.h"
 #include "app/startup.h"
 #include "app/system_services.h"
 #include "card/system_pcsc.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   application.setApplicationName(QStringLiteral("Velomir"));
   application.setWindowIcon(velomir::PictureIcon(QStringLiteral("VELOMIR")));
   velomir::InstallFontSubstitutes();
+  velomir::InstallQtTranslation(application);
 
   velomir::SystemPcsc pcsc;
   velomir::RealFileSystem files;

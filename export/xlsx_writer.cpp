@@ -23,31 +23,38 @@ namespace {
 constexpr double kMinWidth = 8;
 constexpr double kMaxWidth = 60;
 
+// The cell formats of a sheet. The value column of a label-value sheet is
+// aligned left throughout, dates and numbers too, as a list reads.
 struct Formats {
-  lxw_format* header;
-  lxw_format* title;
-  lxw_format* date;
-  lxw_format* minutes;
-  lxw_format* seconds;
-  lxw_format* kilometres;
+  lxw_format* header = nullptr;
+  lxw_format* title = nullptr;
+  lxw_format* text = nullptr;
+  lxw_format* date = nullptr;
+  lxw_format* minutes = nullptr;
+  lxw_format* seconds = nullptr;
+  lxw_format* kilometres = nullptr;
 };
 
-Formats AddFormats(lxw_workbook* book) {
-  Formats f{};
+lxw_format* NumberFormat(lxw_workbook* book, const char* pattern, bool left) {
+  lxw_format* format = workbook_add_format(book);
+  if (pattern != nullptr) format_set_num_format(format, pattern);
+  if (left) format_set_align(format, LXW_ALIGN_LEFT);
+  return format;
+}
+
+Formats AddFormats(lxw_workbook* book, bool left) {
+  Formats f;
   f.header = workbook_add_format(book);
   format_set_bold(f.header);
   format_set_bg_color(f.header, 0xF2E6C8);
   format_set_bottom(f.header, LXW_BORDER_THIN);
   f.title = workbook_add_format(book);
   format_set_bold(f.title);
-  f.date = workbook_add_format(book);
-  format_set_num_format(f.date, "dd.mm.yyyy");
-  f.minutes = workbook_add_format(book);
-  format_set_num_format(f.minutes, "dd.mm.yyyy hh:mm \"GMT\"");
-  f.seconds = workbook_add_format(book);
-  format_set_num_format(f.seconds, "dd.mm.yyyy hh:mm:ss \"GMT\"");
-  f.kilometres = workbook_add_format(book);
-  format_set_num_format(f.kilometres, "0 \"км\"");
+  f.text = left ? NumberFormat(book, nullptr, true) : nullptr;
+  f.date = NumberFormat(book, "dd.mm.yyyy", left);
+  f.minutes = NumberFormat(book, "dd.mm.yyyy hh:mm \"GMT\"", left);
+  f.seconds = NumberFormat(book, "dd.mm.yyyy hh:mm:ss \"GMT\"", left);
+  f.kilometres = NumberFormat(book, "0 \"км\"", left);
   return f;
 }
 
@@ -133,7 +140,7 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const Sheet& sheet) {
   }
   lxw_row_t row = 1;
   for (const std::vector<std::string>& cells : sheet.rows) {
-    lxw_format* textFormat = IsSectionTitle(sheet, cells) ? f.title : nullptr;
+    lxw_format* textFormat = IsSectionTitle(sheet, cells) ? f.title : f.text;
     for (std::size_t col = 0; col < cells.size() && col < widths.size(); ++col) {
       const double width =
           WriteCell(page, row, static_cast<lxw_col_t>(col), cells[col], f, textFormat);
@@ -146,6 +153,11 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const Sheet& sheet) {
                          std::min(widths[col], kMaxWidth), nullptr);
   }
   worksheet_freeze_panes(page, 1, 0);
+  // Printed: A4 across, as wide as one page, the header on every page.
+  worksheet_set_paper(page, 9);
+  worksheet_set_landscape(page);
+  worksheet_fit_to_pages(page, 1, 0);
+  worksheet_repeat_rows(page, 0, 0);
   if (!widths.empty()) {
     worksheet_autofilter(page, 0, 0, row - 1, static_cast<lxw_col_t>(widths.size() - 1));
   }
@@ -193,8 +205,11 @@ std::optional<std::string> WorkbookBytes(const Workbook& workbook) {
     ::unlink(path->c_str());
     return std::nullopt;
   }
-  const Formats formats = AddFormats(book);
-  for (const Sheet& sheet : workbook.sheets) WriteSheet(book, formats, sheet);
+  const Formats table = AddFormats(book, false);
+  const Formats list = AddFormats(book, true);
+  for (const Sheet& sheet : workbook.sheets) {
+    WriteSheet(book, sheet.labelValue ? list : table, sheet);
+  }
   if (workbook_close(book) != LXW_NO_ERROR) {
     ::unlink(path->c_str());
     return std::nullopt;

@@ -1,6 +1,7 @@
 // velomir-screenshots OUTDIR: renders the windows offscreen into PNG files:
 // the main window after start, and after reading each sample card its card
-// page and every tab; the download, settings and about windows.
+// page and every tab; the download, settings and about windows, and the
+// export's save dialog.
 #include <QComboBox>
 #include <QDir>
 #include <QTabBar>
@@ -8,6 +9,8 @@
 #include <QTableView>
 #include <cstdio>
 
+#include "app/qt_translation.h"
+#include "app/system_services.h"
 #include "sim/sample_cards.h"
 #include "tests/app/support/window_rig.h"
 
@@ -90,6 +93,13 @@ int main(int argc, char** argv) {
     rig.windows.about->ShowAbout();
     Save(rig.windows.about, folder, QStringLiteral("about"));
   }
+  // The export's save dialog, in Qt's Russian as the program shows it.
+  velomir::InstallQtTranslation(velomir::testing::Application());
+  velomir::testing::OnModalDialog([&folder](QWidget* dialog) {
+    Save(dialog, folder, QStringLiteral("save_dialog"));
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  velomir::PlatformDialogs().SaveFileName(nullptr, true, folder.absolutePath().toStdString());
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());
   ShootCard(folder, QStringLiteral("control"), velomir::sim::SampleControlCard());

@@ -2,10 +2,13 @@
 // window tests and the screenshot program need.
 #pragma once
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QTabBar>
 #include <QTableView>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +24,18 @@
 namespace velomir::testing {
 
 inline const std::string kReader = "Virtual Reader 0";
+
+// Runs `act` on the modal dialog once its event loop has shown it (the
+// caller then opens the dialog); `act` must close it.
+inline void OnModalDialog(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act = std::move(act)]() mutable {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      act(dialog);
+    } else {
+      OnModalDialog(std::move(act));
+    }
+  });
+}
 
 struct WindowRig {
   sim::FakePcsc pcsc;

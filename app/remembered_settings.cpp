@@ -1,0 +1,53 @@
+#include "app/remembered_settings.h"
+
+#include <QSettings>
+#include <QString>
+
+namespace velomir {
+
+namespace {
+
+const QString kSaveToDisk = QStringLiteral("download/saveToDisk");
+const QString kUploadFolder = QStringLiteral("download/uploadFolder");
+const QString kLastFolder = QStringLiteral("folders/last");
+const QString kReader = QStringLiteral("reader/name");
+const QString kGeometry = QStringLiteral("window/geometry");
+
+std::string Text(const QSettings& stored, const QString& key, const std::string& otherwise) {
+  return stored.contains(key) ? stored.value(key).toString().toStdString() : otherwise;
+}
+
+}  // namespace
+
+RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
+  const QSettings stored;
+  RememberedSettings settings = defaults;
+  settings.download.saveToDisk = stored.value(kSaveToDisk, defaults.download.saveToDisk).toBool();
+  settings.download.uploadFolder = Text(stored, kUploadFolder, defaults.download.uploadFolder);
+  // An empty folder would put the card folders at the root.
+  if (settings.download.uploadFolder.empty()) {
+    settings.download.uploadFolder = defaults.download.uploadFolder;
+  }
+  settings.lastFolder = Text(stored, kLastFolder, defaults.lastFolder);
+  settings.reader = Text(stored, kReader, defaults.reader);
+  settings.geometry = stored.value(kGeometry, defaults.geometry).toByteArray();
+  return settings;
+}
+
+void StoreRememberedSettings(const RememberedSettings& settings) {
+  QSettings stored;
+  stored.setValue(kSaveToDisk, settings.download.saveToDisk);
+  stored.setValue(kUploadFolder, QString::fromStdString(settings.download.uploadFolder));
+  stored.setValue(kLastFolder, QString::fromStdString(settings.lastFolder));
+  stored.setValue(kReader, QString::fromStdString(settings.reader));
+  stored.setValue(kGeometry, settings.geometry);
+  stored.sync();
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace velomir

@@ -1,0 +1,28 @@
+// What the window remembers between runs, kept with QSettings under the
+// application's organisation and name: the download settings, the last
+// folder a card was opened from or exported to, the chosen reader and the
+// main window's geometry.
+#pragma once
+
+#include <QByteArray>
+#include <string>
+
+#include "download/read_workflow.h"
+
+namespace velomir {
+
+struct RememberedSettings {
+  DownloadSettings download;
+  std::string lastFolder;  // empty: none yet
+  std::string reader;      // empty: none chosen
+  QByteArray geometry;     // QWidget::saveGeometry, empty: none yet
+};
+
+// The stored values; what was never stored keeps the value of `defaults`.
+RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults);
+void StoreRememberedSettings(const RememberedSettings& settings);
+
+// The folder of a file path ("/" for a file at the root, "" for a bare name).
+std::string FolderOfPath(const std::string& path);
+
+}  // namespace velomir

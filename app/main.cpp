@@ -1,4 +1,5 @@
-// The window program. It takes no arguments and keeps no settings.
+// The window program. It takes no arguments; what it remembers between
+// runs is kept with QSettings under the organisation and name "Velomir".
 #include <QApplication>
 
 #include "app/pictures.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  application.setOrganizationName(QStringLiteral("Velomir"));
   application.setApplicationName(QStringLiteral("Velomir"));
   application.setWindowIcon(velomir::PictureIcon(QStringLiteral("VELOMIR")));
   velomir::InstallFontSubstitutes();

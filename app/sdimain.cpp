@@ -11,10 +11,12 @@
 #include "app/download_form.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
+#include "app/remembered_settings.h"
 #include "app/settings_form.h"
 #include "download/saved_card.h"
 #include "export/tsv_export.h"
 #include "views/card_views.h"
+#include "views/shown_card_title.h"
 
 namespace velomir {
 
@@ -26,6 +28,7 @@ const char kNoContext[] =
     "Не удалось получить контекст менеджера ресурсов \nприложение будет закрыто";
 const char kCriticalError[] = "Критическая ошибка";
 const char kSavedCardFolder[] = "Папка с сохранёнными данными карты";
+const char kProgramName[] = "Brantor Velomir";
 
 }  // namespace
 
@@ -50,11 +53,17 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
       card_(pcsc_, *data_),
       settings_(DefaultDownloadSettings()),
       display_(screen_, *data_),
+      shownDisplay_(display_),
       workflow_(card_, screen_, services.messages, progress_, services.files, settings_,
-                display_) {
+                shownDisplay_) {
   InstallFontSubstitutes();
   setObjectName(QStringLiteral("SDIAppForm"));
-  setWindowTitle(QStringLiteral("Brantor Velomir"));
+  SetTitle({});
+  const RememberedSettings remembered = LoadRememberedSettings({settings_, {}, {}, {}});
+  settings_ = remembered.download;
+  lastFolder_ = remembered.lastFolder;
+  chosenReader_ = remembered.reader;
+  rememberedGeometry_ = remembered.geometry;
   setWindowIcon(PictureIcon(QStringLiteral("VELOMIR")));
   QFont systemFont = font();
   systemFont.setPixelSize(13);
@@ -106,7 +115,25 @@ void TSDIAppForm::FormCreate() {
     return;
   }
   workflow_.FillReaderList();
+  // The reader chosen in an earlier run, when it is attached.
+  if (!chosenReader_.empty() && card_.SelectReader(chosenReader_)) {
+    screen_.ComboBox2.current = card_.connection.selectedReader;
+  }
   Mirror();
+}
+
+void TSDIAppForm::Remember() {
+  StoreRememberedSettings({settings_, lastFolder_, chosenReader_, saveGeometry()});
+}
+
+std::string TSDIAppForm::StartFolder() const {
+  return lastFolder_.empty() ? settings_.uploadFolder : lastFolder_;
+}
+
+void TSDIAppForm::SetTitle(const std::string& shown) {
+  const QString name = QString::fromLatin1(kProgramName);
+  setWindowTitle(shown.empty() ? name
+                               : name + QStringLiteral(" - ") + QString::fromStdString(shown));
 }
 
 void TSDIAppForm::FormClose() {
@@ -122,6 +149,7 @@ void TSDIAppForm::closeEvent(QCloseEvent* event) {
     return;
   }
   FormClose();
+  if (!ending()) Remember();
   event->accept();
   for (QWidget* window : std::initializer_list<QWidget*>{about_, download_, settingsForm_}) {
     if (window != nullptr) window->hide();
@@ -138,7 +166,11 @@ void TSDIAppForm::ComboBox2DropDown() {
 void TSDIAppForm::ReaderChosen(int index) {
   const ComboBox& readers = screen_.ComboBox2;
   if (index < 0 || index >= static_cast<int>(readers.items.size())) return;
-  if (card_.SelectReader(readers.items[index])) screen_.ComboBox2.current = index;
+  if (card_.SelectReader(readers.items[index])) {
+    screen_.ComboBox2.current = index;
+    chosenReader_ = readers.items[index];
+    Remember();
+  }
   Mirror();
 }
 
@@ -180,7 +212,9 @@ void TSDIAppForm::RunRead() {
   pcsc_.active = true;
   {
     InputBlocker blocker;
+    shownDisplay_.shown = false;
     workflow_.ReadCommand();
+    SetTitle(shownDisplay_.shown ? ShownCardTitle(screen_) : std::string());
     Mirror();
     repaint();
     pcsc_.active = false;
@@ -202,7 +236,9 @@ void TSDIAppForm::ToolButton5Click() {
 }
 
 void TSDIAppForm::ToolButton6Click() {
-  if (settingsForm_ != nullptr) settingsForm_->ShowModal();
+  if (settingsForm_ == nullptr) return;
+  settingsForm_->ShowModal();
+  Remember();
 }
 
 void TSDIAppForm::FileNew1Execute() { ToolButton6Click(); }
@@ -212,11 +248,18 @@ void TSDIAppForm::FileNew1Execute() { ToolButton6Click(); }
 void TSDIAppForm::FileOpenSavedItemClick() {
   if (reading_) return;
   const std::optional<std::string> folder =
-      services_.dialogs.ChooseExistingFolder(this, kSavedCardFolder, settings_.uploadFolder);
+      services_.dialogs.ChooseExistingFolder(this, kSavedCardFolder, StartFolder());
   if (!folder) return;
   const std::optional<Message> failure =
       OpenSavedCard(services_.files, *folder, *data_, screen_, display_);
-  if (failure) services_.messages.Show(*failure);
+  if (failure) {
+    services_.messages.Show(*failure);
+  } else {
+    SetTitle(*folder);
+    // The next chooser starts beside the card folder, where its siblings are.
+    lastFolder_ = FolderOfPath(*folder);
+    Remember();
+  }
   Mirror();
 }
 
@@ -229,14 +272,21 @@ void TSDIAppForm::Help1Click() {
 // The save dialog asks before replacing the chosen name; the export asks
 // again when it writes the name with ".xls" appended.
 void TSDIAppForm::ToolBut_Save2Excel_Click() {
-  auto askFileName = [this](bool textOffered) {
-    return services_.dialogs.SaveFileName(this, textOffered, settings_.uploadFolder);
+  std::string chosen;
+  auto askFileName = [this, &chosen](bool textOffered) {
+    std::optional<ExportChoice> choice =
+        services_.dialogs.SaveFileName(this, textOffered, StartFolder());
+    if (choice) chosen = choice->name;
+    return choice;
   };
   auto confirmReplace = [this](const std::string& path) {
     return services_.dialogs.ConfirmReplace(this, path);
   };
-  velomir::ToolBut_Save2Excel_Click(screen_, *data_, services_.messages, services_.files,
-                                    askFileName, confirmReplace);
+  if (velomir::ToolBut_Save2Excel_Click(screen_, *data_, services_.messages, services_.files,
+                                        askFileName, confirmReplace)) {
+    lastFolder_ = FolderOfPath(chosen);
+    Remember();
+  }
   Mirror();
 }
 

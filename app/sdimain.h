@@ -5,6 +5,7 @@
 // every command and poll mirrors the screen model into its widgets.
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -48,6 +49,21 @@ class ProgressRelay : public ProgressSink {
   void TreeChanged(const std::vector<ProgressNode>& nodes) override;
 };
 
+// Forwards the hand-over of a read to the views and notes that a card was
+// shown.
+class ShownCardDisplay : public CardDisplay {
+ public:
+  explicit ShownCardDisplay(CardDisplay& inner) : inner_(inner) {}
+  void ShowDriverCard() override { shown = true, inner_.ShowDriverCard(); }
+  void ShowWorkshopCard() override { shown = true, inner_.ShowWorkshopCard(); }
+  void ShowControlCard() override { shown = true, inner_.ShowControlCard(); }
+  void ShowCompanyCard() override { shown = true, inner_.ShowCompanyCard(); }
+  bool shown = false;
+
+ private:
+  CardDisplay& inner_;
+};
+
 class TSDIAppForm : public QMainWindow {
  public:
   // Builds the window and runs FormCreate. When the PC/SC context cannot be
@@ -88,6 +104,11 @@ class TSDIAppForm : public QMainWindow {
 
   // Copies the screen model into the widgets.
   void Mirror();
+
+  // The geometry the window had when it last closed (empty: none yet).
+  const QByteArray& rememberedGeometry() const { return rememberedGeometry_; }
+  // Stores what the window remembers between runs.
+  void Remember();
 
   const Screen& screen() const { return screen_; }
   const CardData& data() const { return *data_; }
@@ -130,6 +151,10 @@ class TSDIAppForm : public QMainWindow {
   void ReaderChosen(int index);
   void RunRead();
   void LoadHolderIcons();
+  // The folder the file choosers start in.
+  std::string StartFolder() const;
+  // The title: what the window shows, after the program's name.
+  void SetTitle(const std::string& shown);
 
   void MirrorGrids();
   void MirrorCombos();
@@ -147,11 +172,16 @@ class TSDIAppForm : public QMainWindow {
   DownloadSettings settings_;
   ProgressRelay progress_;
   ViewsDisplay display_;
+  ShownCardDisplay shownDisplay_;
   ReadWorkflow workflow_;
 
   TAboutBox* about_ = nullptr;
   TDwlForm* download_ = nullptr;
   TSettings* settingsForm_ = nullptr;
+
+  std::string lastFolder_;
+  std::string chosenReader_;
+  QByteArray rememberedGeometry_;
 
   int exitStatus_ = 0;
   bool reading_ = false;

@@ -60,10 +60,10 @@ void TSettings::UploadCheckBoxClick() {
   uploadPathButton_->setEnabled(on);
 }
 
-// The chooser gives the empty text on cancel, and that empties the folder.
+// The chooser gives the empty text on cancel; the folder set stays.
 void TSettings::UploadPathButtonClick() {
   const std::string folder = dialogs_.ChooseFolder(this, "Папка для сохранения файлов");
-  uploadPathEdit_->setText(QString::fromStdString(folder));
+  if (!folder.empty()) uploadPathEdit_->setText(QString::fromStdString(folder));
 }
 
 void TSettings::ShowModal() {

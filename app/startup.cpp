@@ -42,7 +42,11 @@ AppWindows CreateWindows(const AppServices& services) {
 int RunVelomir(QApplication& application, const AppServices& services) {
   AppWindows windows = CreateWindows(services);
   if (windows.main->ending()) return windows.main->exitStatus();
-  CentreOnScreen(windows.main.get());
+  // Where the user left it, else centred.
+  if (windows.main->rememberedGeometry().isEmpty() ||
+      !windows.main->restoreGeometry(windows.main->rememberedGeometry())) {
+    CentreOnScreen(windows.main.get());
+  }
   windows.main->show();
   return application.exec();
 }

@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QWidget>
@@ -47,7 +49,12 @@ QApplication& Application() {
   static char name[] = "velomir_bench_window_startup";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The windows read their remembered settings at start: from a folder of
+  // the benchmark's own, never the user's.
+  static QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   static QApplication application(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("velomir-bench"));
   static const bool fonts = (InstallFontSubstitutes(), true);
   (void)fonts;
   return application;

@@ -54,7 +54,7 @@ TEST_F(Windows, SettingsCheckBoxEnablesTheFolderAndSetsSaving) {
   EXPECT_EQ(folder->text(), "/srv/cards");
 }
 
-TEST_F(Windows, FolderChooserWritesTheFolderAndACancelEmptiesIt) {
+TEST_F(Windows, FolderChooserWritesTheFolderAndACancelKeepsIt) {
   InSettings<QCheckBox>("UploadCheckBox")->click();
   auto* choose = InSettings<QPushButton>("UploadPathButton");
   auto* folder = InSettings<QLineEdit>("UploadPathEdit");
@@ -66,8 +66,8 @@ TEST_F(Windows, FolderChooserWritesTheFolderAndACancelEmptiesIt) {
 
   rig.dialogs.folder.clear();
   QTest::mouseClick(choose, Qt::LeftButton);
-  EXPECT_EQ(folder->text(), QString());
-  EXPECT_EQ(rig.main().downloadSettings().uploadFolder, "");
+  EXPECT_EQ(folder->text(), "/media/usb");
+  EXPECT_EQ(rig.main().downloadSettings().uploadFolder, "/media/usb");
   EXPECT_EQ(rig.dialogs.folderTitles,
             (std::vector<std::string>{"Папка для сохранения файлов", "Папка для сохранения файлов"}));
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 #include <string>
@@ -70,13 +73,28 @@ class RecordingUrls : public UrlOpener {
   void Open(const std::string& url) override { opened.push_back(url); }
 };
 
+// The remembered settings of the windows go to a folder of the process's
+// own, never to the user's.
 inline QApplication& Application() {
   static int argc = 1;
   static char name[] = "velomir-tests";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* application = new QApplication(argc, argv);
+  static QTemporaryDir settingsFolder(QDir::tempPath() + QStringLiteral("/velomir-settings-XXXXXX"));
+  static QApplication* application = [] {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    auto* created = new QApplication(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("velomir-tests"));
+    return created;
+  }();
   return *application;
+}
+
+// Forgets everything the windows remembered.
+inline void ForgetSettings() {
+  Application();
+  QSettings().clear();
 }
 
 }  // namespace velomir::testing

@@ -45,7 +45,7 @@ struct WindowRig {
   RecordingUrls urls;
   AppWindows windows;
 
-  WindowRig() { Application(); }
+  WindowRig() { ForgetSettings(); }
 
   AppServices services() { return AppServices{pcsc, files, messages, dialogs, urls}; }
 

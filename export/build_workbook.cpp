@@ -2,6 +2,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analysis.h"
+#include "export/analysis_sheets.h"
 #include "export/workbook.h"
 #include "views/card_views.h"
 
@@ -54,7 +56,7 @@ void AddRecordRows(Sheet& sheet, const Grid& grid, const Row& leading = {}) {
 }
 
 Sheet LabelValueSheet(std::string name, std::initializer_list<const Grid*> grids) {
-  Sheet sheet{std::move(name), {"Параметр", "Значение"}, {}, true};
+  Sheet sheet{std::move(name), {"Параметр", "Значение"}, {}, true, {}};
   for (const Grid* grid : grids) {
     for (int row = 0; row < grid->RowCount(); ++row) {
       Row cells = GridRow(*grid, row);
@@ -69,7 +71,7 @@ Sheet IdentificationSheet(const Screen& screen) {
 }
 
 Sheet EventsSheet(Screen& screen, const RecordSlots& slots, const CardCounts& counts) {
-  Sheet sheet{"События и ошибки", HeaderOf(screen.StringGrid1), {}, false};
+  Sheet sheet{"События и ошибки", HeaderOf(screen.StringGrid1), {}, false, {}};
   sheet.header.insert(sheet.header.begin(), "Вид");
   ShowEventsAndFaults(screen, slots, counts, kEventListEvents);
   AddRecordRows(sheet, screen.StringGrid1, {"Событие"});
@@ -82,7 +84,7 @@ Sheet EventsSheet(Screen& screen, const RecordSlots& slots, const CardCounts& co
 // its moment as a time text and the distance of its day.
 Sheet ActivitySheet(std::string name, Screen& screen, const RecordSlots& slots,
                     const CardCounts& counts) {
-  Sheet sheet{std::move(name), HeaderOf(screen.StringGrid2), {}, false};
+  Sheet sheet{std::move(name), HeaderOf(screen.StringGrid2), {}, false, {}};
   sheet.header.insert(sheet.header.begin(), "День");
   sheet.header.push_back("Пробег за день");
   const std::vector<std::string> days = screen.ComboBox3.items;
@@ -106,7 +108,7 @@ template <typename ShowEntry>
 Sheet FilteredSheet(std::string name, const ComboBox& filter, const Grid& grid,
                     ShowEntry showEntry) {
   const std::vector<std::string> entries = filter.items;
-  Sheet sheet{std::move(name), HeaderOf(grid), {}, false};
+  Sheet sheet{std::move(name), HeaderOf(grid), {}, false, {}};
   for (std::size_t i = entries.size(); i-- > 0;) {
     showEntry(entries[i]);
     AddRecordRows(sheet, grid);
@@ -158,7 +160,7 @@ Sheet RecordListSheet(std::string name, Screen& screen, const CardData& data) {
   }
   StringGrid10MouseUp(screen, data, 0, 0);
   const Grid& detail = screen.StringGrid9;
-  Sheet sheet{std::move(name), DetailHeader(detail), {}, false};
+  Sheet sheet{std::move(name), DetailHeader(detail), {}, false, {}};
   std::vector<int> columns;  // detail rows that are no section title
   for (int row = 1; row < detail.RowCount(); ++row) {
     const std::string label = Trimmed(detail.Cell(0, row));
@@ -185,6 +187,12 @@ Workbook DriverOrWorkshop(Screen& screen, const CardData& data, const RecordSlot
   book.sheets.push_back(EventsSheet(screen, slots, counts));
   book.sheets.push_back(
       ActivitySheet(workshop ? "Деятельность водителя" : "Деятельность", screen, slots, counts));
+  // The analysis as the window's tab and the screen JSON have it; a
+  // workshop card's sheets only when it holds some activity.
+  if (const std::optional<analysis::CardAnalysis> found = analysis::AnalyseCard(data, {});
+      found && (!workshop || !found->days.empty())) {
+    for (Sheet& sheet : AnalysisSheets(*found)) book.sheets.push_back(std::move(sheet));
+  }
   book.sheets.push_back(FilteredSheet("Использование ТС", screen.ComboBox5, screen.StringGrid3,
                                       [&](const std::string& day) {
                                         ShowVehiclesOfDay(screen, slots, counts, day);

@@ -22,6 +22,9 @@ struct Sheet {
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> rows;
   bool labelValue = false;
+  // Columns of "hh:mm" lengths of time (hours past 24 too), written as
+  // time cells that add up.
+  std::vector<std::size_t> durationColumns;
   bool operator==(const Sheet&) const = default;
 };
 

@@ -87,4 +87,19 @@ TypedCell TypeCell(const std::string& text) {
   return cell;
 }
 
+TypedCell TypeDuration(const std::string& text) {
+  TypedCell cell;
+  const std::size_t colon = text.find(':');
+  // Up to nine digits of hours stay within an int.
+  const int hours = colon >= 2 && colon <= 9 ? Digits(text, 0, colon) : -1;
+  const int minutes = hours >= 0 ? Digits(text, colon + 1, 2) : -1;
+  if (minutes >= 0 && minutes < 60 && colon + 3 == text.size()) {
+    cell.kind = CellKind::Duration;
+    cell.number = static_cast<double>(hours) * 60 + minutes;
+    return cell;
+  }
+  cell.text = text;
+  return cell;
+}
+
 }  // namespace velomir

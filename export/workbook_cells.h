@@ -6,12 +6,13 @@
 
 namespace velomir {
 
-enum class CellKind { Text, Date, DateTimeMinutes, DateTimeSeconds, Kilometres, Number };
+enum class CellKind { Text, Date, DateTimeMinutes, DateTimeSeconds, Kilometres, Number,
+                      Duration };
 
 struct TypedCell {
   CellKind kind = CellKind::Text;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;  // dates
-  double number = 0;                                                   // numbers
+  double number = 0;  // numbers; the minutes of a duration
   std::string text;                                                    // texts
 };
 
@@ -19,5 +20,9 @@ struct TypedCell {
 // "dd.mm.yyyy    hh:mm:ss GMT"), "N км" and whole numbers without a leading
 // zero; anything else, an impossible date and dates before 1900 stay text.
 TypedCell TypeCell(const std::string& text);
+
+// Parses a length of time "h...h:mm" (at least two digits of hours, minutes
+// below 60) into minutes; anything else stays text.
+TypedCell TypeDuration(const std::string& text);
 
 }  // namespace velomir

@@ -33,6 +33,7 @@ struct Formats {
   lxw_format* minutes = nullptr;
   lxw_format* seconds = nullptr;
   lxw_format* kilometres = nullptr;
+  lxw_format* duration = nullptr;
 };
 
 lxw_format* NumberFormat(lxw_workbook* book, const char* pattern, bool left) {
@@ -55,6 +56,7 @@ Formats AddFormats(lxw_workbook* book, bool left) {
   f.minutes = NumberFormat(book, "dd.mm.yyyy hh:mm \"GMT\"", left);
   f.seconds = NumberFormat(book, "dd.mm.yyyy hh:mm:ss \"GMT\"", left);
   f.kilometres = NumberFormat(book, "0 \"км\"", left);
+  f.duration = NumberFormat(book, "[h]:mm", left);
   return f;
 }
 
@@ -95,8 +97,8 @@ std::string WellFormedUtf8(const std::string& text) {
 
 // Writes one cell and returns the width it needs on screen.
 double WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text,
-                 const Formats& f, lxw_format* textFormat) {
-  const TypedCell cell = TypeCell(text);
+                 const Formats& f, lxw_format* textFormat, bool duration) {
+  const TypedCell cell = duration ? TypeDuration(text) : TypeCell(text);
   lxw_datetime when{cell.year, cell.month, cell.day, cell.hour, cell.minute,
                     static_cast<double>(cell.second)};
   switch (cell.kind) {
@@ -108,9 +110,12 @@ double WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::
       return 21;
     case CellKind::DateTimeSeconds:
       worksheet_write_datetime(sheet, row, col, &when, f.seconds);
-      return 24;
+      return 26;
     case CellKind::Kilometres:
       worksheet_write_number(sheet, row, col, cell.number, f.kilometres);
+      return TextWidth(text);
+    case CellKind::Duration:  // a spreadsheet counts time in days
+      worksheet_write_number(sheet, row, col, cell.number / (24 * 60), f.duration);
       return TextWidth(text);
     case CellKind::Number:
       worksheet_write_number(sheet, row, col, cell.number, textFormat);
@@ -142,8 +147,10 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const Sheet& sheet) {
   for (const std::vector<std::string>& cells : sheet.rows) {
     lxw_format* textFormat = IsSectionTitle(sheet, cells) ? f.title : f.text;
     for (std::size_t col = 0; col < cells.size() && col < widths.size(); ++col) {
-      const double width =
-          WriteCell(page, row, static_cast<lxw_col_t>(col), cells[col], f, textFormat);
+      const bool duration = std::find(sheet.durationColumns.begin(), sheet.durationColumns.end(),
+                                      col) != sheet.durationColumns.end();
+      const double width = WriteCell(page, row, static_cast<lxw_col_t>(col), cells[col], f,
+                                     textFormat, duration);
       widths[col] = std::max(widths[col], width + 1);
     }
     ++row;

@@ -1,6 +1,8 @@
 // Which view texts become dates, numbers or stay text in a workbook.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "export/workbook_cells.h"
 
 namespace velomir::test {
@@ -47,6 +49,24 @@ TEST(WorkbookCells, EverythingElseStaysText) {
         "12.03.2014 10:00 GMT", "12.03.2014    10:00:60 GMT", "12.03.2014x", "00412607", "007",
         "1234567890123456", "-5", "5 км ", "км", " км", "1.5", "0x03", "RUS (0x2b)"}) {
     const TypedCell cell = TypeCell(text);
+    EXPECT_EQ(cell.kind, CellKind::Text) << text;
+    EXPECT_EQ(cell.text, text);
+  }
+}
+
+// Lengths of time as the analysis writes them, hours past a day included;
+// anything that is no "hh:mm" stays text.
+TEST(WorkbookCells, DurationsAreMinutes) {
+  const std::pair<const char*, double> durations[] = {
+      {"00:00", 0}, {"09:59", 599}, {"100:05", 6005}, {"999999999:59", 59999999999.0}};
+  for (const auto& [text, minutes] : durations) {
+    const TypedCell cell = TypeDuration(text);
+    EXPECT_EQ(cell.kind, CellKind::Duration) << text;
+    EXPECT_EQ(cell.number, minutes) << text;
+  }
+  for (const char* text : {"", ":", "9:00", "09:60", "09:5", "09:000", "0a:00", "09:0x",
+                           "-1:00", "1234567890:00", "12.03.2014"}) {
+    const TypedCell cell = TypeDuration(text);
     EXPECT_EQ(cell.kind, CellKind::Text) << text;
     EXPECT_EQ(cell.text, text);
   }

@@ -20,10 +20,11 @@ import openpyxl
 CLI, SAMPLES = sys.argv[1], sys.argv[2]
 
 SHEETS = {
-    "driver": ["Идентификация", "События и ошибки", "Деятельность", "Использование ТС",
+    "driver": ["Идентификация", "События и ошибки", "Деятельность", "Итоги",
+               "Итоги по неделям", "Нарушения", "Использование ТС",
                "Местность", "Специальные состояния", "Контроль"],
-    "workshop": ["Идентификация", "События и ошибки", "Деятельность водителя",
-                 "Использование ТС", "Местность", "Специальные состояния", "Контроль",
+    "workshop": ["Идентификация", "События и ошибки", "Деятельность водителя", "Итоги",
+                 "Итоги по неделям", "Нарушения", "Использование ТС", "Местность", "Специальные состояния", "Контроль",
                  "Калибровка"],
     "control": ["Идентификация", "Инспектирование"],
     "company": ["Идентификация", "Инспектирование"],
@@ -42,10 +43,18 @@ def view_text(cell):
         if "hh:mm" in fmt:
             return value.strftime("%d.%m.%Y    %H:%M GMT")
         return value.strftime("%d.%m.%Y")
+    if isinstance(value, datetime.timedelta):
+        return "%02d:%02d" % divmod(minutes_of(value), 60)
     if isinstance(value, (int, float)):
         number = int(value)
         return f"{number} км" if "км" in cell.number_format else str(number)
     return value
+
+
+def minutes_of(value):
+    """The whole minutes of a duration cell, read as a timedelta."""
+    assert isinstance(value, datetime.timedelta), value
+    return round(value.total_seconds() / 60)
 
 
 def sheet_rows(sheet):
@@ -67,7 +76,9 @@ class Card:
                         "--screen", screen], check=True)
         self.book = openpyxl.load_workbook(book)
         with open(screen, encoding="utf-8") as f:
-            self.controls = json.load(f)["controls"]
+            screen = json.load(f)
+        self.controls = screen["controls"]
+        self.analysis = screen.get("analysis")
 
     def grid(self, name):
         return self.controls[name]
@@ -180,6 +191,43 @@ class WorkbookReadBack(unittest.TestCase):
             shown = [detail[0][0].split(" от ", 1)[1].strip()] + [
                 v.strip() for label, v in detail[1:] if not (label.endswith(":") and not v)]
             self.assertIn(shown, rows, kind)
+
+    def test_analysis_sheets_hold_the_screen_analysis(self):
+        rules = {"daily_driving": "Суточное управление", "weekly_driving": "Недельное управление",
+                 "two_week_driving": "Управление за две недели", "break": "Перерыв",
+                 "daily_rest": "Ежедневный отдых", "weekly_rest": "Еженедельный отдых"}
+        for kind in ("driver", "workshop"):
+            card = self.cards[kind]
+            with self.subTest(kind=kind):
+                totals = card.book["Итоги"]
+                self.assertEqual([c.value for c in totals[1]],
+                                 ["Дата", "Управление", "Работа", "Готовность", "Отдых",
+                                  "Без карты", "Пробег"])
+                days = [{"date": r[0].value.strftime("%d.%m.%Y"),
+                         **{k: minutes_of(c.value) for k, c in
+                            zip(("driving", "work", "availability", "rest", "nocard"), r[1:6])},
+                         "distance": r[6].value} for r in totals.iter_rows(min_row=2)]
+                self.assertTrue(days)
+                self.assertEqual(days, card.analysis["days"])
+                found = card.book["Нарушения"]
+                header = [c.value for c in found[1]]
+                col = {name: header.index(name) for name in
+                       ("Правило", "Значение", "Предел", "Отклонение", "Начало", "Конец")}
+                rows = []
+                for r in found.iter_rows(min_row=2):
+                    value, limit = (minutes_of(r[col[n]].value) for n in ("Значение", "Предел"))
+                    self.assertEqual(minutes_of(r[col["Отклонение"]].value), abs(value - limit))
+                    self.assertEqual(r[0].value, r[col["Начало"]].value.replace(hour=0, minute=0))
+                    rows.append({"rule": r[col["Правило"]].value,
+                                 "start": r[col["Начало"]].value.strftime("%d.%m.%Y %H:%M"),
+                                 "end": r[col["Конец"]].value.strftime("%d.%m.%Y %H:%M"),
+                                 "value": value, "limit": limit})
+                expected = [dict(i, rule=rules[i["rule"]]) for i in card.analysis["infringements"]]
+                self.assertEqual(rows, expected)
+                weeks = list(card.book["Итоги по неделям"].iter_rows(min_row=2, values_only=True))
+                self.assertEqual(sum(w[5] for w in weeks),
+                                 sum(d["distance"] for d in card.analysis["days"]))
+        self.assertTrue(self.cards["driver"].analysis["infringements"])
 
     def test_control_characters_and_markup_of_a_card_keep_the_workbook_readable(self):
         folder = os.path.join(self.folder, "hostile")

@@ -1,6 +1,8 @@
 #include "fuzz/card_exercise.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -80,76 +82,103 @@ void Display(Screen& screen, CardData& data) {
 
 using ComboHandler = void (*)(Screen&, const CardData&);
 
-// Every entry of the list in turn, and no selection at all; each rebuild
-// checked on the grid it fills.
-void WalkFilter(Screen& screen, const CardData& data, ComboBox Screen::*combo,
-                ComboHandler handler, Grid Screen::*grid) {
-  const int entries = static_cast<int>((screen.*combo).items.size());
-  for (int entry = -1; entry < entries; ++entry) {
-    (screen.*combo).current = entry;
-    handler(screen, data);
-    CheckGrid(screen.*grid);
-  }
+struct Filter {
+  ComboBox Screen::*combo;
+  ComboHandler handler;
+  Grid Screen::*grid;
+};
+
+constexpr Filter kFilters[] = {
+    {&Screen::ComboBox1, ComboBox1Change, &Screen::StringGrid1},
+    {&Screen::ComboBox3, ComboBox3Change, &Screen::StringGrid2},
+    {&Screen::ComboBox4, ComboBox4Change, &Screen::StringGrid5},
+    {&Screen::ComboBox5, ComboBox5Change, &Screen::StringGrid3},
+    {&Screen::ComboBox6, ComboBox6Change, &Screen::StringGrid4},
+};
+
+// The value in 0 .. count-1 that the choice byte names.
+int Pick(uint8_t choice, int count) { return count <= 0 ? 0 : choice % count; }
+
+// One entry of one list, or no selection at all; the rebuild checked on the
+// grid it fills.
+void ChooseFilterEntry(Screen& screen, const CardData& data, const UserChoices& choices) {
+  const Filter& filter = kFilters[Pick(choices.filter, static_cast<int>(std::size(kFilters)))];
+  ComboBox& combo = screen.*filter.combo;
+  combo.current = Pick(choices.entry, static_cast<int>(combo.items.size()) + 1) - 1;
+  filter.handler(screen, data);
+  CheckGrid(screen.*filter.grid);
+  Require(ValidUtf8(screen.Edit10));
 }
 
-void WalkTabs(Screen& screen, const CardData& data) {
-  const int tabs = static_cast<int>(screen.TabControl1.size());
-  for (int tab = 0; tab <= tabs; ++tab) {
-    screen.TabIndex = tab;
-    TabControl1Change(screen, data);
-  }
+// One tab, or the index one past the last, then back to the first.
+void ChooseTab(Screen& screen, const CardData& data, const UserChoices& choices) {
+  screen.TabIndex = Pick(choices.tab, static_cast<int>(screen.TabControl1.size()) + 1);
+  TabControl1Change(screen, data);
   screen.TabIndex = 0;
   TabControl1Change(screen, data);
 }
 
-// A click on every row of the list and one past it, each followed by the
-// click on the detail that returns to the list.
-void WalkRecordList(Screen& screen, const CardData& data) {
-  const int rows = screen.StringGrid10.RowCount();
+// A click beside the cells, on one row of the list or one past it, followed
+// by the clicks on the detail that return to the list or do nothing.
+void ClickRecordList(Screen& screen, const CardData& data, const UserChoices& choices) {
   StringGrid10MouseUp(screen, data, -1, -1);
-  for (int row = 0; row <= rows; ++row) {
-    StringGrid10MouseUp(screen, data, 0, row);
-    CheckGrid(screen.StringGrid9);
-    const int detailRows = screen.StringGrid9.RowCount();
-    StringGrid9Click(screen, 0, detailRows);
-    StringGrid9Click(screen, 1, detailRows - 1);
-    StringGrid9Click(screen, -1, -1);
-    StringGrid9Click(screen, 0, 0);
-  }
-}
-
-void Export(Screen& screen, const CardData& data) {
-  Require(BuildExport(screen, data).has_value());
-}
-
-}  // namespace
-
-void ExerciseCard(CardData& data) {
-  Screen screen = NewScreen();
-  Display(screen, data);
-  CheckScreen(screen);
-  WalkFilter(screen, data, &Screen::ComboBox1, ComboBox1Change, &Screen::StringGrid1);
-  WalkFilter(screen, data, &Screen::ComboBox3, ComboBox3Change, &Screen::StringGrid2);
-  WalkFilter(screen, data, &Screen::ComboBox4, ComboBox4Change, &Screen::StringGrid5);
-  WalkFilter(screen, data, &Screen::ComboBox5, ComboBox5Change, &Screen::StringGrid3);
-  WalkFilter(screen, data, &Screen::ComboBox6, ComboBox6Change, &Screen::StringGrid4);
-  CheckScreen(screen);
-  WalkTabs(screen, data);
-  WalkRecordList(screen, data);
-  const uint8_t type = data.counts.cardType;
-  if (type == kCardDriver || type == kCardWorkshop) Export(screen, data);
-  CheckScreen(screen);
+  const int row = Pick(choices.row, screen.StringGrid10.RowCount() + 1);
+  StringGrid10MouseUp(screen, data, 0, row);
+  CheckGrid(screen.StringGrid9);
+  const int detailRows = screen.StringGrid9.RowCount();
+  StringGrid9Click(screen, 0, detailRows);
+  StringGrid9Click(screen, 1, detailRows - 1);
+  StringGrid9Click(screen, -1, -1);
+  StringGrid9Click(screen, 0, 0);
 }
 
 // The snapshot is 110 kB: one for the process, cleared for every input.
-void FuzzCardType(uint8_t cardType, const uint8_t* input, std::size_t size) {
+CardData& CardFromInput(uint8_t cardType, const uint8_t* input, std::size_t size) {
   static CardData* const data = new CardData;
   ClearCardSnapshot(data->snapshot);
   data->counts = CardCounts{};
   data->CardNumberText.clear();
   FillSlots(std::span<const uint8_t>(input, size), SlotsOfCardType(data->snapshot, cardType));
   data->counts.cardType = cardType;
-  ExerciseCard(*data);
+  return *data;
+}
+
+}  // namespace
+
+// The whole screen is checked once after the display; each step after it
+// checks what it rebuilt.
+void ExerciseCard(CardData& data, const UserChoices& choices) {
+  Screen screen = NewScreen();
+  Display(screen, data);
+  CheckScreen(screen);
+  ChooseFilterEntry(screen, data, choices);
+  ChooseTab(screen, data, choices);
+  ClickRecordList(screen, data, choices);
+}
+
+void ExportCard(CardData& data) {
+  Screen screen = NewScreen();
+  Display(screen, data);
+  Require(BuildExport(screen, data).has_value());
+  CheckScreen(screen);
+}
+
+void FuzzCardType(uint8_t cardType, const uint8_t* input, std::size_t size) {
+  UserChoices choices;
+  if (size >= kChoiceBytes) {
+    choices = UserChoices{input[0], input[1], input[2], input[3]};
+    input += kChoiceBytes;
+    size -= kChoiceBytes;
+  } else {
+    size = 0;
+  }
+  ExerciseCard(CardFromInput(cardType, input, size), choices);
+}
+
+void FuzzExport(const uint8_t* input, std::size_t size) {
+  if (size == 0) return;
+  const uint8_t cardType = (input[0] & 1) == 0 ? kCardDriver : kCardWorkshop;
+  ExportCard(CardFromInput(cardType, input + 1, size - 1));
 }
 
 }  // namespace velomir::fuzz

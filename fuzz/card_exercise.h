@@ -1,8 +1,8 @@
 // What a user can do with a loaded card in the main window, run on a card
-// snapshot of any content: the display of the card type, every entry of
-// every filter list, every tab, both clicks of the record lists on every
-// row, and the export. Text on the screen that is not UTF-8 aborts, so the
-// fuzzer reports it.
+// snapshot of any content: the display of the card type, then one entry of
+// one filter list, one tab and one click of the record list, as the input
+// chooses them, or the export. Text on the screen that is not UTF-8 aborts,
+// so the fuzzer reports it.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +12,33 @@
 
 namespace velomir::fuzz {
 
-// data.counts.cardType chooses the display operation.
-void ExerciseCard(CardData& data);
+// The user's steps after the display, one byte each: which filter list
+// and which of its entries, which tab, which row of the record list. Each
+// byte is taken modulo the choices there are, so every value means one.
+struct UserChoices {
+  uint8_t filter = 0;
+  uint8_t entry = 0;
+  uint8_t tab = 0;
+  uint8_t row = 0;
+};
+constexpr std::size_t kChoiceBytes = 4;
 
-// One fuzz input as a card of the type: the slots of the type filled from
-// the input in the order of SlotsOfCardType, the rest zero, the counts
-// cleared and counts.cardType set, then ExerciseCard.
+// The display of data.counts.cardType, then the steps of the choices.
+void ExerciseCard(CardData& data, const UserChoices& choices);
+
+// The display of a driver or workshop card, then its export.
+void ExportCard(CardData& data);
+
+// One fuzz input as a card of the type: kChoiceBytes of UserChoices, then
+// the slots of the type filled from the rest of the input in the order of
+// SlotsOfCardType (the rest zero), the counts cleared and counts.cardType
+// set, then ExerciseCard.
 void FuzzCardType(uint8_t cardType, const uint8_t* input, std::size_t size);
+
+// One fuzz input of the export: its first byte chooses a driver (even) or
+// a workshop card (odd), the rest fills the slots as in FuzzCardType, then
+// ExportCard. The export walks every entry of every filter list, so it has
+// a target of its own and the card targets stay fast.
+void FuzzExport(const uint8_t* input, std::size_t size);
 
 }  // namespace velomir::fuzz

@@ -1,5 +1,5 @@
-// A company card of any content through its display, every handler and
-// every record click.
+// A company card of any content through its display and one step of each
+// handler and one record click, chosen by the input.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// A driver card of any content through its display, every handler and the
-// export.
+// A driver card of any content through its display and one step of each
+// handler, chosen by the input (the export has a target of its own).
 #include <cstddef>
 #include <cstdint>
 

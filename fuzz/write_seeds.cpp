@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/card_exercise.h"
 #include "fuzz/card_slots.h"
 #include "fuzz/reader_session.h"
 #include "fuzz/scripted_pcsc.h"
@@ -27,11 +28,12 @@ bool WriteSeed(const fs::path& folder, const std::string& name, const std::vecto
 }
 
 // The card's files laid into the slots of its type, then the slots one
-// after another: the input form of the card targets.
-std::vector<uint8_t> CardSeed(const sim::CardImage& image, uint8_t cardType) {
+// after another, behind the leading bytes: the input form of the card
+// targets (their choices) and of the export target (its card type byte).
+std::vector<uint8_t> CardSeed(const sim::CardImage& image, uint8_t cardType,
+                              std::vector<uint8_t> seed) {
   auto data = std::make_unique<CardData>();
   const auto slots = fuzz::SlotsOfCardType(data->snapshot, cardType);
-  std::vector<uint8_t> seed;
   for (const fuzz::SlotOfFile& file : slots) {
     const auto found = image.files.find(file.fileId);
     if (found != image.files.end()) {
@@ -78,10 +80,17 @@ int main(int argc, char** argv) {
   constexpr std::size_t kHead = 4096;
   bool ok = true;
   for (const Sample& sample : samples) {
-    const std::vector<uint8_t> card = CardSeed(sample.image, sample.cardType);
+    // The first entry of the first list, the first tab, the first record.
+    const std::vector<uint8_t> choices(fuzz::kChoiceBytes, 1);
+    const std::vector<uint8_t> card = CardSeed(sample.image, sample.cardType, choices);
     const std::vector<uint8_t> head(card.begin(), card.begin() + std::min(kHead, card.size()));
     ok = WriteSeed(root / sample.target, sample.name, card) && ok;
     ok = WriteSeed(root / sample.target, std::string(sample.name) + "_head", head) && ok;
+    if (sample.cardType == kCardDriver || sample.cardType == kCardWorkshop) {
+      const uint8_t typeByte = sample.cardType == kCardDriver ? 0 : 1;
+      ok = WriteSeed(root / "card_export_fuzz", sample.name,
+                     CardSeed(sample.image, sample.cardType, {typeByte})) && ok;
+    }
     ok = WriteSeed(root / "card_reader_fuzz", sample.name, ReaderSeed(sample.image)) && ok;
   }
   sim::CardImage wrongLength = sim::SampleDriverCard();

@@ -15,7 +15,8 @@ cd "$(dirname "$0")/.."
 
 TOTAL=${1:-60}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
-TARGETS=(driver_card_fuzz workshop_card_fuzz control_card_fuzz company_card_fuzz card_reader_fuzz)
+TARGETS=(driver_card_fuzz workshop_card_fuzz control_card_fuzz company_card_fuzz card_export_fuzz
+  card_reader_fuzz)
 PER_TARGET=$(( TOTAL / ${#TARGETS[@]} ))
 (( PER_TARGET >= 1 )) || PER_TARGET=1
 JOBS=${JOBS:-$(nproc)}
@@ -29,6 +30,10 @@ fi
 cmake --build "$BUILD_DIR" -j"$JOBS" --target "${TARGETS[@]}" velomir_fuzz_seeds
 
 export TZ=VLA-10
+# A smaller quarantine and shorter allocation stacks spare each input the
+# page faults and stack walks that otherwise take a third of its time; a
+# kept input replayed alone (or by ctest) gets the full report.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32:malloc_context_size=8}
 "$BUILD_DIR/fuzz/velomir_fuzz_seeds" fuzz/corpus
 ctest --test-dir "$BUILD_DIR" -R '^fuzz_replay_' --output-on-failure
 

@@ -72,6 +72,7 @@ PcscResult CardAccess::ConnectCard(const std::string& readerName, uint8_t protoc
   applicationSelected_ = false;
   connection.cardHandle = 0;
   connection.connected = false;
+  connection.lost = false;
   connection.activeProtocol = 0;
   data_.CardNumberText.clear();
   data_.counts = CardCounts{};
@@ -109,6 +110,7 @@ PcscResult CardAccess::Transmit(const uint8_t* send, std::size_t sendLength, uin
   if (result != kScardSuccess) applicationSelected_ = false;  // the card's state is unknown
   connection.lastResult = result;
   *received = length;
+  EndLostConnection(result);
   return result;
 }
 

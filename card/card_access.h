@@ -23,6 +23,9 @@ struct CardConnection {
   PcscHandle cardHandle = 0;
   uint32_t activeProtocol = 0;
   bool connected = false;
+  // The last connection ended because its card or reader went away, not
+  // by a disconnect (see EndLostConnection).
+  bool lost = false;
   bool cardPresent = false;
   PcscResult lastResult = 0;
   std::vector<std::string> readerList;  // every reader name, service order
@@ -50,6 +53,11 @@ class CardAccess {
 
   PcscResult ConnectCard(const std::string& readerName, uint8_t protocolChoice);
   PcscResult DisconnectCard();
+  // After a result that says the card or the reader is gone, ends the
+  // connection as a disconnect does (the service's handle released, whatever
+  // it answers) and sets `lost`, so that the next connect makes a fresh one.
+  // Returns whether the result was such a one.
+  bool EndLostConnection(PcscResult result);
   PcscResult SelectFile(uint16_t fileId, StatusWord* sw);
   PcscResult SelectMasterFile(StatusWord* sw);
   PcscResult SelectApplication(StatusWord* sw);

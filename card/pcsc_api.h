@@ -28,7 +28,9 @@ constexpr PcscResult kScardEProtoMismatch = static_cast<PcscResult>(0x8010000F);
 constexpr PcscResult kScardENotTransacted = static_cast<PcscResult>(0x80100016);
 constexpr PcscResult kScardEReaderUnavailable = static_cast<PcscResult>(0x80100017);
 constexpr PcscResult kScardENoService = static_cast<PcscResult>(0x8010001D);
+constexpr PcscResult kScardEServiceStopped = static_cast<PcscResult>(0x8010001E);
 constexpr PcscResult kScardENoReadersAvailable = static_cast<PcscResult>(0x8010002E);
+constexpr PcscResult kScardWResetCard = static_cast<PcscResult>(0x80100068);
 constexpr PcscResult kScardWRemovedCard = static_cast<PcscResult>(0x80100069);
 
 constexpr uint32_t kScardScopeSystem = 2;

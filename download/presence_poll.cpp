@@ -3,12 +3,19 @@
 
 namespace velomir {
 
-// Follows the selected reader only; never connects or disconnects, so a card
-// pulled out while connected leaves `connected` true and the picture of the
-// (now hidden) indicator unchanged.
+// Follows the selected reader only; never connects, and a card pulled out
+// while connected leaves `connected` true and the picture of the (now
+// hidden) indicator unchanged. Only a poll that finds the reader or the
+// service gone ends the connection, which cannot outlive them.
 void ReadWorkflow::PollCardPresence() {
   uint32_t state = 0;
-  if (card_.ReaderStatus(&state) != kScardSuccess) return;
+  const PcscResult result = card_.ReaderStatus(&state);
+  if (result != kScardSuccess) {
+    if (card_.EndLostConnection(result) && card_.connection.lost) {
+      screen_.LedIcon = LedPicture::LEDOFF;
+    }
+    return;
+  }
   CardConnection& connection = card_.connection;
   if ((state & kScardStatePresent) != 0 && !connection.cardPresent) {
     connection.cardPresent = true;

@@ -81,17 +81,23 @@ void ReadWorkflow::ReadCard() {
   screen_.visible.Panel3 = false;
   screen_.visible.Panel4 = false;
 
+  // A failed probe leaves the card connected, unless the card went and took
+  // the connection with it.
+  auto stopAtProbe = [this](const char* text) {
+    messages_.Show(Warning(text, kError));
+    if (card_.connection.lost) screen_.LedIcon = LedPicture::LEDOFF;
+  };
   uint8_t cardType = 0;
   StatusWord sw = 0;
   if (card_.ProbeCardType(&cardType, &sw) != kScardSuccess || sw != kSwSuccess) {
-    messages_.Show(Warning("Ошибка определения типа карты", kError));
-    return;  // the card stays connected
+    stopAtProbe("Ошибка определения типа карты");
+    return;
   }
   std::string cardNumber;
   if (settings_.saveToDisk) {
     sw = 0;
     if (card_.ProbeCardNumber(&cardNumber, &sw) != kScardSuccess || sw != kSwSuccess) {
-      messages_.Show(Warning("Ошибка определения номера карты", kError));
+      stopAtProbe("Ошибка определения номера карты");
       return;
     }
   }
@@ -130,6 +136,11 @@ void ReadWorkflow::ReadCard() {
     default:
       messages_.Show(Error("Неопределенный тип карты"));
       break;
+  }
+  // A connection that ended when its card went needs no closing disconnect.
+  if (card_.connection.lost) {
+    screen_.LedIcon = LedPicture::LEDOFF;
+    return;
   }
   DisconnectFromCard();
 }

@@ -37,9 +37,10 @@ class FakePcsc : public PcscApi {
   PcscResult connectResult = kScardSuccess;          // forced result of Connect
   PcscResult disconnectResult = kScardSuccess;
   // Transmission number k (0-based, counted over the whole fake) fails with
-  // this result instead of reaching the card.
+  // this result instead of reaching the card; by default an exchange lost
+  // with the card and the reader still there.
   std::optional<std::size_t> failTransmitAt;
-  PcscResult failTransmitResult = kScardEReaderUnavailable;
+  PcscResult failTransmitResult = kScardENotTransacted;
   // The card is pulled out of its reader right after transmission number k.
   std::optional<std::size_t> removeCardAfter;
 

@@ -111,8 +111,8 @@ TEST_F(ReadBinaryOnCard, TransmissionFailureIsKeptAndTheStatusWordNotWritten) {
   fake.failTransmitAt = fake.transmitCount();
   uint8_t length = 10;
   StatusWord sw = 0x1234;
-  EXPECT_EQ(access.ReadBinary(buffer.data(), 0, &length, &sw), kScardEReaderUnavailable);
-  EXPECT_EQ(access.connection.lastResult, kScardEReaderUnavailable);
+  EXPECT_EQ(access.ReadBinary(buffer.data(), 0, &length, &sw), kScardENotTransacted);
+  EXPECT_EQ(access.connection.lastResult, kScardENotTransacted);
   EXPECT_EQ(sw, 0x1234);
 }
 

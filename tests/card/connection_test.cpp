@@ -94,6 +94,62 @@ TEST_F(ConnectionTest, DisconnectFailureKeepsConnected) {
   EXPECT_FALSE(access.connection.connected);
 }
 
+// A result that says the card, the reader or the service is gone ends the
+// connection and releases the service's handle, so that a new exclusive
+// connect succeeds; a lost exchange with the card still there keeps it.
+TEST_F(ConnectionTest, AResultOfAGoneCardEndsTheConnection) {
+  struct Case {
+    PcscResult result;
+    bool ends;
+  };
+  const Case cases[] = {
+      {kScardWRemovedCard, true},        {kScardWResetCard, true},
+      {kScardENoSmartcard, true},        {kScardEInvalidHandle, true},
+      {kScardEReaderUnavailable, true},  {kScardEUnknownReader, true},
+      {kScardENoService, true},          {kScardEServiceStopped, true},
+      {kScardENotTransacted, false},     {kScardETimeout, false},
+      {kScardEInsufficientBuffer, false}, {kScardFInternalError, false},
+  };
+  fake.InsertCard(kReader, sim::CardImage{});
+  access.OpenContext();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.result);
+    ASSERT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
+    EXPECT_FALSE(access.connection.lost);
+    fake.failTransmitAt = fake.transmitCount();
+    fake.failTransmitResult = c.result;
+    StatusWord sw = 0;
+    EXPECT_EQ(access.SelectMasterFile(&sw), c.result);
+    EXPECT_EQ(access.connection.lastResult, c.result);
+    EXPECT_EQ(access.connection.connected, !c.ends);
+    EXPECT_EQ(access.connection.lost, c.ends);
+    if (!c.ends) {
+      ASSERT_EQ(access.DisconnectCard(), kScardSuccess);
+    }
+    // The fake refuses a second exclusive connection while a handle is open.
+    ASSERT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
+    ASSERT_EQ(access.DisconnectCard(), kScardSuccess);
+  }
+}
+
+// A card pulled out answers every later exchange with "removed": the first
+// one ends the connection, and the fresh connection to the card put back
+// works.
+TEST_F(ConnectionTest, APulledCardEndsTheConnectionAtItsFirstExchange) {
+  fake.InsertCard(kReader, sim::CardImage{});
+  access.OpenContext();
+  ASSERT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
+  fake.RemoveCard(kReader);
+  StatusWord sw = 0;
+  EXPECT_EQ(access.SelectApplication(&sw), kScardWRemovedCard);
+  EXPECT_FALSE(access.connection.connected);
+  EXPECT_TRUE(access.connection.lost);
+  fake.InsertCard(kReader, sim::CardImage{});
+  ASSERT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
+  EXPECT_EQ(access.SelectMasterFile(&sw), kScardSuccess);
+  EXPECT_EQ(sw, kSwSuccess);
+}
+
 TEST_F(ConnectionTest, ReaderListKeepsEveryReaderAndTheSelection) {
   fake.AddReader("Built-in");
   fake.AddReader("USB");

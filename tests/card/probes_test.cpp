@@ -164,12 +164,12 @@ TEST_F(ProbeTest, TransmissionFailureIsReturnedWithTheDefaults) {
   Plug(CardWith(0x01, "D1"));
   fake.failTransmitAt = fake.transmitCount() + 1;  // the SELECT of the file
   uint8_t type = 9;
-  EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardEReaderUnavailable);
+  EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardENotTransacted);
   EXPECT_EQ(type, 0);
-  EXPECT_EQ(access.connection.lastResult, kScardEReaderUnavailable);
+  EXPECT_EQ(access.connection.lastResult, kScardENotTransacted);
   fake.failTransmitAt = fake.transmitCount() + 2;  // the READ BINARY
   std::string number = "x";
-  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardEReaderUnavailable);
+  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardENotTransacted);
   EXPECT_EQ(number, "0");
 }
 

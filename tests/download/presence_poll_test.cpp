@@ -43,13 +43,19 @@ TEST(PollCardPresence, FollowsARemovedCardWithoutDisconnecting) {
   EXPECT_FALSE(rig.screen.visible.LedIcon);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDON);
 
-  // Connecting again does nothing until the user disconnects; a read stops
-  // at the type probe.
+  // The connection is kept until an exchange finds its card gone: the type
+  // probe of the next read, which ends it, so the read after that connects
+  // anew without the user disconnecting.
   rig.pcsc.InsertCard(kReader, DriverImage());
   rig.workflow.PollCardPresence();
   rig.workflow.ReadCommand();
   ASSERT_EQ(rig.messages.shown.size(), 1u);
   EXPECT_EQ(rig.messages.shown[0].text, "Ошибка определения типа карты");
+  EXPECT_FALSE(rig.card.connection.connected);
+  EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
+  rig.workflow.ReadCommand();
+  EXPECT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_EQ(rig.events.back(), "display driver");
 }
 
 TEST(PollCardPresence, KeepsTheStateWhenThePollFails) {
@@ -60,6 +66,18 @@ TEST(PollCardPresence, KeepsTheStateWhenThePollFails) {
   EXPECT_TRUE(rig.card.connection.cardPresent);
   EXPECT_EQ(rig.screen.CardImage, CardPicture::SCARD);
   EXPECT_TRUE(rig.screen.visible.LedIcon);
+}
+
+// A poll that finds the reader gone ends the connection made through it.
+TEST(PollCardPresence, EndsTheConnectionOfAReaderThatWent) {
+  Rig rig;
+  rig.Insert(DriverImage());
+  rig.workflow.ConnectToCard();
+  ASSERT_TRUE(rig.card.connection.connected);
+  rig.pcsc.RemoveReader(kReader);
+  rig.workflow.PollCardPresence();
+  EXPECT_FALSE(rig.card.connection.connected);
+  EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
 }
 
 // Poll, connect and read all use the selected reader.

@@ -277,10 +277,11 @@ TEST_P(LinkFaults, CardRemovedAfterEveryApdu) {
       EXPECT_EQ(rig.messages.Texts(), std::vector<std::string>{ProbeFailure(firstLost)});
       EXPECT_EQ(rig.progress.shows, 0);
       EXPECT_TRUE(rig.display.shown.empty());
-      // A failed probe leaves the card connected, and a connection outlives
-      // the card it was made to: the user disconnects before the next read.
+      // The card took its connection with it: the next read, once the card
+      // is back, connects anew without the user disconnecting first.
+      EXPECT_FALSE(rig.card->connection.connected);
+      EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
       rig.ReinsertCard();
-      rig.workflow->DisconnectFromCard();
     } else {
       // Gone before the fresh connection: the plan runs without a
       // connection, and the closing disconnect is refused.

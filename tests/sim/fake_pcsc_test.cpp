@@ -128,7 +128,7 @@ TEST_F(FakePcscTest, InjectedTransmitFaults) {
   fake.removeCardAfter = 2;
   Bytes response;
   EXPECT_EQ(Send(card, kSelectMf, &response), kScardSuccess);
-  EXPECT_EQ(Send(card, kSelectMf, &response), kScardEReaderUnavailable);
+  EXPECT_EQ(Send(card, kSelectMf, &response), kScardENotTransacted);
   EXPECT_EQ(Send(card, kSelectMf, &response), kScardSuccess);  // answered, then pulled
   EXPECT_EQ(fake.CardIn("R"), nullptr);
   EXPECT_EQ(Send(card, kSelectMf, &response), kScardWRemovedCard);

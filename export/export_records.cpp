@@ -1,5 +1,6 @@
 #include "export/export_records.h"
 
+#include "export/card_text_guard.h"
 #include "model/cp1251.h"
 
 namespace velomir {
@@ -12,9 +13,12 @@ void ExportRecords::WriteRows(const Grid& grid, int firstRow) {
   for (int row = firstRow; row < grid.RowCount(); ++row) WriteRow(grid, row);
 }
 
+// Only the card's texts are guarded: the program's own texts (section
+// titles, labels, numbers such as a negative distance) go out as they are.
 void ExportRecords::WriteRow(const Grid& grid, int row) {
   for (int col = 0; col < grid.ColCount(); ++col) {
-    line_.append(grid.Cell(col, row));
+    const std::string& cell = grid.Cell(col, row);
+    line_.append(grid.IsCardText(col, row) ? GuardCardText(cell) : cell);
     line_.push_back('\t');
   }
   records_.append(line_);

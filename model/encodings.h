@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/card_snapshot.h"
+#include "model/card_text.h"
 
 namespace velomir {
 
@@ -48,17 +49,17 @@ std::string DatefText(Bytes slot, std::size_t offset);
 
 // A fixed-width text field: the bytes from offset, up to the first zero byte,
 // at most `width` bytes, decoded from Windows-1251 to UTF-8. Blanks are kept.
-std::string FixedText(Bytes slot, std::size_t offset, std::size_t width);
+CardText FixedText(Bytes slot, std::size_t offset, std::size_t width);
 // The same with leading and trailing bytes of code 0x20 and below removed.
-std::string TrimmedText(Bytes slot, std::size_t offset, std::size_t width);
+CardText TrimmedText(Bytes slot, std::size_t offset, std::size_t width);
 
 // The same two forms on raw bytes, without decoding (Windows-1251 bytes).
 std::string FixedBytes(Bytes slot, std::size_t offset, std::size_t width);
 
 // The three forms on the whole of a field's bytes (a text field of a
 // decoded record, already cut to its slot).
-inline std::string FixedText(Bytes field) { return FixedText(field, 0, field.size()); }
-inline std::string TrimmedText(Bytes field) { return TrimmedText(field, 0, field.size()); }
+inline CardText FixedText(Bytes field) { return FixedText(field, 0, field.size()); }
+inline CardText TrimmedText(Bytes field) { return TrimmedText(field, 0, field.size()); }
 inline std::string FixedBytes(Bytes field) { return FixedBytes(field, 0, field.size()); }
 
 // Raises every byte from 0xB0 to 0xEF by 0x10 (ISO 8859-5 Cyrillic letters to

@@ -17,6 +17,11 @@ void SetLabelRow(Grid& grid, int row, std::string label, std::string value) {
   grid.SetCell(1, row, std::move(value));
 }
 
+void SetLabelRow(Grid& grid, int row, std::string label, CardText value) {
+  grid.SetCell(0, row, std::move(label));
+  grid.SetCell(1, row, std::move(value));
+}
+
 std::string IdentificationTime(uint32_t timeReal) {
   return timeReal == 0 ? kNoData : TimeTextMinutes(timeReal);
 }

@@ -13,6 +13,8 @@ namespace velomir {
 // Label into column 0, value into column 1 of the row. A label ending in ":"
 // is a section title and is written with an empty value.
 void SetLabelRow(Grid& grid, int row, std::string label, std::string value = {});
+// The same with a value read from the card, which the cell remembers.
+void SetLabelRow(Grid& grid, int row, std::string label, CardText value);
 
 // The time of an identification grid: "dd.mm.yyyy    hh:mm GMT", or
 // "нет данных" for a zero TimeReal.

@@ -13,28 +13,43 @@ const std::string& Grid::Cell(int col, int row) const {
       row >= static_cast<int>(rows_.size())) {
     return kEmpty;
   }
-  return rows_[row][col];
+  return rows_[row][col].text;
+}
+
+bool Grid::IsCardText(int col, int row) const {
+  if (col < 0 || col >= colCount_ || row < 0 || row >= static_cast<int>(rows_.size())) {
+    return false;
+  }
+  return rows_[row][col].fromCard;
 }
 
 void Grid::SetCell(int col, int row, std::string text) {
+  Store(col, row, std::move(text), false);
+}
+
+void Grid::SetCell(int col, int row, CardText text) {
+  Store(col, row, std::move(text), true);
+}
+
+void Grid::Store(int col, int row, std::string text, bool fromCard) {
   if (col < 0 || col >= colCount_ || row < 0) return;
   if (row >= static_cast<int>(rows_.size())) {
-    rows_.resize(row + 1, std::vector<std::string>(colCount_));
+    rows_.resize(row + 1, std::vector<Cell_>(colCount_));
   }
-  rows_[row][col] = std::move(text);
+  rows_[row][col] = Cell_{std::move(text), fromCard};
 }
 
 void Grid::EmptyFrom(int row) {
   if (row < 0) row = 0;
   for (int r = row; r < static_cast<int>(rows_.size()); ++r) {
-    for (auto& cell : rows_[r]) cell.clear();
+    for (Cell_& cell : rows_[r]) cell = Cell_{};
   }
 }
 
 void Grid::SetRowCount(int rows) {
   if (rows < 1) rows = 1;
   rowCount_ = rows;
-  rows_.resize(rows, std::vector<std::string>(colCount_));
+  rows_.resize(rows, std::vector<Cell_>(colCount_));
 }
 
 std::string ComboBox::CurrentText() const {

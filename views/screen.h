@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/card_text.h"
+
 namespace velomir {
 
 // A string grid: rows of cell texts (UTF-8) and a row count.
@@ -20,6 +22,11 @@ class Grid {
   // Writes a cell; a row at or past the row count is kept and becomes
   // visible once the row count covers it. Columns outside are ignored.
   void SetCell(int col, int row, std::string text);
+  // The same for a text read from the card, which the cell remembers.
+  void SetCell(int col, int row, CardText text);
+  // Whether the cell's text was read from the card rather than written by
+  // the program.
+  bool IsCardText(int col, int row) const;
   // Empties every cell of the rows from `row` to the last stored row.
   void EmptyFrom(int row);
   // Sets the row count (at least 1); rows from the new count on are dropped.
@@ -28,9 +35,16 @@ class Grid {
   bool operator==(const Grid&) const = default;
 
  private:
+  struct Cell_ {
+    std::string text;
+    bool fromCard = false;
+    bool operator==(const Cell_&) const = default;
+  };
+  void Store(int col, int row, std::string text, bool fromCard);
+
   int colCount_;
   int rowCount_ = 0;
-  std::vector<std::vector<std::string>> rows_;
+  std::vector<std::vector<Cell_>> rows_;
 };
 
 struct ComboBox {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 
+#include "export/export_records.h"
 #include "export/tsv_export.h"
 #include "sim/sample_cards.h"
 #include "tests/export/export_cards.h"
@@ -56,20 +57,59 @@ TEST(ExportSections, CardWithNoEntriesKeepsIdentificationAndControl) {
   EXPECT_EQ(file.back(), "\rКонтроль:\rПроверка не проводилась\t\t");
 }
 
-TEST(ExportSections, CellsAreWrittenAsTheCardHoldsThem) {
-  const CardRecords records = SmallDriverRecords();
-  sim::CardImage image = DriverImage(records);
-  // The registration of vehicle 1: a TAB, a CR, the unassigned byte 0x98
-  // and 0xFF (я), blank-padded to 13 bytes.
-  sim::PutBytes(image.files[0x0505].bytes, 2 + 31 * 1 + 16, 13, "A\tB\rC\x98\xFF", ' ');
-  ShownCard shown = ShowDriver(image);
-  const std::optional<std::string> bytes = BuildExport(shown.screen, *shown.data);
-  ASSERT_TRUE(bytes.has_value());
+// A card's texts cannot split a record or a cell, nor become a formula in
+// the spreadsheet that opens the file; letters, the unassigned byte 0x98
+// and a sign inside a text stay as the card holds them.
+TEST(ExportSections, CardTextsCannotSplitCellsOrBecomeFormulas) {
+  struct Case {
+    const char* registration;  // the card's 13 bytes, blank-padded
+    const char* written;       // the cell's bytes in the file
+  };
+  const Case cases[] = {
+      {"A\tB\rC\nD\x98\xFF", "A B C D\x98\xFF    "},
+      {"=HYPERLINK(1)", "'=HYPERLINK(1)"},
+      {"+79001234567", "'+79001234567 "},
+      {"-5", "'-5           "},
+      {"@SUM(A1)", "'@SUM(A1)     "},
+      {"A=B-5", "A=B-5        "},
+  };
+  std::string before = OutlineBytes({"13.03.2014    05:50 GMT\t\t100250 км\t100560 км\t"});
+  before.resize(before.size() - 2);  // without its CR LF
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.registration);
+    sim::CardImage image = DriverImage(SmallDriverRecords());
+    sim::PutBytes(image.files[0x0505].bytes, 2 + 31 * 1 + 16, 13, c.registration, ' ');
+    ShownCard shown = ShowDriver(image);
+    const std::optional<std::string> bytes = BuildExport(shown.screen, *shown.data);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_NE(bytes->find(before + c.written + "\tRUS\t\r\n"), std::string::npos);
+  }
+}
 
-  std::string record = OutlineBytes({"13.03.2014    05:50 GMT\t\t100250 км\t100560 км\t"});
-  record.resize(record.size() - 2);  // without its CR LF
-  record += "A\tB\rC\x98\xFF      \tRUS\t\r\n";
-  EXPECT_NE(bytes->find(record), std::string::npos);
+// The same for the label-value grids: a name holding a line break and one
+// that starts a formula.
+TEST(ExportSections, HolderTextsAreGuardedLikeEveryCardText) {
+  sim::CardImage image = DriverImage(SmallDriverRecords());
+  sim::PutBytes(image.files[0x0520].bytes, 66, 35, "Ivan\r\nov", ' ');
+  sim::PutBytes(image.files[0x0520].bytes, 102, 35, "=1+1", ' ');
+  ShownCard shown = ShowDriver(image);
+  const std::vector<std::string> file = ExportRecordsOf(shown);
+  ASSERT_GT(file.size(), 12u);
+  EXPECT_EQ(file[11], "Фамилия\tIvan  ov\t");
+  EXPECT_EQ(file[12], "Имя\t'=1+1\t");
+}
+
+// Only the card's texts are guarded; a text the program writes (a negative
+// number, a title) goes out as it stands.
+TEST(ExportRecordsOfGrids, GuardOnlyTheCardsTexts) {
+  Grid grid(3, 1);
+  grid.SetCell(0, 0, "-5");
+  grid.SetCell(1, 0, CardText("-5"));
+  grid.SetCell(2, 0, CardText("-5"));
+  grid.SetCell(2, 0, "=program");  // a program text written over a card text
+  ExportRecords out;
+  out.WriteRows(grid, 0);
+  EXPECT_EQ(out.FileBytes(), "-5\t'-5\t=program\t\r\n");
 }
 
 // The sample cards hold many days, vehicle dates and places.

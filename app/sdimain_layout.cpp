@@ -299,6 +299,11 @@ QTableView* TSDIAppForm::AddGrid(QWidget* parent, int number, const Grid& grid) 
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setSelectionBehavior(number == 10 ? QAbstractItemView::SelectItems
                                           : QAbstractItemView::SelectRows);
+  // Tab moves the focus on to the next control rather than to the next
+  // cell. Hiding the focused grid passes the focus on as a Tab would, so
+  // with cell navigation the record list, hidden while a record is shown,
+  // came back with the row below the opened record highlighted.
+  view->setTabKeyNavigation(false);
   view->setWordWrap(false);
   view->setFont(Tahoma(13));
   const auto id = static_cast<render::GridId>(number - 1);

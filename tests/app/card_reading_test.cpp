@@ -2,6 +2,7 @@
 // page, the tabs, the filter boxes and the grids show afterwards.
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -194,6 +195,29 @@ TEST_F(CardReading, WorkshopCardHasSevenTabsAndCalibrationClicks) {
   Read(sim::SampleDriverCard());
   EXPECT_EQ(Captions().size(), 7u);
   EXPECT_TRUE(rig.Shown("Panel1"));
+}
+
+// Back from a record, the list highlights the record that was opened, not
+// the row below it (hiding the focused list must not move its current cell).
+TEST_F(CardReading, TheRecordListKeepsTheHighlightOnTheRecordOpened) {
+  Read(sim::SampleWorkshopCard());
+  rig.main().ToolButton5Click();
+  ChooseTab(6);
+  ClickCell(9, 0, 0);
+  ASSERT_TRUE(rig.Shown("StringGrid10"));
+  QTableView* list = rig.Grid(10);
+  for (const int row : {2, 3, 6, 0}) {
+    SCOPED_TRACE(row);
+    ClickCell(10, 0, row);
+    ASSERT_TRUE(rig.Shown("StringGrid9"));
+    EXPECT_EQ(rig.Cell(9, 0, 0), rig.Cell(10, 0, row) + " ");
+    ClickCell(9, 0, 0);
+    ASSERT_TRUE(rig.Shown("StringGrid10"));
+    EXPECT_EQ(rig.main().focusWidget(), list);
+    EXPECT_EQ(list->currentIndex(), list->model()->index(row, 0));
+    EXPECT_EQ(list->selectionModel()->selectedIndexes(),
+              QModelIndexList{list->model()->index(row, 0)});
+  }
 }
 
 TEST_F(CardReading, TheCloseBoxDoesNotCutOffARead) {

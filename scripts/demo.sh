@@ -12,14 +12,21 @@ SUDO=""
 ./scripts/install-deps.sh
 ./scripts/build.sh
 
+# Only what this script started is stopped, by its process id: a PC/SC
+# service that was running before serves the machine's real readers too.
 started_pcscd=""
 started_xvfb=""
 cleanup() {
   ./scripts/card.sh remove >/dev/null 2>&1 || true
-  [ -n "$started_xvfb" ] && kill "$started_xvfb" 2>/dev/null || true
-  [ -n "$started_pcscd" ] && $SUDO pkill -x pcscd 2>/dev/null || true
+  if [ -n "$started_xvfb" ]; then kill "$started_xvfb" 2>/dev/null || true; fi
+  if [ -n "$started_pcscd" ]; then
+    $SUDO kill "$started_pcscd" 2>/dev/null || true
+    wait "$started_pcscd" 2>/dev/null || true
+  fi
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 has_virtual_reader() {
   "$BUILD_DIR/cli/velomir-cli" readers 2>/dev/null | grep -q '^Virtual PCD'
@@ -27,12 +34,20 @@ has_virtual_reader() {
 
 if ! has_virtual_reader; then
   if pgrep -x pcscd >/dev/null; then
-    echo "A PC/SC service runs without the virtual reader; restarting it with the vpcd driver."
-    $SUDO pkill -x pcscd || true
-    sleep 1
+    cat >&2 <<'MSG'
+A PC/SC service (pcscd) is running without the virtual reader, and the demo
+leaves it alone: it may serve your real card reader. Its vpcd driver comes
+with the package vsmartcard-vpcd (installed by scripts/install-deps.sh) and
+is loaded when the service starts, so restart the service and run the demo
+again:
+    sudo systemctl restart pcscd
+(or stop it with "sudo systemctl stop pcscd.socket pcscd", and the demo
+starts a pcscd of its own and stops it at the end).
+MSG
+    exit 1
   fi
   $SUDO pcscd --foreground >"$BUILD_DIR/pcscd.log" 2>&1 &
-  started_pcscd=yes
+  started_pcscd=$!
   for _ in $(seq 50); do has_virtual_reader && break; sleep 0.2; done
   has_virtual_reader || { echo "pcscd did not come up with the virtual reader" >&2; exit 1; }
 fi

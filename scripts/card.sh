@@ -28,6 +28,19 @@ case "${1:-}" in
     sleep 0.5
     "$BUILD_DIR/sim/velomir-vcard" "$BUILD_DIR/samples/$type" >"$BUILD_DIR/vcard.log" 2>&1 &
     echo $! > "$PIDFILE"
+    # The card is in once the reader's driver talks to it (its ready line);
+    # until then an APDU can go to the card taken out before.
+    for _ in $(seq 100); do
+      grep -q '^velomir-vcard: ready$' "$BUILD_DIR/vcard.log" && break
+      kill -0 "$(cat "$PIDFILE")" 2>/dev/null || break
+      sleep 0.1
+    done
+    if ! grep -q '^velomir-vcard: ready$' "$BUILD_DIR/vcard.log"; then
+      echo "The virtual reader did not take the card (is pcscd running with the vpcd driver?);" \
+           "see $BUILD_DIR/vcard.log." >&2
+      remove_card
+      exit 1
+    fi
     echo "Sample $type card inserted into the virtual reader."
     ;;
   remove)

@@ -108,8 +108,18 @@ std::optional<std::vector<uint8_t>> AnswerVpcdMessage(Responder& card,
   return std::nullopt;  // an empty or unknown control takes no answer
 }
 
+namespace {
+
+bool PowersTheCard(const std::vector<uint8_t>& message) {
+  return message.size() == 1 && (message[0] == static_cast<uint8_t>(VpcdControl::AtrRequest) ||
+                                 message[0] == static_cast<uint8_t>(VpcdControl::PowerOn));
+}
+
+}  // namespace
+
 ServeEnd ServeCard(VpcdLink& link, Responder& card, const ServeOptions& options) {
   std::size_t answered = 0;
+  bool powered = false;
   std::vector<uint8_t> message;
   for (;;) {
     if (options.stop != nullptr && *options.stop) {
@@ -127,6 +137,10 @@ ServeEnd ServeCard(VpcdLink& link, Responder& card, const ServeOptions& options)
     if (answer && !link.Send(*answer)) {
       link.Close();
       return ServeEnd::LinkClosed;
+    }
+    if (!powered && PowersTheCard(message)) {
+      powered = true;
+      if (options.powered) options.powered();
     }
     if (isApdu) ++answered;
     if (isApdu && options.removeAfter && answered >= *options.removeAfter) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <signal.h>
 #include <string>
@@ -49,6 +50,10 @@ std::optional<std::vector<uint8_t>> AnswerVpcdMessage(Responder& card,
 struct ServeOptions {
   // Close the link right after answering this many APDUs.
   std::optional<std::size_t> removeAfter;
+  // Called once per link, when the driver first asks for the card's ATR or
+  // powers it on this link: from then on the driver talks to this card,
+  // not to one whose link it has not yet found dead.
+  std::function<void()> powered;
   // Set from a signal handler to close the link and return.
   const volatile sig_atomic_t* stop = nullptr;
 };

@@ -29,6 +29,8 @@ volatile sig_atomic_t stopRequested = 0;
 
 void RequestStop(int) { stopRequested = 1; }
 
+constexpr const char* kReadyLine = "velomir-vcard: ready";
+
 constexpr const char* kUsage =
     "usage: velomir-vcard IMAGE_DIR [--port N] [--host H] [--wrong-length] "
     "[--remove-after N]\n";
@@ -80,6 +82,8 @@ void InstallStopHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  // A reader of the ready line that has gone must not take the card down.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace
@@ -103,6 +107,11 @@ int main(int argc, char** argv) {
   ServeOptions serve;
   serve.removeAfter = options.removeAfter;
   serve.stop = &stopRequested;
+  // Whoever waits for the card (the tests, scripts/card.sh) waits for this
+  // line: a link accepted by the operating system may still wait for the
+  // driver, which talks to an earlier card's dead link until it finds it
+  // gone, and an APDU sent before then is lost.
+  serve.powered = [] { std::cout << kReadyLine << std::endl; };
   VpcdLink link;
   while (!stopRequested) {
     // The driver listens only while pcscd runs; keep knocking until it does,

@@ -117,6 +117,7 @@ TEST_F(CliEndToEnd, EveryCardTypeReadsLikeTheInProcessRead) {
     ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
     VcardProcess vcard(imageDir.string(), {});
     ASSERT_TRUE(vcard.started());
+    ASSERT_TRUE(vcard.WaitUntilReady(15s));
     ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
     const std::string reader = access.SelectedReaderName();
 
@@ -163,6 +164,7 @@ TEST_F(CliEndToEnd, CardPulledOutMidDownloadFailsWithoutViews) {
   ASSERT_TRUE(sim::SaveCardImage(sim::SampleDriverCard(), imageDir.string()));
   VcardProcess vcard(imageDir.string(), {"--remove-after", "60"});
   ASSERT_TRUE(vcard.started());
+  ASSERT_TRUE(vcard.WaitUntilReady(15s));
   ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
 
   const CliRun run = RunCliProcess("read --reader '" + access.SelectedReaderName() +

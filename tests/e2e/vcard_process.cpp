@@ -1,10 +1,13 @@
 #include "vcard_process.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -27,13 +30,40 @@ VcardProcess::VcardProcess(const std::string& imageDir,
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
     pid_ = pid;
   }
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  output_ = pipeEnds[0];
 }
 
-VcardProcess::~VcardProcess() { Stop(); }
+VcardProcess::~VcardProcess() {
+  Stop();
+  if (output_ >= 0) close(output_);
+}
+
+bool VcardProcess::WaitUntilReady(std::chrono::milliseconds limit) {
+  static constexpr std::string_view kReady = "velomir-vcard: ready\n";
+  const auto end = Clock::now() + limit;
+  while (received_.find(kReady) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    if (output_ < 0 || left.count() <= 0) return false;
+    pollfd watch{output_, POLLIN, 0};
+    if (poll(&watch, 1, static_cast<int>(left.count())) <= 0) continue;
+    char bytes[256];
+    const ssize_t n = read(output_, bytes, sizeof bytes);
+    if (n <= 0) return false;  // the card has ended
+    received_.append(bytes, static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 int VcardProcess::Stop() {
   if (pid_ <= 0) return -1;

@@ -21,6 +21,10 @@ class VcardProcess {
   VcardProcess& operator=(const VcardProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  // Waits until the card reports itself ready: the driver has asked for its
+  // ATR or powered it on its own link, so APDUs reach this card. False when
+  // it did not within the limit or ended.
+  bool WaitUntilReady(std::chrono::milliseconds limit);
   // Sends SIGTERM and waits; returns the exit status (-1 when it did not exit).
   int Stop();
   // Waits for the process to end by itself; the exit status or -1.
@@ -28,6 +32,8 @@ class VcardProcess {
 
  private:
   pid_t pid_ = -1;
+  int output_ = -1;  // the read end of the card's standard output
+  std::string received_;
 };
 
 // Refreshes the reader list until one "Virtual PCD" reader reports a card,

@@ -64,6 +64,7 @@ TEST_F(VirtualCardEndToEnd, ReadsTheCardWholeInBothEndOfFileModes) {
     if (*mode) options.push_back(mode);
     VcardProcess vcard(folder.string(), options);
     ASSERT_TRUE(vcard.started());
+    ASSERT_TRUE(vcard.WaitUntilReady(15s));
 
     ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
     EXPECT_TRUE(access.SelectedReaderName().starts_with("Virtual PCD"));
@@ -100,6 +101,7 @@ TEST_F(VirtualCardEndToEnd, ReadsTheCardWholeInBothEndOfFileModes) {
 TEST_F(VirtualCardEndToEnd, CardPulledOutMidDownloadFailsTheRead) {
   VcardProcess vcard(folder.string(), {"--remove-after", "20"});
   ASSERT_TRUE(vcard.started());
+  ASSERT_TRUE(vcard.WaitUntilReady(15s));
   ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
   ASSERT_EQ(access.ConnectCard(access.SelectedReaderName(), 0), kScardSuccess);
   StatusWord sw = 0;

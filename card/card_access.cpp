@@ -354,7 +354,8 @@ PcscResult CardAccess::ProbeCardType(uint8_t* cardType, StatusWord* sw) {
   return result;
 }
 
-PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw) {
+PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw,
+                                       std::array<uint8_t, 16>* numberBytes) {
   number->assign(1, '0');  // (assigning a literal trips a false -Wrestrict in GCC 12 at -O2)
   PcscResult result = kScardSuccess;
   if (!applicationSelected_) {
@@ -383,6 +384,9 @@ PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw) {
   *sw = kSwSuccess;
   const char* text = reinterpret_cast<const char*>(ScratchBuffer.data() + kCardNumberAt);
   *number = Cp1251ToUtf8(std::string_view(text, strnlen(text, kCardNumberLength)));
+  if (numberBytes != nullptr) {
+    std::memcpy(numberBytes->data(), text, std::min(numberBytes->size(), kCardNumberLength));
+  }
   KeepProbedFile(kProbedIdentification, kIdentificationId, read.offset);
   return result;
 }

@@ -75,7 +75,10 @@ class CardAccess {
   // TakeProbedFile); the number probe needs no application SELECT after
   // the type probe, which left the application selected.
   PcscResult ProbeCardType(uint8_t* cardType, StatusWord* sw);
-  PcscResult ProbeCardNumber(std::string* number, StatusWord* sw);
+  // The number's text up to its first zero byte; numberBytes, when given,
+  // gets all 16 bytes read.
+  PcscResult ProbeCardNumber(std::string* number, StatusWord* sw,
+                             std::array<uint8_t, 16>* numberBytes = nullptr);
 
   // A file the probes read whole (EF_Application_Identification,
   // EF_Identification) is handed to the plan of the same read instead of

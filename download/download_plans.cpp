@@ -236,9 +236,18 @@ int ReadWorkflow::DownloadCompanyCard() { return RunPlan(kCardCompany); }
 
 int ReadWorkflow::RunPlan(uint8_t cardType) {
   const DownloadPlan plan = *PlanOf(cardType, card_.data().snapshot);
+  if (plan.storesRawFiles && settings_.saveToDisk) BeginRawFiles();
   PlanRunner runner(*this, card_, progress_, tree_, cardType, plan.storesRawFiles);
   const int result = runner.Run(plan);
   card_.ForgetProbedFiles();  // they belong to this read only
+  // The raw files go into the card folder only when the whole read did.
+  // Any other file of this read meant for the card folder is stored with
+  // rawFiles_.Store before this point, so that it lands with them.
+  std::vector<std::string> rawFileNames;
+  for (const auto* list : {&plan.masterFiles, &plan.applicationFiles}) {
+    for (const PlanFile& file : *list) rawFileNames.push_back(FileNameOf(file.fileId));
+  }
+  rawFiles_.Finish(result == 0, rawFileNames);
   return result;
 }
 

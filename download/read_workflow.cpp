@@ -94,9 +94,11 @@ void ReadWorkflow::ReadCard() {
     return;
   }
   std::string cardNumber;
+  cardNumberBytes_ = {};
   if (settings_.saveToDisk) {
     sw = 0;
-    if (card_.ProbeCardNumber(&cardNumber, &sw) != kScardSuccess || sw != kSwSuccess) {
+    if (card_.ProbeCardNumber(&cardNumber, &sw, &cardNumberBytes_) != kScardSuccess ||
+        sw != kSwSuccess) {
       stopAtProbe("Ошибка определения номера карты");
       return;
     }

@@ -1,12 +1,14 @@
 // The read-card workflow, the four download plans and the raw file store.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "card/card_access.h"
 #include "download/progress.h"
+#include "download/raw_file_store.h"
 #include "model/file_names.h"
 #include "model/file_system.h"
 #include "model/messages.h"
@@ -69,6 +71,8 @@ class ReadWorkflow {
   int DownloadControlCard();
   int DownloadCompanyCard();
 
+  // Adds a file to the raw files of the running read (see RawFileStore);
+  // the plan puts them in place when it ends.
   void StoreRawFile(const std::string& fileName, const uint8_t* data, uint32_t byteCount);
 
   // Timer1Timer: the 500 ms card-presence poll (never connects).
@@ -87,7 +91,11 @@ class ReadWorkflow {
   DownloadSettings& settings_;
   CardDisplay& display_;
   int RunPlan(uint8_t cardType);
+  void BeginRawFiles();  // a new set for the card folder of the read
   std::vector<ProgressNode> tree_;
+  RawFileStore rawFiles_{files_, messages_};
+  // All 16 bytes of the probed number: they name the card folder.
+  std::array<uint8_t, 16> cardNumberBytes_{};
 };
 
 }  // namespace velomir

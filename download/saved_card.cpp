@@ -20,6 +20,10 @@ Message NotASavedCard(const std::string& folder) {
                  MessageIcon::Error};
 }
 
+Message NotACardFile(const std::string& path) {
+  return Message{"Не является файлом карты: " + path, "Ошибка", MessageIcon::Error};
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
@@ -35,8 +39,12 @@ std::string CardNumberOf(const std::vector<uint8_t>& identification) {
 
 std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folder,
                                      CardData& data, Screen& screen, CardDisplay& display) {
+  // Only regular files are card files: a FIFO or device in their place is
+  // not waited on, and the folder is refused by that name.
+  const std::string applicationPath = JoinPath(folder, FileNameOf(0x0501));
+  if (files.KindOf(applicationPath) == EntryKind::Other) return NotACardFile(applicationPath);
   const std::optional<std::vector<uint8_t>> application =
-      files.ReadWhole(JoinPath(folder, FileNameOf(0x0501)), kLargestFile);
+      files.ReadWhole(applicationPath, kLargestFile);
   if (!application || application->empty()) return NotASavedCard(folder);
   const uint8_t cardType = (*application)[0];
 
@@ -46,8 +54,9 @@ std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folde
 
   for (const auto* list : {&plan->masterFiles, &plan->applicationFiles}) {
     for (const PlanFile& file : *list) {
-      const std::optional<std::vector<uint8_t>> bytes =
-          files.ReadWhole(JoinPath(folder, FileNameOf(file.fileId)), kLargestFile);
+      const std::string path = JoinPath(folder, FileNameOf(file.fileId));
+      if (files.KindOf(path) == EntryKind::Other) return NotACardFile(path);
+      const std::optional<std::vector<uint8_t>> bytes = files.ReadWhole(path, kLargestFile);
       if (!bytes) continue;  // a file that was not read stays zero, as in a download
       CopyIntoSlot(file, bytes->data(), bytes->size());
       if (file.fileId == 0x0520) loaded->CardNumberText = CardNumberOf(*bytes);

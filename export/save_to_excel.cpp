@@ -29,6 +29,9 @@ bool WriteExportFile(FileSystem& files, MessageSink& messages, const std::string
     case WriteResult::CannotCreate:
       ShowError(messages, "Невозможно создать файл: " + path);
       return false;
+    case WriteResult::ReadOnly:
+      ShowError(messages, "Файл доступен только для чтения: " + path);
+      return false;
     case WriteResult::WriteFailed:
       break;
   }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "model/output_file.h"
+
 namespace velomir {
 
 namespace {
@@ -22,35 +24,6 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The mode a plain open(..., 0666) would give. The program runs its file
-// work on one thread, so reading the mask by setting it back is safe here.
-mode_t DefaultFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// Makes the rename itself survive a crash; a failure here does not undo a
-// replacement that has already happened, so it is not reported.
-void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -69,22 +42,7 @@ WriteResult RealFileSystem::WriteWhole(const std::string& path, const uint8_t* d
 }
 
 WriteResult RealFileSystem::ReplaceAtomically(const std::string& path, const std::string& bytes) {
-  const std::string folder = FolderOf(path);
-  std::string temporary = folder + "/." + BaseNameOf(path) + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return WriteResult::CannotCreate;
-
-  bool ok = ::fchmod(fd, DefaultFileMode()) == 0 &&
-            WriteAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) &&
-            ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return WriteResult::WriteFailed;
-  }
-  SyncFolder(folder);
-  return WriteResult::Ok;
+  return output::WriteOutput(path, bytes);
 }
 
 bool RealFileSystem::Exists(const std::string& path) {
@@ -92,10 +50,23 @@ bool RealFileSystem::Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+EntryKind RealFileSystem::KindOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return EntryKind::None;
+  return S_ISREG(info.st_mode) ? EntryKind::RegularFile : EntryKind::Other;
+}
+
 std::optional<std::vector<uint8_t>> RealFileSystem::ReadWhole(const std::string& path,
                                                               std::size_t maxBytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits: a FIFO opened for reading blocks until a writer comes,
+  // and a device can block or change state when opened.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::vector<uint8_t> bytes;
   bool failed = false;
   while (bytes.size() < maxBytes) {

@@ -12,8 +12,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::Key;
-using ::testing::UnorderedElementsAre;
 
 const std::vector<std::string> kDriverFiles = {
     "EF_Application_Identification.bin", "EF_Identification.bin",
@@ -353,9 +351,11 @@ TEST_P(PlanFailure, MarksTheFileAndLeavesItsSlotZero) {
   EXPECT_EQ(rig.workflow.tree(), c.tree);
   const Bytes slot = c.slot(rig.data.snapshot);
   EXPECT_EQ(Slot(slot), std::vector<uint8_t>(slot.size(), 0));
-  if (!c.missingRawFile.empty()) {
+  if (!c.missingRawFile.empty() && c.result == 0) {
     EXPECT_EQ(rig.files.files.count(kCardFolder + c.missingRawFile), 0u);
     EXPECT_EQ(rig.files.files.size(), 15u);  // every other file
+  } else if (!c.missingRawFile.empty()) {
+    EXPECT_THAT(rig.files.files, IsEmpty());  // a failed read saves none of its files
   }
   EXPECT_THAT(rig.messages.shown, IsEmpty());
 }
@@ -375,7 +375,7 @@ TEST(DriverPlan, StoresAnUnreadableCertificateAsAnEmptyFile) {
 }
 
 // Without the application every application file fails, the certificates
-// included; the master file's files are still read.
+// included; the master file's files are still read into their slots.
 TEST(DriverPlan, FailsOnACardWithoutTheApplication) {
   sim::CardImage image = DriverImage();
   image.hasApplication = false;
@@ -386,8 +386,8 @@ TEST(DriverPlan, FailsOnACardWithoutTheApplication) {
   EXPECT_EQ(rig.workflow.tree(), tree);
   EXPECT_EQ(Slot(View(rig.data.snapshot.driver.EF_Identification)),
             std::vector<uint8_t>(143, 0));
-  EXPECT_THAT(rig.files.files,
-              UnorderedElementsAre(Key(kCardFolder + "EF_ICC.bin"), Key(kCardFolder + "EF_IC.bin")));
+  // The read failed, so not even the files it did read are saved.
+  EXPECT_THAT(rig.files.files, IsEmpty());
 }
 
 TEST(ControlPlan, FailsOnACardWithoutTheApplication) {

@@ -34,6 +34,51 @@ WriteResult RecordingFiles::ReplaceAtomically(const std::string& path,
   return WriteWhole(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
+namespace {
+
+class RecordingStagedFiles : public StagedFiles {
+ public:
+  RecordingStagedFiles(RecordingFiles& files, std::string folder)
+      : files_(files), folder_(std::move(folder)) {}
+  WriteResult Add(const std::string& name, const std::string& bytes) override {
+    if (files_.directories.count(folder_) == 0 &&
+        files_.directories.count(ParentOf(folder_)) == 0) {
+      return WriteResult::CannotCreate;
+    }
+    if (files_.shortWrites && !bytes.empty()) return WriteResult::WriteFailed;
+    staged_[name].assign(bytes.begin(), bytes.end());
+    return WriteResult::Ok;
+  }
+  std::vector<std::string> Commit(const std::vector<std::string>& replaced) override {
+    std::vector<std::string> notPlaced;
+    if (files_.directories.count(folder_) == 0 && !files_.CreateDirectory(folder_)) {
+      for (const auto& [name, bytes] : staged_) notPlaced.push_back(name);
+      return notPlaced;
+    }
+    for (const auto& [name, bytes] : staged_) files_.files[folder_ + "/" + name] = bytes;
+    for (const std::string& name : replaced) {
+      if (staged_.count(name) == 0) files_.files.erase(folder_ + "/" + name);
+    }
+    return notPlaced;
+  }
+
+ private:
+  RecordingFiles& files_;
+  std::string folder_;
+  std::map<std::string, std::vector<uint8_t>> staged_;
+};
+
+}  // namespace
+
+std::unique_ptr<StagedFiles> RecordingFiles::StageFiles(const std::string& folder) {
+  return std::make_unique<RecordingStagedFiles>(*this, folder);
+}
+
+EntryKind RecordingFiles::KindOf(const std::string& path) {
+  if (files.count(path) != 0) return EntryKind::RegularFile;
+  return directories.count(path) != 0 ? EntryKind::Other : EntryKind::None;
+}
+
 bool RecordingFiles::Exists(const std::string& path) {
   return files.count(path) != 0 || directories.count(path) != 0;
 }

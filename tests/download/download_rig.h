@@ -76,7 +76,11 @@ class RecordingFiles : public FileSystem {
   WriteResult WriteWhole(const std::string& path, const uint8_t* data,
                          std::size_t size) override;
   WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override;
+  // A set can be staged where the folder or its parent exists; its files
+  // appear only at the commit.
+  std::unique_ptr<StagedFiles> StageFiles(const std::string& folder) override;
   bool Exists(const std::string& path) override;
+  EntryKind KindOf(const std::string& path) override;
   std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path,
                                                std::size_t maxBytes) override;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "download_rig.h"
 
@@ -17,103 +18,186 @@ using ::testing::IsEmpty;
 
 const uint8_t kBytes[] = {0x01, 0x00, 0xFF, 0x20};
 
+const std::string kNumber = "1000000012345600";
+const std::string kFolder = "/upload/" + kNumber;
+
+// The raw file names of a driver read, in plan order.
+std::vector<std::string> DriverFileNames() {
+  return {"EF_ICC.bin",
+          "EF_IC.bin",
+          "EF_Application_Identification.bin",
+          "EF_Identification.bin",
+          "EF_Driving_Licence_Info.bin",
+          "EF_Events_Data.bin",
+          "EF_Faults_Data.bin",
+          "EF_Driver_Activity_Data.bin",
+          "EF_Vehicle_Used.bin",
+          "EF_Places.bin",
+          "EF_Current_Usage.bin",
+          "EF_Control_Activity_Data.bin",
+          "EF_Specific_Conditions.bin",
+          "EF_Card_Certificate.bin",
+          "EF_CA_Certificate.bin",
+          "EF_Driver_Card_Download.bin"};
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// The folders below the upload folder that hold files.
+std::set<std::string> CardFolders(const RecordingFiles& files) {
+  std::set<std::string> folders;
+  for (const auto& [path, bytes] : files.files) folders.insert(ParentOf(path));
+  return folders;
+}
+
 struct FolderCase {
   const char* name;
   std::string uploadFolder;
-  std::string cardNumber;
-  std::string folder;  // where the file must land
+  std::string cardNumber;  // the 16 bytes on the card, zero-padded
+  std::string folder;      // where the files must land
 };
 
 void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class RawFileFolder : public ::testing::TestWithParam<FolderCase> {};
 
-// The card number comes from the card: whatever it holds, the card folder
-// is one name directly under the upload folder.
-TEST_P(RawFileFolder, LiesDirectlyUnderTheUploadFolder) {
+// A plain card number names its folder as it stands.
+TEST_P(RawFileFolder, IsTheCardNumber) {
   const FolderCase& c = GetParam();
   Rig rig;
   rig.settings = {true, c.uploadFolder};
-  rig.data.CardNumberText = c.cardNumber;
-  rig.workflow.StoreRawFile("EF_ICC.bin", kBytes, sizeof kBytes);
-  EXPECT_THAT(rig.files.directoryCalls, ElementsAre(c.folder));
-  ASSERT_EQ(rig.files.files.size(), 1u);
-  EXPECT_EQ(rig.files.files.begin()->first, c.folder + "/EF_ICC.bin");
-  EXPECT_EQ(rig.files.files.begin()->second,
-            std::vector<uint8_t>(std::begin(kBytes), std::end(kBytes)));
+  sim::CardImage image = DriverImage();
+  SetCardNumber(image, c.cardNumber);
+  rig.Insert(image);
+  rig.workflow.ReadCommand();
   EXPECT_THAT(rig.messages.shown, IsEmpty());
+  EXPECT_THAT(rig.files.directoryCalls, ElementsAre(c.folder));
+  EXPECT_THAT(CardFolders(rig.files), ElementsAre(c.folder));
+  EXPECT_EQ(rig.files.files.at(c.folder + "/EF_ICC.bin"), image.files.at(0x0002).bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RawFileFolder,
     ::testing::Values(
-        FolderCase{"Plain", "/upload", "1000000012345600", "/upload/1000000012345600"},
+        FolderCase{"Plain", "/upload", kNumber, kFolder},
         FolderCase{"FolderEndingInSeparator", "/upload/", "D123", "/upload/D123"},
         FolderCase{"RootFolder", "/", "D123", "/D123"},
-        FolderCase{"ClimbingOut", "/upload", "../../x", "/upload/.._.._x"},
-        FolderCase{"Separator", "/upload", "a/b", "/upload/a_b"},
-        FolderCase{"Backslash", "/upload", "a\\b", "/upload/a_b"},
-        FolderCase{"ParentName", "/upload", "..", "/upload/_"},
-        FolderCase{"SelfName", "/upload", ".", "/upload/_"},
-        FolderCase{"Empty", "/upload", "", "/upload/_"},
-        FolderCase{"NotPrintable", "/upload", "D1\x01\x7F\xC0 z", "/upload/D1___ z"}),
+        FolderCase{"InnerAndTrailingBlanks", "/upload", "D 12  ", "/upload/D 12  "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Hostile numbers: each still gives one folder directly under the upload
+// folder, and no two distinct numbers share one.
+TEST(RawFileFolder, DistinctHostileNumbersKeepDistinctFolders) {
+  const std::vector<std::string> numbers = {
+      std::string("..\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16),
+      std::string(16, '\0'),
+      std::string("..\0/../../etc/", 14),
+      std::string(16, ' '),
+      "../../x",
+      "a/b",
+      "a\\b",
+      ".",
+      std::string("D1\x01\x7F\xC0 z", 7),
+  };
+  std::set<std::string> folders;
+  for (const std::string& number : numbers) {
+    Rig rig;
+    rig.settings.saveToDisk = true;
+    sim::CardImage image = DriverImage();
+    SetCardNumber(image, number);
+    rig.Insert(image);
+    rig.workflow.ReadCommand();
+    ASSERT_EQ(CardFolders(rig.files).size(), 1u) << ::testing::PrintToString(number);
+    const std::string folder = *CardFolders(rig.files).begin();
+    EXPECT_EQ(ParentOf(folder), "/upload") << folder;
+    folders.insert(folder);
+  }
+  EXPECT_EQ(folders.size(), numbers.size());
+}
 
 TEST(StoreRawFile, DoesNothingWithSavingOff) {
   Rig rig;
   rig.data.CardNumberText = "D123";
   rig.workflow.StoreRawFile("EF_ICC.bin", kBytes, sizeof kBytes);
+  rig.Insert(DriverImage());
+  rig.workflow.ReadCommand();
   EXPECT_THAT(rig.files.directoryCalls, IsEmpty());
   EXPECT_THAT(rig.files.files, IsEmpty());
 }
 
-TEST(StoreRawFile, ReportsAFileThatCannotBeCreated) {
-  Rig rig;
-  rig.settings = {true, "/nowhere"};
-  rig.data.CardNumberText = "D123";
-  rig.workflow.StoreRawFile("EF_ICC.bin", kBytes, sizeof kBytes);
-  ASSERT_EQ(rig.messages.shown.size(), 1u);
-  EXPECT_EQ(rig.messages.shown[0].text, "Невозможно создать файл: /nowhere/D123/EF_ICC.bin");
-  EXPECT_EQ(rig.messages.shown[0].title, "Ошибка");
-  EXPECT_EQ(rig.messages.shown[0].icon, MessageIcon::Error);
+// Whatever stops the files, the user gets one message for the read, naming
+// the card folder and the files not written; the download still succeeds.
+TEST(StoreRawFile, OneMessageNamesTheFolderAndTheFilesNotWritten) {
+  struct Case {
+    const char* name;
+    std::string uploadFolder;
+    bool shortWrites;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"MissingFolder", "/nowhere", false,
+       "Файлы карты не сохранены в папке /nowhere/" + kNumber +
+           "\nНевозможно создать файлы: " + Joined(DriverFileNames())},
+      {"ShortWrites", "/upload", true,
+       "Файлы карты не сохранены в папке " + kFolder +
+           "\nОшибка записи в файлы: " + Joined(DriverFileNames())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.settings = {true, c.uploadFolder};
+    rig.files.shortWrites = c.shortWrites;
+    rig.Insert(DriverImage());
+    rig.workflow.ReadCommand();
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text, c.text);
+    EXPECT_EQ(rig.messages.shown[0].title, "Ошибка");
+    EXPECT_EQ(rig.messages.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(rig.events.back(), "display driver");
+    EXPECT_THAT(rig.files.files, IsEmpty());
+  }
 }
 
-// A write that stores fewer bytes than asked is a write error.
-TEST(StoreRawFile, ReportsAShortWrite) {
+// The folder holds one whole read: a read that fails leaves the earlier
+// one as it was, and a read without a file that does not count takes the
+// earlier read's copy of that file away.
+TEST(StoreRawFile, TheFolderHoldsTheFilesOfOneRead) {
   Rig rig;
   rig.settings.saveToDisk = true;
-  rig.data.CardNumberText = "D123";
-  rig.files.shortWrites = true;
-  rig.workflow.StoreRawFile("EF_ICC.bin", kBytes, sizeof kBytes);
-  ASSERT_EQ(rig.messages.shown.size(), 1u);
-  EXPECT_EQ(rig.messages.shown[0].text, "Ошибка записи в файл: /upload/D123/EF_ICC.bin");
-  EXPECT_EQ(rig.messages.shown[0].title, "Ошибка");
-  EXPECT_EQ(rig.messages.shown[0].icon, MessageIcon::Error);
-}
-
-// One message per file the plan writes; storing never makes the read fail.
-TEST(StoreRawFile, ReportsEveryFileOfAReadIntoAMissingFolder) {
-  Rig rig;
-  rig.settings = {true, "/nowhere"};
-  rig.Insert(DriverImage());
+  sim::CardImage first = DriverImage();
+  rig.Insert(first);
   rig.workflow.ReadCommand();
-  std::vector<std::string> texts;
-  for (const Message& m : rig.messages.shown) texts.push_back(m.text);
-  const std::string prefix = "Невозможно создать файл: /nowhere/1000000012345600/";
-  EXPECT_THAT(texts, ElementsAre(prefix + "EF_ICC.bin", prefix + "EF_IC.bin",
-                                 prefix + "EF_Application_Identification.bin",
-                                 prefix + "EF_Identification.bin",
-                                 prefix + "EF_Driving_Licence_Info.bin",
-                                 prefix + "EF_Events_Data.bin", prefix + "EF_Faults_Data.bin",
-                                 prefix + "EF_Driver_Activity_Data.bin",
-                                 prefix + "EF_Vehicle_Used.bin", prefix + "EF_Places.bin",
-                                 prefix + "EF_Current_Usage.bin",
-                                 prefix + "EF_Control_Activity_Data.bin",
-                                 prefix + "EF_Specific_Conditions.bin",
-                                 prefix + "EF_Card_Certificate.bin",
-                                 prefix + "EF_CA_Certificate.bin",
-                                 prefix + "EF_Driver_Card_Download.bin"));
-  EXPECT_EQ(rig.events.back(), "display driver");
+  const auto earlier = rig.files.files;
+  ASSERT_EQ(earlier.size(), 16u);
+
+  sim::CardImage changed = DriverImage();
+  for (auto& [id, file] : changed.files) {
+    if (id != 0x0501 && id != 0x0520) file.bytes.back() ^= 0xFF;
+  }
+  rig.pcsc.RemoveCard(kReader);
+  rig.workflow.PollCardPresence();
+  rig.Insert(changed);
+  // Pulled out half way through the plan.
+  rig.pcsc.removeCardAfter = rig.pcsc.transmitCount() + 40;
+  rig.workflow.ReadCommand();
+  ASSERT_NE(rig.events.back(), "display driver");
+  EXPECT_EQ(rig.files.files, earlier);
+  EXPECT_THAT(rig.messages.shown, IsEmpty());
+
+  changed.files[0xC100].behaviour = sim::FileBehaviour::SelectRefused;
+  rig.pcsc.removeCardAfter.reset();
+  rig.pcsc.RemoveCard(kReader);
+  rig.workflow.PollCardPresence();
+  rig.Insert(changed);
+  rig.workflow.ReadCommand();
+  ASSERT_EQ(rig.events.back(), "display driver");
+  EXPECT_EQ(rig.files.files.size(), 15u);
+  EXPECT_EQ(rig.files.files.count(kFolder + "/EF_Card_Certificate.bin"), 0u);
+  EXPECT_EQ(rig.files.files.at(kFolder + "/EF_Places.bin"), changed.files.at(0x0506).bytes);
 }
 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
@@ -143,9 +227,10 @@ TEST(StoreRawFile, WritesTheCardsFilesOnDisk) {
   for (const auto& entry : std::filesystem::directory_iterator(upload)) {
     entries.push_back(entry.path().filename());
   }
-  EXPECT_THAT(entries, ElementsAre(".._.._x"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].rfind(".._.._x-", 0), 0u) << entries[0];
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(upload / ".._.._x")) {
+  for (const auto& entry : std::filesystem::directory_iterator(upload / entries[0])) {
     ++files;
     const auto found = std::find_if(image.files.begin(), image.files.end(), [&](const auto& f) {
       return FileNameOf(f.first) == entry.path().filename();

@@ -1,9 +1,15 @@
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +50,41 @@ class FileSystemTest : public ::testing::Test {
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+  }
+
+  // Whether this folder's file system offers unnamed temporary files.
+  bool HasUnnamedFiles() const {
+    const int fd = ::open(folder_.c_str(), O_TMPFILE | O_RDWR, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+
+  // Runs `write` in a child process that the kernel kills (SIGXFSZ, no
+  // handler runs) as soon as a file grows past 4 KiB: a crash half way
+  // through the write, at the same point on every run.
+  template <typename Write>
+  static void CrashWhileWriting(Write write) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit noCore{0, 0};
+      const struct rlimit small{4096, 4096};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::signal(SIGXFSZ, SIG_DFL);
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      write();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not cut short";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
   }
 
   std::string folder_;
@@ -112,6 +153,139 @@ TEST_F(FileSystemTest, ReadWholeReadsAtMostMaxBytes) {
   EXPECT_EQ(fs_.ReadWhole(path, 0), std::vector<uint8_t>{});
   EXPECT_EQ(fs_.ReadWhole(folder_ + "/none.bin", 10), std::nullopt);
   EXPECT_EQ(fs_.ReadWhole(folder_, 10), std::nullopt);
+}
+
+// A FIFO or device would hang the reader or hand it endless bytes: only a
+// regular file is read. (The FIFO holds data and has a writer, so a reader
+// that does read it gets bytes instead of hanging.)
+TEST_F(FileSystemTest, ReadWholeReadsOnlyRegularFiles) {
+  const std::string fifo = folder_ + "/EF_Events_Data.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int end = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(end, 0);
+  const std::string data(100, 'x');
+  ASSERT_EQ(::write(end, data.data(), data.size()), 100);
+
+  EXPECT_EQ(fs_.ReadWhole(fifo, 10), std::nullopt);
+  EXPECT_EQ(fs_.ReadWhole("/dev/zero", 10), std::nullopt);
+  EXPECT_EQ(fs_.KindOf(fifo), EntryKind::Other);
+  EXPECT_EQ(fs_.KindOf("/dev/zero"), EntryKind::Other);
+  EXPECT_EQ(fs_.KindOf(folder_), EntryKind::Other);
+  EXPECT_EQ(fs_.KindOf(folder_ + "/none.bin"), EntryKind::None);
+  ::close(end);
+}
+
+// An output is written to what its name leads to, never replacing the
+// link, FIFO or other names of the file with a new file.
+TEST_F(FileSystemTest, ReplaceAtomicallyWritesThroughLinksAndIntoFifos) {
+  const std::string target = folder_ + "/target.xls";
+  ASSERT_EQ(fs_.ReplaceAtomically(target, "old"), WriteResult::Ok);
+  const std::string link = folder_ + "/link.xls";
+  ASSERT_EQ(::symlink("target.xls", link.c_str()), 0);
+  ASSERT_EQ(fs_.ReplaceAtomically(link, "through the link"), WriteResult::Ok);
+  EXPECT_TRUE(S_ISLNK(ModeOf(link)));
+  EXPECT_EQ(Contents(target), "through the link");
+
+  // A link to a file not there yet makes that file.
+  const std::string dangling = folder_ + "/dangling.xls";
+  ASSERT_EQ(::symlink("made.xls", dangling.c_str()), 0);
+  ASSERT_EQ(fs_.ReplaceAtomically(dangling, "made"), WriteResult::Ok);
+  EXPECT_TRUE(S_ISLNK(ModeOf(dangling)));
+  EXPECT_EQ(Contents(folder_ + "/made.xls"), "made");
+
+  // A second name of the file sees the new bytes.
+  const std::string second = folder_ + "/second.xls";
+  ASSERT_EQ(::link(target.c_str(), second.c_str()), 0);
+  ASSERT_EQ(fs_.ReplaceAtomically(target, "both names"), WriteResult::Ok);
+  EXPECT_EQ(Contents(second), "both names");
+
+  const std::string fifo = folder_ + "/fifo.xls";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // keeps the FIFO open
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(fs_.ReplaceAtomically(fifo, "streamed"), WriteResult::Ok);
+  char got[16] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 8);
+  EXPECT_EQ(std::string(got), "streamed");
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+  ::close(reader);
+
+  EXPECT_EQ(Names(folder_).size(), 6u);  // no temporary left beside them
+}
+
+TEST_F(FileSystemTest, ReplaceAtomicallyKeepsTheModeAndRefusesReadOnlyFiles) {
+  const std::string own = folder_ + "/own.xls";
+  ASSERT_EQ(fs_.ReplaceAtomically(own, "old"), WriteResult::Ok);
+  ASSERT_EQ(::chmod(own.c_str(), 0600), 0);
+  ASSERT_EQ(fs_.ReplaceAtomically(own, "new"), WriteResult::Ok);
+  EXPECT_EQ(ModeOf(own) & 0777, 0600u);
+  EXPECT_EQ(Contents(own), "new");
+
+  const std::string fixed = folder_ + "/fixed.xls";
+  ASSERT_EQ(fs_.ReplaceAtomically(fixed, "kept"), WriteResult::Ok);
+  ASSERT_EQ(::chmod(fixed.c_str(), 0444), 0);
+  EXPECT_EQ(fs_.ReplaceAtomically(fixed, "new"), WriteResult::ReadOnly);
+  EXPECT_EQ(Contents(fixed), "kept");
+  EXPECT_EQ(ModeOf(fixed) & 0777, 0444u);
+}
+
+// A process killed half way through a write leaves the earlier file and
+// nothing else: no hidden temporary file with part of the new bytes.
+TEST_F(FileSystemTest, AKilledWriteLeavesNoTemporaryFile) {
+  if (!HasUnnamedFiles()) GTEST_SKIP() << "no unnamed temporary files on this file system";
+  const std::string path = folder_ + "/out.xls";
+  ASSERT_EQ(fs_.ReplaceAtomically(path, "earlier"), WriteResult::Ok);
+  const std::string big(64 * 1024, 'n');
+  CrashWhileWriting([&] { RealFileSystem().ReplaceAtomically(path, big); });
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"out.xls"});
+  EXPECT_EQ(Contents(path), "earlier");
+
+  const std::string card = folder_ + "/card";
+  CrashWhileWriting([&] {
+    RealFileSystem disk;
+    std::unique_ptr<StagedFiles> set = disk.StageFiles(card);
+    set->Add("EF_ICC.bin", "icc");
+    set->Add("EF_Places.bin", big);
+  });
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"out.xls"});
+}
+
+// The staged set shows nothing in the folder before its commit, then all
+// of it at once in place of the earlier set; files of no set stay.
+TEST_F(FileSystemTest, StagedFilesAppearTogetherAtTheCommit) {
+  const std::string card = folder_ + "/card";
+  {
+    std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
+    ASSERT_EQ(set->Add("EF_ICC.bin", "icc 1"), WriteResult::Ok);
+    ASSERT_EQ(set->Add("EF_IC.bin", "ic 1"), WriteResult::Ok);
+    EXPECT_TRUE(Names(folder_).empty());
+    EXPECT_TRUE(set->Commit({"EF_ICC.bin", "EF_IC.bin"}).empty());
+  }
+  ASSERT_EQ(fs_.ReplaceAtomically(card + "/C_note.DDD", "other"), WriteResult::Ok);
+
+  {
+    std::unique_ptr<StagedFiles> abandoned = fs_.StageFiles(card);
+    ASSERT_EQ(abandoned->Add("EF_ICC.bin", "half a read"), WriteResult::Ok);
+  }
+  EXPECT_EQ(Contents(card + "/EF_ICC.bin"), "icc 1");
+
+  std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
+  ASSERT_EQ(set->Add("EF_ICC.bin", "icc 2"), WriteResult::Ok);
+  EXPECT_EQ(Contents(card + "/EF_ICC.bin"), "icc 1");
+  EXPECT_TRUE(set->Commit({"EF_ICC.bin", "EF_IC.bin"}).empty());
+  EXPECT_EQ(Contents(card + "/EF_ICC.bin"), "icc 2");
+  std::vector<std::string> names = Names(card);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"C_note.DDD", "EF_ICC.bin"}));
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"card"});
+  for (const std::string& name : names) ::unlink((card + "/" + name).c_str());
+}
+
+TEST_F(FileSystemTest, StagedFilesNeedTheFolderOrItsParent) {
+  std::unique_ptr<StagedFiles> set = fs_.StageFiles(folder_ + "/missing/card");
+  EXPECT_EQ(set->Add("EF_ICC.bin", "icc"), WriteResult::CannotCreate);
+  EXPECT_TRUE(set->Commit({"EF_ICC.bin"}).empty());
+  EXPECT_TRUE(Names(folder_).empty());
 }
 
 TEST_F(FileSystemTest, CreateDirectoryMakesOneLevel) {

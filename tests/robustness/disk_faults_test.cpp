@@ -1,8 +1,8 @@
 // The disk failing under the raw file store and the export: a folder that
 // does not exist, a read-only folder and a full file system (in memory, and
-// a real tmpfs when this process may mount). Each failure shows its message
-// and the download goes on; a failed export leaves no half file and the
-// previous file as it was.
+// a real tmpfs when this process may mount). A read's failures show in one
+// message and the download goes on; a failed export leaves no half file and
+// the previous file as it was.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -53,16 +53,26 @@ void ExpectDownloadShown(const Rig& rig) {
   EXPECT_FALSE(rig.progress.visible);
 }
 
-std::vector<std::string> MessagePerFile(const Rig& rig, const sim::CardImage& image,
-                                        const std::string& text) {
-  std::vector<std::string> messages;
-  for (const StoredFile& file : RawFilesOf(image, rig)) {
-    messages.push_back(text + CardFolder(rig) + "/" + file.name);
-  }
-  return messages;
+// The one message of a read whose files could not be written: the card
+// folder, then every file of the read under the reason.
+std::string NotSavedMessage(const Rig& rig, const sim::CardImage& image, const char* several) {
+  std::string text = "Файлы карты не сохранены в папке " + CardFolder(rig) + "\n" + several;
+  const std::vector<StoredFile> files = RawFilesOf(image, rig);
+  for (std::size_t i = 0; i < files.size(); ++i) text += (i == 0 ? "" : ", ") + files[i].name;
+  return text;
 }
 
-TEST(RawFileStoreFaults, FolderThatDoesNotExistGivesOneMessagePerFile) {
+constexpr const char* kCannotCreateSeveral = "Невозможно создать файлы: ";
+constexpr const char* kWriteFailedSeveral = "Ошибка записи в файлы: ";
+
+void ExpectOneErrorMessage(const Rig& rig, const std::string& text) {
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_EQ(rig.messages.shown[0].text, text);
+  EXPECT_EQ(rig.messages.shown[0].title, "Ошибка");
+  EXPECT_EQ(rig.messages.shown[0].icon, MessageIcon::Error);
+}
+
+TEST(RawFileStoreFaults, FolderThatDoesNotExistGivesOneMessage) {
   TemporaryFolder folder;
   RealFileSystem disk;
   const sim::CardImage card = sim::SampleDriverCard();
@@ -73,17 +83,14 @@ TEST(RawFileStoreFaults, FolderThatDoesNotExistGivesOneMessagePerFile) {
 
   ExpectDownloadShown(rig);
   EXPECT_EQ(RawFilesOf(card, rig).size(), 16u);
-  EXPECT_EQ(rig.messages.Texts(), MessagePerFile(rig, card, kCannotCreate));
-  for (const Message& message : rig.messages.shown) {
-    EXPECT_EQ(message.title, "Ошибка");
-    EXPECT_EQ(message.icon, MessageIcon::Error);
-  }
+  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kCannotCreateSeveral));
   EXPECT_FALSE(disk.Exists(rig.settings.uploadFolder));
 }
 
-// A disk that fills up part way: every file that does not fit gives a write
-// error and leaves no half file behind; every file that fits is whole.
-TEST(RawFileStoreFaults, FullDiskInMemoryGivesWriteErrorsForTheFilesThatDoNotFit) {
+// A disk that fills up part way: the files that do not fit are named in
+// one message, and no file of the read reaches the folder, so it never
+// holds part of a read.
+TEST(RawFileStoreFaults, FullDiskInMemoryNamesTheFilesThatDoNotFit) {
   const sim::CardImage card = sim::SampleDriverCard();
   Rig rig(card);
   rig.settings.saveToDisk = true;
@@ -91,21 +98,25 @@ TEST(RawFileStoreFaults, FullDiskInMemoryGivesWriteErrorsForTheFilesThatDoNotFit
   rig.Read();
 
   ExpectDownloadShown(rig);
-  std::vector<std::string> expected;
+  std::vector<std::string> notFitting;
   std::size_t used = 0;
   for (const StoredFile& file : RawFilesOf(card, rig)) {
-    const std::string path = CardFolder(rig) + "/" + file.name;
     if (used + file.size > *rig.memory.capacity) {
-      expected.push_back(kWriteFailed + path);
-      EXPECT_EQ(rig.memory.files.count(path), 0u) << file.name;
+      notFitting.push_back(file.name);
     } else {
       used += file.size;
-      EXPECT_EQ(rig.memory.files.at(path).size(), file.size) << file.name;
     }
   }
-  ASSERT_FALSE(expected.empty());
-  EXPECT_LT(expected.size(), RawFilesOf(card, rig).size());
-  EXPECT_EQ(rig.messages.Texts(), expected);
+  ASSERT_GT(notFitting.size(), 1u);
+  ASSERT_LT(notFitting.size(), RawFilesOf(card, rig).size());
+  std::string text = "Файлы карты не сохранены в папке " + CardFolder(rig) + "\n" +
+                     kWriteFailedSeveral;
+  for (std::size_t i = 0; i < notFitting.size(); ++i) {
+    text += (i == 0 ? "" : ", ") + notFitting[i];
+  }
+  ExpectOneErrorMessage(rig, text);
+  EXPECT_TRUE(rig.memory.files.empty());
+  EXPECT_EQ(rig.memory.Used(), 0u);
 }
 
 // A second read of the same card onto a full disk keeps the first read's
@@ -121,11 +132,11 @@ TEST(RawFileStoreFaults, FullDiskKeepsTheFilesOfAnEarlierRead) {
   rig.Read();
 
   EXPECT_EQ(rig.display.shown, (std::vector<uint8_t>{kCardDriver, kCardDriver}));
-  EXPECT_EQ(rig.messages.Texts(), MessagePerFile(rig, card, kWriteFailed));
+  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kWriteFailedSeveral));
   EXPECT_EQ(rig.memory.files, earlier);
 }
 
-TEST(RawFileStoreFaults, FullTmpfsGivesAWriteErrorPerFile) {
+TEST(RawFileStoreFaults, FullTmpfsGivesOneMessage) {
   auto mount = ScratchMount::Make(kMountSize);
   REQUIRE_MOUNT(mount);
   mount->FillLeaving(0);
@@ -137,10 +148,14 @@ TEST(RawFileStoreFaults, FullTmpfsGivesAWriteErrorPerFile) {
   rig.Read();
 
   ExpectDownloadShown(rig);
-  EXPECT_EQ(rig.messages.Texts(), MessagePerFile(rig, card, kWriteFailed));
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_EQ(rig.messages.shown[0].text.rfind(
+                "Файлы карты не сохранены в папке " + CardFolder(rig) + "\n", 0),
+            0u);
+  EXPECT_EQ(mount->Names(), std::vector<std::string>{"filler"});
 }
 
-TEST(RawFileStoreFaults, ReadOnlyFolderGivesACreateErrorPerFile) {
+TEST(RawFileStoreFaults, ReadOnlyFolderGivesOneMessage) {
   ReadOnlyFolder folder;
   if (!folder.usable()) GTEST_SKIP() << "no read-only folder can be made here";
   RealFileSystem disk;
@@ -151,7 +166,7 @@ TEST(RawFileStoreFaults, ReadOnlyFolderGivesACreateErrorPerFile) {
   rig.Read();
 
   ExpectDownloadShown(rig);
-  EXPECT_EQ(rig.messages.Texts(), MessagePerFile(rig, card, kCannotCreate));
+  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kCannotCreateSeveral));
   EXPECT_TRUE(folder.Names().empty());
 }
 

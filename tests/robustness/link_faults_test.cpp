@@ -190,7 +190,12 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
     EXPECT_EQ(rig.progress.visible, !success) << "the window stays open with its crosses";
     EXPECT_EQ(rig.display.shown.empty(), !success);
     EXPECT_FALSE(rig.card->connection.connected);
-    ExpectRawFilesOfReadNodes(rig, tree);
+    // A failed read puts none of its files into the card folder.
+    if (success) {
+      ExpectRawFilesOfReadNodes(rig, tree);
+    } else {
+      EXPECT_TRUE(rig.memory.files.empty());
+    }
   }
 
   // A raw file exists for every file read, with the card's bytes, and for

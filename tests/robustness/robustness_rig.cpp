@@ -21,7 +21,7 @@ std::vector<std::string> RecordingMessages::Texts() const {
 }
 
 std::size_t MemoryFileSystem::Used() const {
-  std::size_t used = 0;
+  std::size_t used = staged;
   for (const auto& [path, bytes] : files) used += bytes.size();
   return used;
 }
@@ -54,6 +54,63 @@ WriteResult MemoryFileSystem::ReplaceAtomically(const std::string& path,
   if (capacity && Used() + bytes.size() > *capacity) return WriteResult::WriteFailed;
   files[path].assign(bytes.begin(), bytes.end());
   return WriteResult::Ok;
+}
+
+namespace {
+
+class MemoryStagedFiles : public StagedFiles {
+ public:
+  MemoryStagedFiles(MemoryFileSystem& disk, std::string folder)
+      : disk_(disk), folder_(std::move(folder)) {}
+  ~MemoryStagedFiles() override { disk_.staged -= Held(); }
+
+  WriteResult Add(const std::string& name, const std::string& bytes) override {
+    if (disk_.folders.count(folder_) == 0 && disk_.folders.count(ParentOf(folder_)) == 0) {
+      return WriteResult::CannotCreate;
+    }
+    if (disk_.capacity && disk_.Used() + bytes.size() > *disk_.capacity) {
+      return WriteResult::WriteFailed;
+    }
+    disk_.staged -= Held();
+    files_[name].assign(bytes.begin(), bytes.end());
+    disk_.staged += Held();
+    return WriteResult::Ok;
+  }
+
+  std::vector<std::string> Commit(const std::vector<std::string>& replaced) override {
+    std::vector<std::string> notPlaced;
+    if (disk_.folders.count(folder_) == 0 && !disk_.CreateDirectory(folder_)) {
+      for (const auto& [name, bytes] : files_) notPlaced.push_back(name);
+    } else {
+      for (const std::string& name : replaced) disk_.files.erase(folder_ + "/" + name);
+      for (const auto& [name, bytes] : files_) disk_.files[folder_ + "/" + name] = bytes;
+    }
+    disk_.staged -= Held();
+    files_.clear();
+    return notPlaced;
+  }
+
+ private:
+  std::size_t Held() const {
+    std::size_t held = 0;
+    for (const auto& [name, bytes] : files_) held += bytes.size();
+    return held;
+  }
+
+  MemoryFileSystem& disk_;
+  std::string folder_;
+  std::map<std::string, std::vector<uint8_t>> files_;
+};
+
+}  // namespace
+
+std::unique_ptr<StagedFiles> MemoryFileSystem::StageFiles(const std::string& folder) {
+  return std::make_unique<MemoryStagedFiles>(*this, folder);
+}
+
+EntryKind MemoryFileSystem::KindOf(const std::string& path) {
+  if (files.count(path) != 0) return EntryKind::RegularFile;
+  return folders.count(path) != 0 ? EntryKind::Other : EntryKind::None;
 }
 
 bool MemoryFileSystem::Exists(const std::string& path) {

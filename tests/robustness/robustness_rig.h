@@ -62,7 +62,12 @@ class MemoryFileSystem : public FileSystem {
   WriteResult WriteWhole(const std::string& path, const uint8_t* data,
                          std::size_t size) override;
   WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override;
+  // Staged files take their room when they are added; the commit only
+  // names them.
+  std::unique_ptr<StagedFiles> StageFiles(const std::string& folder) override;
+  std::size_t staged = 0;  // bytes held by sets not yet committed
   bool Exists(const std::string& path) override;
+  EntryKind KindOf(const std::string& path) override;
   std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path,
                                                std::size_t maxBytes) override;
 };

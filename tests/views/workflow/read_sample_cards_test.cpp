@@ -38,6 +38,16 @@ class NoFiles : public FileSystem {
     return WriteResult::CannotCreate;
   }
   bool Exists(const std::string&) override { return false; }
+  std::unique_ptr<StagedFiles> StageFiles(const std::string&) override {
+    struct Refusing : StagedFiles {
+      WriteResult Add(const std::string&, const std::string&) override {
+        return WriteResult::CannotCreate;
+      }
+      std::vector<std::string> Commit(const std::vector<std::string>&) override { return {}; }
+    };
+    return std::make_unique<Refusing>();
+  }
+  EntryKind KindOf(const std::string&) override { return EntryKind::None; }
   std::optional<std::vector<uint8_t>> ReadWhole(const std::string&, std::size_t) override {
     return std::nullopt;
   }

@@ -35,11 +35,21 @@ const char kHelp[] =
     "  --export FILE     write the export: a workbook when FILE ends in .xlsx,\n"
     "                    else the tab-separated text\n"
     "  --screen FILE     write the screen model as JSON\n"
+    "                    (a FILE of - is the standard output)\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "\n"
     "Messages go to the error stream as \"Title: text\". Exit status: 0 success,\n"
     "1 failure, 2 usage error.\n";
+
+// An output file named "-" is the standard output.
+const std::string kStandardOutput = "-";
+
+bool WriteToStandardOutput(std::ostream& out, const std::string& bytes) {
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  return static_cast<bool>(out);
+}
 
 struct Options {
   std::string command;
@@ -96,6 +106,10 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
     *target = args[i + 1];
   }
+  // One standard output cannot carry two files.
+  if (o.exportFile == kStandardOutput && o.screenFile == kStandardOutput) {
+    return UsageError("--export - and --screen - cannot share the standard output");
+  }
   return Parsed{o, {}};
 }
 
@@ -133,21 +147,46 @@ Message ErrorMessage(std::string text) {
 bool WriteExport(Session& s, CliServices& services, const std::string& file) {
   const std::optional<std::string> bytes =
       ExportFileBytes(s.screen, *s.data, IsWorkbookName(file), s.messages, file);
-  return bytes && WriteExportFile(services.files, s.messages, file, *bytes);
+  if (!bytes) return false;
+  if (file == kStandardOutput) {
+    if (WriteToStandardOutput(services.out, *bytes)) return true;
+    s.messages.Show(ErrorMessage("Ошибка записи в стандартный вывод"));
+    return false;
+  }
+  return WriteExportFile(services.files, s.messages, file, *bytes);
 }
 
 bool WriteScreen(Session& s, CliServices& services, const std::string& file) {
   std::string text = ScreenJsonText(
       ScreenJson(s.screen, *s.data, s.messages.messages(), s.progress.nodes()));
+  if (file == kStandardOutput) {
+    if (WriteToStandardOutput(services.out, text)) return true;
+    services.err << "velomir-cli: cannot write the standard output\n";
+    return false;
+  }
   WriteResult result = services.files.ReplaceAtomically(file, text);
   if (result == WriteResult::Ok) return true;
-  services.err << "velomir-cli: cannot write " << file << '\n';
+  if (result == WriteResult::ReadOnly) {
+    services.err << "Ошибка: Файл доступен только для чтения: " << file << '\n';
+  } else {
+    services.err << "velomir-cli: cannot write " << file << '\n';
+  }
   return false;
 }
 
-// The outputs every command writes at its end, whatever happened before.
+// Each file the download tree shows with a cross, one line each.
+void ReportUnreadFiles(const Session& s, std::ostream& err) {
+  for (const ProgressNode& node : s.progress.nodes()) {
+    if (node.image == kImageFailed) err << "Не прочитано: " << node.text << '\n';
+  }
+}
+
+// The outputs every command writes at its end. A failed command writes no
+// export, so an earlier export of that name stays as it was; the screen
+// shows what the failure left.
 int Finish(Session& s, CliServices& services, const Options& o, bool ok) {
-  if (o.exportFile && !WriteExport(s, services, *o.exportFile)) ok = false;
+  if (!ok) ReportUnreadFiles(s, services.err);
+  if (ok && o.exportFile && !WriteExport(s, services, *o.exportFile)) ok = false;
   if (o.screenFile && !WriteScreen(s, services, *o.screenFile)) ok = false;
   return ok ? kExitOk : kExitFailure;
 }

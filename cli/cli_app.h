@@ -5,9 +5,11 @@
 //   velomir-cli open DIR [--export FILE] [--screen FILE]
 //   velomir-cli --help | -h | --version
 //
-// Messages the window would show go to the error stream as "Title: text".
-// --help prints the usage on the output stream. Exit status 0 on success, 1 when the workflow stopped on a failure, 2 on a
-// usage error.
+// An export or screen FILE of "-" is the standard output. Messages the
+// window would show go to the error stream as "Title: text"; a failed read
+// also lists there every file it could not read and writes no export.
+// --help prints the usage on the output stream. Exit status 0 on success,
+// 1 when the workflow stopped on a failure, 2 on a usage error.
 #pragma once
 
 #include <iosfwd>

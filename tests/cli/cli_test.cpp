@@ -2,8 +2,13 @@
 // exit statuses, and a saved card opened again.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -71,6 +76,8 @@ TEST_F(CliTest, UsageErrorsNameTheirCauseAndExitWithTwo) {
       {{"open"}, "open needs a folder"},
       {{"open", "--screen", "x"}, "open needs a folder"},
       {{"open", "dir", "--reader", "x"}, "unknown option for open: --reader"},
+      {{"read", "--export", "-", "--screen", "-"},
+       "--export - and --screen - cannot share the standard output"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(Run(args), kExitUsage) << ::testing::PrintToString(args);
@@ -184,6 +191,82 @@ TEST_F(CliTest, OpenShowsWhatTheReadSaved) {
     EXPECT_EQ(ReadFile(Path("open.xls")), ReadFile(Path("read.xls")));
     fs::remove_all(raw);
   }
+}
+
+// A card pulled out half way: every file not read is named, the export
+// and the card folder of an earlier read stay as they were, and the screen
+// shows the failed read.
+TEST_F(CliTest, FailedReadNamesTheUnreadFilesAndWritesNoExport) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  const std::string raw = Path("raw");
+  ASSERT_EQ(Run({"read", "--save-raw", raw, "--export", Path("good.xls")}), kExitOk) << err_.str();
+  const std::string goodExport = ReadFile(Path("good.xls"));
+  std::map<std::string, std::string> saved;
+  for (const auto& entry : fs::recursive_directory_iterator(raw)) {
+    if (entry.is_regular_file()) saved[entry.path().string()] = ReadFile(entry.path().string());
+  }
+  ASSERT_EQ(saved.size(), 16u);
+
+  pcsc_.removeCardAfter = pcsc_.transmitCount() + 60;
+  EXPECT_EQ(Run({"read", "--save-raw", raw, "--export", Path("good.xls"), "--screen",
+                 Path("s.json")}),
+            kExitFailure);
+  const json s = Screen("s.json");
+  std::string unread;
+  for (const auto& node : s["download"]) {
+    if (node["image"] == 3) unread += "Не прочитано: " + node["text"].get<std::string>() + "\n";
+  }
+  ASSERT_FALSE(unread.empty());
+  EXPECT_EQ(err_.str(), unread);
+  EXPECT_EQ(ReadFile(Path("good.xls")), goodExport);
+  std::map<std::string, std::string> after;
+  for (const auto& entry : fs::recursive_directory_iterator(raw)) {
+    if (entry.is_regular_file()) after[entry.path().string()] = ReadFile(entry.path().string());
+  }
+  EXPECT_EQ(after, saved);
+  EXPECT_TRUE(s["controls"]["TabControl1"].empty());
+}
+
+TEST_F(CliTest, DashWritesToTheStandardOutput) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  ASSERT_EQ(Run({"read", "--export", Path("card.xls"), "--screen", "-"}), kExitOk) << err_.str();
+  const json screen = json::parse(out_.str());
+  EXPECT_EQ(screen["cardType"], 1);
+  ASSERT_EQ(Run({"read", "--export", "-"}), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), ReadFile(Path("card.xls")));
+  EXPECT_FALSE(fs::exists("-"));
+}
+
+TEST_F(CliTest, AReadOnlyExportIsRefusedWithItsName) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  const std::string path = Path("fixed.xls");
+  { std::ofstream(path) << "kept"; }
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(Run({"read", "--export", path}), kExitFailure);
+  EXPECT_EQ(err_.str(), "Ошибка: Файл доступен только для чтения: " + path + "\n");
+  EXPECT_EQ(ReadFile(path), "kept");
+}
+
+// A FIFO where a card file should be is not read (it could hang the
+// program): the folder is refused by that file's name. The FIFO here holds
+// bytes and has a writer, so a reader that did read it would not hang.
+TEST_F(CliTest, OpenRefusesAFolderWithAFileThatIsNoRegularFile) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  const std::string raw = Path("raw");
+  ASSERT_EQ(Run({"read", "--save-raw", raw, "--screen", Path("read.json")}), kExitOk);
+  const std::string card = raw + "/" + Screen("read.json")["cardNumber"].get<std::string>();
+  const std::string fifo = card + "/EF_Events_Data.bin";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int end = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(end, 0);
+  const std::string bytes(30000, '\x01');
+  ASSERT_EQ(::write(end, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+
+  EXPECT_EQ(Run({"open", card, "--screen", Path("open.json")}), kExitFailure);
+  EXPECT_EQ(err_.str(), "Ошибка: Не является файлом карты: " + fifo + "\n");
+  EXPECT_EQ(Screen("open.json")["cardType"], 0);
+  ::close(end);
 }
 
 TEST_F(CliTest, OpenOfAFolderThatIsNoSavedCardFails) {

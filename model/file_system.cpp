@@ -11,23 +11,6 @@
 
 namespace velomir {
 
-namespace {
-
-// Writes every byte, going on after partial writes and interruptions.
-// False on an error or when the device accepts nothing more.
-bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-}  // namespace
-
 bool RealFileSystem::CreateDirectory(const std::string& path) {
   return ::mkdir(path.c_str(), 0777) == 0;
 }
@@ -36,7 +19,7 @@ WriteResult RealFileSystem::WriteWhole(const std::string& path, const uint8_t* d
                                        std::size_t size) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return WriteResult::CannotCreate;
-  const bool written = WriteAll(fd, data, size);
+  const bool written = output::WriteAll(fd, data, size);
   const bool closed = ::close(fd) == 0;
   return written && closed ? WriteResult::Ok : WriteResult::WriteFailed;
 }

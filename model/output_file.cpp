@@ -14,19 +14,6 @@ namespace velomir::output {
 
 namespace {
 
-// Writes every byte, going on after partial writes and interruptions.
-// False on an error or when the device accepts nothing more.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // The mode a plain open(..., 0666) would give. The program runs its file
 // work on one thread, so reading the mask by setting it back is safe here.
 mode_t DefaultFileMode() {
@@ -313,6 +300,18 @@ WriteResult PlaceOutput(const std::string& path, TemporaryFile& file) {
   const std::optional<std::string> bytes = file.ReadBack();
   if (!bytes) return WriteResult::WriteFailed;
   return WriteOutput(path, *bytes);
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const auto* next = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, next, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    next += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 }  // namespace velomir::output

@@ -4,6 +4,7 @@
 // set of a card read; not part of the seam.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -56,6 +57,10 @@ WriteResult WriteOutput(const std::string& path, const std::string& bytes);
 // Puts a finished temporary file at `path` by the same rules; the bytes
 // are copied out of it only where the path needs them written in place.
 WriteResult PlaceOutput(const std::string& path, TemporaryFile& file);
+
+// Writes every byte, going on after partial writes and interruptions.
+// False on an error or when the device accepts nothing more.
+bool WriteAll(int fd, const void* data, std::size_t size);
 
 // Makes a rename or link in the folder survive a crash.
 void SyncFolder(const std::string& folder);

@@ -100,21 +100,26 @@ std::size_t ChangeCount(uint16_t length, uint32_t room) {
 
 }  // namespace
 
+CardActivityDailyRecord ReadDailyRecord(const ActivityArea& area,
+                                        const std::vector<uint16_t>& positions, std::size_t index) {
+  CardActivityDailyRecord record = ReadDailyHead(area, positions[index]);
+  const std::size_t count = ChangeCount(record.length, RecordRoom(area, positions, index));
+  record.changes.reserve(count);
+  uint32_t read = (positions[index] + daily_record::kHeadSize) % area.Length();
+  for (std::size_t c = 0; c < count; ++c) {
+    record.changes.push_back(DecodeActivityChange(area.U16At(read)));
+    read = (read + daily_record::kChangeSize) % area.Length();
+  }
+  return record;
+}
+
 std::vector<CardActivityDailyRecord> ReadActivityDays(Bytes file, uint16_t structureLength) {
   const ActivityArea area(file, structureLength);
   const std::vector<uint16_t> positions = area.WalkNewestFirst();
   std::vector<CardActivityDailyRecord> days;
   days.reserve(positions.size());
   for (std::size_t i = 0; i < positions.size(); ++i) {
-    CardActivityDailyRecord record = ReadDailyHead(area, positions[i]);
-    const std::size_t count = ChangeCount(record.length, RecordRoom(area, positions, i));
-    record.changes.reserve(count);
-    uint32_t read = (positions[i] + daily_record::kHeadSize) % area.Length();
-    for (std::size_t c = 0; c < count; ++c) {
-      record.changes.push_back(DecodeActivityChange(area.U16At(read)));
-      read = (read + daily_record::kChangeSize) % area.Length();
-    }
-    days.push_back(std::move(record));
+    days.push_back(ReadDailyRecord(area, positions, i));
   }
   return days;
 }

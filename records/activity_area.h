@@ -99,6 +99,11 @@ struct CardActivityDailyRecord {
 // The head of the record at `position`, without its changes.
 CardActivityDailyRecord ReadDailyHead(const ActivityArea& area, uint16_t position);
 
+// The record walked at `index` of `positions` (the area's walk), with its
+// changes.
+CardActivityDailyRecord ReadDailyRecord(const ActivityArea& area,
+                                        const std::vector<uint16_t>& positions, std::size_t index);
+
 // Every daily record of the walk, newest first, with its changes. Records
 // whose day is zero are included (the views skip them where they must).
 std::vector<CardActivityDailyRecord> ReadActivityDays(Bytes file, uint16_t structureLength);

@@ -44,7 +44,10 @@ int FillActivityDays(Screen& screen, const RecordSlots& slots, const CardCounts&
   ComboBox& days = screen.ComboBox3;
   days.items.clear();
   long total = 0;
-  for (const CardActivityDailyRecord& record : ActivityDaysOf(slots, counts)) {
+  // The list needs the heads only.
+  const records::ActivityArea area(slots.activity, counts.activityStructureLength);
+  for (const uint16_t position : area.WalkNewestFirst()) {
+    const CardActivityDailyRecord record = records::ReadDailyHead(area, position);
     if (record.day == 0) continue;
     days.items.push_back(DayText(record.day));
     total += record.distance;
@@ -70,10 +73,18 @@ void ShowActivityRecord(Screen& screen, const std::vector<CardActivityDailyRecor
   grid.SetRowCount(changes + 2);
 }
 
+// One day: the heads are walked to find it, and only its changes are read.
 void ShowActivityDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                      const std::string& text) {
-  const std::vector<CardActivityDailyRecord> days = ActivityDaysOf(slots, counts);
-  ShowActivityRecord(screen, days, ActivityRecordForText(days, text));
+  const records::ActivityArea area(slots.activity, counts.activityStructureLength);
+  const std::vector<uint16_t> positions = area.WalkNewestFirst();
+  std::vector<CardActivityDailyRecord> heads;
+  heads.reserve(positions.size());
+  for (const uint16_t position : positions) heads.push_back(records::ReadDailyHead(area, position));
+  const std::size_t index = ActivityRecordForText(heads, text);
+  std::vector<CardActivityDailyRecord> day;
+  if (index < positions.size()) day.push_back(records::ReadDailyRecord(area, positions, index));
+  ShowActivityRecord(screen, day, 0);
 }
 
 }  // namespace velomir

@@ -337,6 +337,31 @@ void CardAccess::ForgetProbedFiles() {
   for (ProbedFile& kept : probed_) kept.held = false;
 }
 
+PcscResult CardAccess::PerformHashOfFile(StatusWord* sw) {
+  const uint8_t command[] = {0x80, 0x2A, 0x90, 0x00};
+  uint8_t response[kSelectReceiveSize] = {};
+  std::size_t received = 0;
+  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
+  if (result != kScardSuccess) return result;
+  *sw = LastTwoBytes(response, received);
+  return result;
+}
+
+PcscResult CardAccess::ComputeDigitalSignature(std::array<uint8_t, kCardSignatureSize>* signature,
+                                               std::size_t* length, StatusWord* sw) {
+  const uint8_t command[] = {0x00, 0x2A, 0x9E, 0x9A, static_cast<uint8_t>(kCardSignatureSize)};
+  uint8_t response[kCardSignatureSize + 2] = {};
+  std::size_t received = 0;
+  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
+  if (result != kScardSuccess) return result;
+  *sw = LastTwoBytes(response, received);
+  *length = received - 2;
+  if (*sw == kSwSuccess && *length == kCardSignatureSize) {
+    std::memcpy(signature->data(), response, kCardSignatureSize);
+  }
+  return result;
+}
+
 PcscResult CardAccess::ProbeCardType(uint8_t* cardType, StatusWord* sw) {
   *cardType = 0;
   ForgetProbedFiles();

@@ -1,5 +1,6 @@
 // Card access: the one PC/SC connection, the four APDU commands, the
-// whole-file reader with its adaptive chunk size, and the two probes.
+// whole-file reader with its adaptive chunk size, the two probes, and the
+// two commands of a signed download.
 #pragma once
 
 #include <array>
@@ -17,6 +18,7 @@ namespace velomir {
 using StatusWord = uint16_t;
 constexpr StatusWord kSwSuccess = 0x9000;
 constexpr std::size_t kScratchBufferSize = 27000;
+constexpr std::size_t kCardSignatureSize = 128;
 
 struct CardConnection {
   PcscContext context = 0;
@@ -74,6 +76,16 @@ class CardAccess {
   // The two probes read their files whole and keep them (see
   // TakeProbedFile); the number probe needs no application SELECT after
   // the type probe, which left the application selected.
+
+  // PERFORM HASH OF FILE (80 2A 90 00): the card keeps the hash of the
+  // selected file for the signature that follows.
+  PcscResult PerformHashOfFile(StatusWord* sw);
+  // PSO: COMPUTE DIGITAL SIGNATURE (00 2A 9E 9A 80): the card's signature
+  // of the kept hash. The signature is written, and *length set to its 128
+  // bytes, only when the card answers 9000 with exactly 128 bytes;
+  // otherwise *length is the number of data bytes it sent.
+  PcscResult ComputeDigitalSignature(std::array<uint8_t, kCardSignatureSize>* signature,
+                                     std::size_t* length, StatusWord* sw);
   PcscResult ProbeCardType(uint8_t* cardType, StatusWord* sw);
   // The number's text up to its first zero byte; numberBytes, when given,
   // gets all 16 bytes read.

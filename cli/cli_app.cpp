@@ -1,11 +1,15 @@
 #include "cli/cli_app.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 
 #include "cli/recording_sinks.h"
 #include "cli/screen_json.h"
+#include "ddd/ddd_file.h"
+#include "ddd/signature_notices.h"
+#include "download/card_file_open.h"
 #include "download/read_workflow.h"
 #include "download/saved_card.h"
 #include "export/tsv_export.h"
@@ -21,17 +25,21 @@ constexpr char kVelomirVersion[] = VELOMIR_VERSION;
 
 const char kUsage[] =
     "usage: velomir-cli readers\n"
-    "       velomir-cli read [--reader NAME] [--save-raw DIR] [--export FILE] [--screen FILE]\n"
-    "       velomir-cli open DIR [--export FILE] [--screen FILE]\n"
+    "       velomir-cli read [--reader NAME] [--save-raw DIR] [--ddd FILE | --ddd-dir DIR]\n"
+    "                        [--trust-root FILE] [--export FILE] [--screen FILE]\n"
+    "       velomir-cli open DIR|FILE [--trust-root FILE] [--export FILE] [--screen FILE]\n"
     "       velomir-cli --help | --version\n";
 
 const char kHelp[] =
     "\n"
     "  readers           list the PC/SC readers\n"
     "  read              read the card in the reader (default: the first reader)\n"
-    "  open DIR          show a folder of saved EF_<name>.bin files\n"
+    "  open DIR|FILE     show a folder of saved EF_<name>.bin files or a card file (.ddd)\n"
     "  --reader NAME     the reader to read from\n"
     "  --save-raw DIR    save every file of a driver or workshop card under DIR/<card number>/\n"
+    "  --ddd FILE        write the card download file (.ddd) of a driver or workshop card\n"
+    "  --ddd-dir DIR     the same into DIR, named C_YYYYMMDD_HHMM_<initial>_<surname>_<number>.DDD\n"
+    "  --trust-root FILE verify signatures with this root key (144 bytes) for the built-in one\n"
     "  --export FILE     write the export: a workbook when FILE ends in .xlsx,\n"
     "                    else the tab-separated text\n"
     "  --screen FILE     write the screen model as JSON\n"
@@ -58,6 +66,9 @@ struct Options {
   std::optional<std::string> saveRaw;
   std::optional<std::string> exportFile;
   std::optional<std::string> screenFile;
+  std::optional<std::string> dddFile;
+  std::optional<std::string> dddDir;
+  std::optional<std::string> trustRoot;
 };
 
 // The options, or the usage error that names what was wrong.
@@ -80,7 +91,7 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     return UsageError("readers takes no arguments: " + args[1]);
   }
   if (o.command == "open") {
-    if (args.size() < 2 || IsOption(args[1])) return UsageError("open needs a folder");
+    if (args.size() < 2 || IsOption(args[1])) return UsageError("open needs a folder or a card file");
     o.folder = args[1];
     i = 2;
   } else if (o.command != "read") {
@@ -98,6 +109,12 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
       target = &o.reader;
     } else if (flag == "--save-raw" && o.command == "read") {
       target = &o.saveRaw;
+    } else if (flag == "--ddd" && o.command == "read") {
+      target = &o.dddFile;
+    } else if (flag == "--ddd-dir" && o.command == "read") {
+      target = &o.dddDir;
+    } else if (flag == "--trust-root") {
+      target = &o.trustRoot;
     } else if (IsOption(flag)) {
       return UsageError("unknown option for " + o.command + ": " + flag);
     } else {
@@ -110,6 +127,7 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
   if (o.exportFile == kStandardOutput && o.screenFile == kStandardOutput) {
     return UsageError("--export - and --screen - cannot share the standard output");
   }
+  if (o.dddFile && o.dddDir) return UsageError("--ddd and --ddd-dir exclude each other");
   return Parsed{o, {}};
 }
 
@@ -135,6 +153,7 @@ struct Session {
   Screen screen;
   RecordingMessages messages;
   RecordingProgress progress;
+  std::optional<SignatureReport> signatures;
 };
 
 Message ErrorMessage(std::string text) {
@@ -158,7 +177,8 @@ bool WriteExport(Session& s, CliServices& services, const std::string& file) {
 
 bool WriteScreen(Session& s, CliServices& services, const std::string& file) {
   std::string text = ScreenJsonText(
-      ScreenJson(s.screen, *s.data, s.messages.messages(), s.progress.nodes()));
+      ScreenJson(s.screen, *s.data, s.messages.messages(), s.progress.nodes(),
+                 s.signatures ? &*s.signatures : nullptr));
   if (file == kStandardOutput) {
     if (WriteToStandardOutput(services.out, text)) return true;
     services.err << "velomir-cli: cannot write the standard output\n";
@@ -195,6 +215,54 @@ const Message kContextFailure{
     "Не удалось получить контекст менеджера ресурсов \nприложение будет закрыто",
     "Критическая ошибка", MessageIcon::Error};
 
+// The trust root of the verification: the built-in European root key, or
+// the key file of --trust-root (the same 144-byte layout).
+std::optional<EuropeanPublicKey> TrustRoot(const Options& o, Session& s, CliServices& services) {
+  if (!o.trustRoot) return EuropeanRootKey();
+  const auto bytes = services.files.ReadWhole(*o.trustRoot, kEuropeanKeyFileSize + 1);
+  std::optional<EuropeanPublicKey> key;
+  if (bytes) key = ParseEuropeanPublicKey(Bytes(bytes->data(), bytes->size()));
+  if (!key) {
+    s.messages.Show(ErrorMessage("Файл ключа доверия " + *o.trustRoot +
+                                 " не является открытым ключом из 144 байт "
+                                 "(идентификатор, модуль, экспонента)"));
+  }
+  return key;
+}
+
+// The verification notices go to the error stream only: the messages of
+// the read stay those of the window.
+void ReportSignatures(const SignatureReport& report, CliServices& services) {
+  for (const Message& notice : SignatureNotices(report)) {
+    services.err << notice.title << ": " << notice.text << '\n';
+  }
+}
+
+// --ddd FILE exactly as named, never over an existing file; --ddd-dir DIR
+// by the common file name.
+bool WriteCardFile(const Options& o, ReadWorkflow& workflow, Session& s,
+                   CliServices& services) {
+  if (o.dddDir) {
+    services.files.CreateDirectory(*o.dddDir);
+    return !workflow.StoreCardFile(*o.dddDir).empty();
+  }
+  if (services.files.Exists(*o.dddFile)) {
+    s.messages.Show(ErrorMessage("Файл уже существует, он не перезаписан: " + *o.dddFile));
+    return false;
+  }
+  switch (services.files.ReplaceAtomically(*o.dddFile, WriteDddFile(workflow.cardDownload()))) {
+    case WriteResult::Ok:
+      return true;
+    case WriteResult::CannotCreate:
+      s.messages.Show(ErrorMessage("Невозможно создать файл: " + *o.dddFile));
+      return false;
+    case WriteResult::WriteFailed:
+      s.messages.Show(ErrorMessage("Ошибка записи в файл: " + *o.dddFile));
+      return false;
+  }
+  return false;
+}
+
 int RunReaders(CliServices& services) {
   auto data = std::make_unique<CardData>();
   CardAccess card(services.pcsc, *data);
@@ -220,9 +288,12 @@ int RunRead(const Options& o, CliServices& services) {
     // when it does not exist yet (one level, as the window's chooser gives).
     services.files.CreateDirectory(*o.saveRaw);
   }
+  const std::optional<EuropeanPublicKey> root = TrustRoot(o, s, services);
+  if (!root) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);
   TrackingDisplay display(views);
   ReadWorkflow workflow(card, s.screen, s.messages, s.progress, services.files, settings, display);
+  workflow.SetTrustRoot(*root);
   if (card.OpenContext() != kScardSuccess) {
     s.messages.Show(kContextFailure);
     return Finish(s, services, o, false);
@@ -237,11 +308,40 @@ int RunRead(const Options& o, CliServices& services) {
   workflow.PollCardPresence();
   workflow.ReadCommand();
   card.CloseContext();
-  return Finish(s, services, o, display.shown);
+  bool ok = display.shown;
+  s.signatures = workflow.signatures();
+  if (s.signatures) {
+    ReportSignatures(*s.signatures, services);
+    if ((o.dddFile || o.dddDir) && !WriteCardFile(o, workflow, s, services)) ok = false;
+  } else if (ok && (o.dddFile || o.dddDir)) {
+    s.messages.Show(ErrorMessage("Файл карты (.ddd) пишется только для карт водителя и мастерской"));
+    ok = false;
+  }
+  return Finish(s, services, o, ok);
+}
+
+// A card download file (.ddd) when the path is not a folder of raw files.
+int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
+  const std::optional<EuropeanPublicKey> root = TrustRoot(o, s, services);
+  if (!root) return Finish(s, services, o, false);
+  ViewsDisplay views(s.screen, *s.data);
+  auto opened = OpenCardDownloadFile(services.files, o.folder, *root, *s.data, s.screen, views);
+  if (const Message* failure = std::get_if<Message>(&opened)) {
+    s.messages.Show(*failure);
+    return Finish(s, services, o, false);
+  }
+  const OpenedCardFile& file = std::get<OpenedCardFile>(opened);
+  for (const Message& note : file.notes) s.messages.Show(note);
+  s.signatures = file.signatures;
+  ReportSignatures(file.signatures, services);
+  return Finish(s, services, o, true);
 }
 
 int RunOpen(const Options& o, CliServices& services) {
   Session s(services.err);
+  std::error_code error;
+  if (!std::filesystem::is_directory(o.folder, error)) return RunOpenCardFile(o, services, s);
+  if (o.trustRoot && !TrustRoot(o, s, services)) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);
   std::optional<Message> failure = OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);
   if (failure) s.messages.Show(*failure);

@@ -1,13 +1,16 @@
 // velomir-cli: a second front end on the same core as the window.
 //
 //   velomir-cli readers
-//   velomir-cli read [--reader NAME] [--save-raw DIR] [--export FILE] [--screen FILE]
-//   velomir-cli open DIR [--export FILE] [--screen FILE]
+//   velomir-cli read [--reader NAME] [--save-raw DIR] [--ddd FILE | --ddd-dir DIR]
+//                    [--trust-root FILE] [--export FILE] [--screen FILE]
+//   velomir-cli open DIR|FILE [--trust-root FILE] [--export FILE] [--screen FILE]
 //   velomir-cli --help | -h | --version
 //
 // An export or screen FILE of "-" is the standard output. Messages the
 // window would show go to the error stream as "Title: text"; a failed read
-// also lists there every file it could not read and writes no export.
+// also lists there every file it could not read and writes no export. The
+// notices of the signature verification (altered, unsigned or unverifiable
+// files) go there too and do not change the exit status.
 // --help prints the usage on the output stream. Exit status 0 on success,
 // 1 when the workflow stopped on a failure, 2 on a usage error.
 #pragma once

@@ -1,6 +1,7 @@
 #include "cli/screen_json.h"
 
 #include "cli/analysis_json.h"
+#include "ddd/signature_notices.h"
 
 namespace velomir {
 
@@ -80,10 +81,17 @@ json ControlsJson(const Screen& s) {
   return c;
 }
 
+json SignaturesJson(const SignatureReport& report) {
+  json files = json::object();
+  for (const FileCheck& file : report.files) files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
+  return json{{"chain", {{"msca", report.msca.valid}, {"card", report.card.valid}}},
+              {"files", std::move(files)}};
+}
+
 }  // namespace
 
 json ScreenJson(const Screen& screen, const CardData& data, const std::vector<Message>& messages,
-                const std::vector<ProgressNode>& download) {
+                const std::vector<ProgressNode>& download, const SignatureReport* signatures) {
   json out;
   out["cardType"] = data.counts.cardType;
   out["cardNumber"] = data.CardNumberText;
@@ -97,6 +105,7 @@ json ScreenJson(const Screen& screen, const CardData& data, const std::vector<Me
   out["download"] = std::move(nodes);
   out["controls"] = ControlsJson(screen);
   if (std::optional<json> analysis = AnalysisJson(data)) out["analysis"] = std::move(*analysis);
+  if (signatures) out["signatures"] = SignaturesJson(*signatures);
   return out;
 }
 

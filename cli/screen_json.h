@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ddd/verification.h"
 #include "download/progress.h"
 #include "model/card_snapshot.h"
 #include "model/messages.h"
@@ -14,9 +15,11 @@
 
 namespace velomir {
 
+// "signatures" is there only for a card whose download was verified.
 nlohmann::json ScreenJson(const Screen& screen, const CardData& data,
                           const std::vector<Message>& messages,
-                          const std::vector<ProgressNode>& download);
+                          const std::vector<ProgressNode>& download,
+                          const SignatureReport* signatures = nullptr);
 
 // The JSON text; any byte sequence that is not UTF-8 is replaced.
 std::string ScreenJsonText(const nlohmann::json& screen);

@@ -20,12 +20,14 @@ struct PlanFile {
   bool counts = false;
   std::span<uint8_t> slot;   // empty: read for the tree and the raw file store only
   bool recodeTexts = false;  // the driver card's EF_Identification
+  bool signedFile = false;   // hashed and signed by the card in a signed download
 };
 
 struct DownloadPlan {
   std::vector<PlanFile> masterFiles;       // under "MF"
   std::vector<PlanFile> applicationFiles;  // under "DF", in plan order
   bool storesRawFiles = false;             // driver and workshop cards only
+  bool signedDownload = false;             // driver and workshop cards: a card download (.ddd)
 };
 
 // The plan of a card type (1 to 4) over the slots of the snapshot.

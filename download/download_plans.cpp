@@ -6,6 +6,7 @@
 #include <span>
 
 #include "card/file_sizes.h"
+#include "ddd/card_download.h"
 #include "download/download_plan.h"
 #include "download/read_workflow.h"
 #include "model/encodings.h"
@@ -22,9 +23,10 @@ constexpr int kMasterFileNode = 0;
 class PlanRunner {
  public:
   PlanRunner(ReadWorkflow& workflow, CardAccess& card, ProgressSink& progress,
-             std::vector<ProgressNode>& tree, uint8_t cardType, bool storesRawFiles)
+             std::vector<ProgressNode>& tree, uint8_t cardType, bool storesRawFiles,
+             CardDownload* download)
       : workflow_(workflow), card_(card), progress_(progress), tree_(tree),
-        cardType_(cardType), storesRawFiles_(storesRawFiles) {}
+        cardType_(cardType), storesRawFiles_(storesRawFiles), download_(download) {}
 
   // Returns 0 when every file that counts was read.
   int Run(const DownloadPlan& plan) {
@@ -63,11 +65,20 @@ class PlanRunner {
 
   // A file that was not read leaves its slot zero and writes no raw file:
   // after a refused SELECT the scratch buffer still holds the previous file.
+  // In a signed download a lost transmission of the hash or the signature
+  // fails the file like one of its reads; a card that refuses them gives
+  // the file unsigned.
   void ReadFile(const PlanFile& file, int parent) {
     const int node = AddNode(file.nodeText, parent);
     StatusWord sw = 0;
     uint32_t byteCount = 0;
-    const PcscResult result = ReadWhole(file.fileId, &sw, &byteCount);
+    bool hashed = false;
+    std::optional<FileSignature> signature;
+    PcscResult result = kScardSuccess;
+    const bool signedStep = download_ && file.signedFile;
+    if (signedStep) result = HashFile(file.fileId, &hashed);
+    if (result == kScardSuccess) result = ReadWhole(file.fileId, &sw, &byteCount, signedStep);
+    if (result == kScardSuccess && sw == kSwSuccess && hashed) result = SignFile(&signature);
     if (result != kScardSuccess || sw != kSwSuccess) {
       SetImage(node, kImageFailed);
       if (file.counts) failed_ = true;
@@ -82,12 +93,47 @@ class PlanRunner {
       const uint32_t stored = std::min<uint32_t>(byteCount, card_.ScratchBuffer.size());
       workflow_.StoreRawFile(FileNameOf(file.fileId), card_.ScratchBuffer.data(), stored);
     }
+    if (download_) Collect(file.fileId, byteCount, signature);
+  }
+
+  // SELECT and PERFORM HASH OF FILE before the file is read; *hashed when
+  // the card keeps a hash to sign.
+  PcscResult HashFile(uint16_t fileId, bool* hashed) {
+    StatusWord sw = 0;
+    PcscResult result = card_.SelectFile(fileId, &sw);
+    if (result != kScardSuccess || sw != kSwSuccess) return result;
+    sw = 0;
+    result = card_.PerformHashOfFile(&sw);
+    *hashed = result == kScardSuccess && sw == kSwSuccess;
+    return result;
+  }
+
+  // PSO: COMPUTE DIGITAL SIGNATURE of the hash; a refusal leaves no signature.
+  PcscResult SignFile(std::optional<FileSignature>* signature) {
+    FileSignature bytes{};
+    std::size_t length = 0;
+    StatusWord sw = 0;
+    const PcscResult result = card_.ComputeDigitalSignature(&bytes, &length, &sw);
+    if (result == kScardSuccess && sw == kSwSuccess && length == bytes.size()) *signature = bytes;
+    return result;
+  }
+
+  // The file as the card gave it (before any recoding of its slot). A file
+  // without bytes leaves no block in the download.
+  void Collect(uint16_t fileId, uint32_t byteCount, const std::optional<FileSignature>& signature) {
+    const std::size_t size = std::min<std::size_t>(byteCount, card_.ScratchBuffer.size());
+    if (size == 0) return;
+    download_->Put(DownloadedFile{
+        fileId,
+        std::vector<uint8_t>(card_.ScratchBuffer.begin(), card_.ScratchBuffer.begin() + size),
+        signature});
   }
 
   // The file as the probes of this read kept it, or read from the card at
-  // the size its card type and EF_Application_Identification give.
-  PcscResult ReadWhole(uint16_t fileId, StatusWord* sw, uint32_t* byteCount) {
-    if (card_.TakeProbedFile(fileId, byteCount)) {
+  // the size its card type and EF_Application_Identification give. A file
+  // the card signs is read from the card after its hash.
+  PcscResult ReadWhole(uint16_t fileId, StatusWord* sw, uint32_t* byteCount, bool fromCard) {
+    if (!fromCard && card_.TakeProbedFile(fileId, byteCount)) {
       *sw = kSwSuccess;
       return kScardSuccess;
     }
@@ -113,6 +159,7 @@ class PlanRunner {
   // identification, a workshop card's, has 11 bytes).
   std::array<uint8_t, 11> applicationIdentification_{};
   std::size_t applicationBytes_ = 0;
+  CardDownload* download_;  // null: not a signed download
   bool failed_ = false;
 };
 
@@ -123,6 +170,12 @@ PlanFile Named(uint16_t fileId, bool counts, std::span<uint8_t> slot = {}) {
 // Recoded in its slot after the copy; the raw file keeps the card's bytes.
 PlanFile Recoded(PlanFile file) {
   file.recodeTexts = true;
+  return file;
+}
+
+// Hashed and signed by the card in a signed download.
+PlanFile Signed(PlanFile file) {
+  file.signedFile = true;
   return file;
 }
 
@@ -137,41 +190,41 @@ constexpr bool kFree = false;
 DownloadPlan DriverPlan(CardSnapshot& s) {
   return DownloadPlan{
       {Named(0x0002, kFree, s.shared.EF_ICC), Named(0x0005, kFree, s.shared.EF_IC)},
-      {Named(0x0501, kCounts, s.driver.EF_Application_Identification),
-       Recoded(Named(0x0520, kCounts, s.driver.EF_Identification)),
-       Named(0x0521, kCounts, s.driver.EF_Driving_Licence_Info),
-       Named(0x0502, kCounts, s.driver.EF_Events_Data),
-       Named(0x0503, kCounts, s.driver.EF_Faults_Data),
-       Named(0x0504, kCounts, s.driver.EF_Driver_Activity_Data),
-       Named(0x0505, kCounts, s.driver.EF_Vehicle_Used),
-       Named(0x0506, kCounts, s.driver.EF_Places),
-       Named(0x0507, kCounts, s.shared.EF_Current_Usage),
-       Named(0x0508, kCounts, s.shared.EF_Control_Activity_Data),
-       Named(0x0522, kCounts, s.driver.EF_Specific_Conditions),
+      {Signed(Named(0x0501, kCounts, s.driver.EF_Application_Identification)),
+       Signed(Recoded(Named(0x0520, kCounts, s.driver.EF_Identification))),
+       Signed(Named(0x0521, kCounts, s.driver.EF_Driving_Licence_Info)),
+       Signed(Named(0x0502, kCounts, s.driver.EF_Events_Data)),
+       Signed(Named(0x0503, kCounts, s.driver.EF_Faults_Data)),
+       Signed(Named(0x0504, kCounts, s.driver.EF_Driver_Activity_Data)),
+       Signed(Named(0x0505, kCounts, s.driver.EF_Vehicle_Used)),
+       Signed(Named(0x0506, kCounts, s.driver.EF_Places)),
+       Signed(Named(0x0507, kCounts, s.shared.EF_Current_Usage)),
+       Signed(Named(0x0508, kCounts, s.shared.EF_Control_Activity_Data)),
+       Signed(Named(0x0522, kCounts, s.driver.EF_Specific_Conditions)),
        Named(0xC100, kFree, s.shared.EF_Card_Certificate),
        Named(0xC108, kFree, s.shared.EF_CA_Certificate),
-       Named(0x050E, kCounts, s.driver.EF_Driver_Card_Download)},
-      true};
+       Signed(Named(0x050E, kCounts, s.driver.EF_Driver_Card_Download))},
+      true, true};
 }
 
 DownloadPlan WorkshopPlan(CardSnapshot& s) {
   return DownloadPlan{
       {Named(0x0002, kFree, s.shared.EF_ICC), Named(0x0005, kFree, s.shared.EF_IC)},
-      {Named(0x0501, kCounts, s.workshop.EF_Application_Identification),
-       Named(0x0520, kCounts, s.workshop.EF_Identification),
-       Named(0x0502, kCounts, s.workshop.EF_Events_Data),
-       Named(0x0503, kCounts, s.workshop.EF_Faults_Data),
-       Named(0x0504, kCounts, s.workshop.EF_Driver_Activity_Data),
-       Named(0x0505, kCounts, s.workshop.EF_Vehicle_Used),
-       Named(0x0506, kCounts, s.workshop.EF_Places),
-       Named(0x0507, kCounts, s.shared.EF_Current_Usage),
-       Named(0x0508, kCounts, s.shared.EF_Control_Activity_Data),
-       Named(0x0522, kCounts, s.workshop.EF_Specific_Conditions),
+      {Signed(Named(0x0501, kCounts, s.workshop.EF_Application_Identification)),
+       Signed(Named(0x0520, kCounts, s.workshop.EF_Identification)),
+       Signed(Named(0x0502, kCounts, s.workshop.EF_Events_Data)),
+       Signed(Named(0x0503, kCounts, s.workshop.EF_Faults_Data)),
+       Signed(Named(0x0504, kCounts, s.workshop.EF_Driver_Activity_Data)),
+       Signed(Named(0x0505, kCounts, s.workshop.EF_Vehicle_Used)),
+       Signed(Named(0x0506, kCounts, s.workshop.EF_Places)),
+       Signed(Named(0x0507, kCounts, s.shared.EF_Current_Usage)),
+       Signed(Named(0x0508, kCounts, s.shared.EF_Control_Activity_Data)),
+       Signed(Named(0x0522, kCounts, s.workshop.EF_Specific_Conditions)),
        Named(0xC100, kFree),
        Named(0xC108, kFree),
-       Named(0x0509, kCounts, s.workshop.EF_WorkShop_Card_Download),
-       Named(0x050A, kCounts, s.workshop.EF_Calibration)},
-      true};
+       Signed(Named(0x0509, kCounts, s.workshop.EF_WorkShop_Card_Download)),
+       Signed(Named(0x050A, kCounts, s.workshop.EF_Calibration))},
+      true, true};
 }
 
 // EF_Identification does not count on control and company cards: their
@@ -237,7 +290,11 @@ int ReadWorkflow::DownloadCompanyCard() { return RunPlan(kCardCompany); }
 int ReadWorkflow::RunPlan(uint8_t cardType) {
   const DownloadPlan plan = *PlanOf(cardType, card_.data().snapshot);
   if (plan.storesRawFiles && settings_.saveToDisk) BeginRawFiles();
-  PlanRunner runner(*this, card_, progress_, tree_, cardType, plan.storesRawFiles);
+  PlanRunner runner(*this, card_, progress_, tree_, cardType, plan.storesRawFiles,
+                    plan.signedDownload ? &download_ : nullptr);
+  download_ = CardDownload{};
+  download_.cardType = cardType;
+  signatures_.reset();
   const int result = runner.Run(plan);
   card_.ForgetProbedFiles();  // they belong to this read only
   // The raw files go into the card folder only when the whole read did.

@@ -119,6 +119,7 @@ void ReadWorkflow::ReadCard() {
     if ((this->*plan)() != 0) return;
     progress_.HideWindow();
     (display_.*show)();
+    FinishSignedDownload();
   };
   switch (cardType) {
     case kCardDriver:

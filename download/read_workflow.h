@@ -3,10 +3,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "card/card_access.h"
+#include "ddd/card_download.h"
+#include "ddd/public_keys.h"
+#include "ddd/verification.h"
 #include "download/progress.h"
 #include "download/raw_file_store.h"
 #include "model/file_names.h"
@@ -19,9 +24,20 @@ namespace velomir {
 struct DownloadSettings {
   bool saveToDisk = false;
   std::string uploadFolder;  // the user's home folder at start
+  // "Сохранять файл карты (.ddd)": the card download file of a driver or
+  // workshop card into its card-number folder under uploadFolder.
+  bool saveCardFile = false;
 };
-// saveToDisk off, uploadFolder = $HOME (or "/" when unset).
+// saveToDisk off, uploadFolder = $HOME (or "/" when unset), saveCardFile off
+// (the window switches it on).
 DownloadSettings DefaultDownloadSettings();
+
+// The folder of a card's files under the upload folder, named after the
+// card number (a name the file system could misread is replaced).
+std::string CardFolderPath(const std::string& uploadFolder, const std::string& cardNumber);
+
+// Seconds since 1970-01-01 UTC now.
+uint32_t SystemTimeNow();
 
 
 // What a read resets before it starts: the card page shown, the holder
@@ -82,6 +98,24 @@ class ReadWorkflow {
 
   const std::vector<ProgressNode>& tree() const { return tree_; }
 
+  // The signed download of the last driver or workshop plan: the files as
+  // the card gave them, with the card's signatures.
+  const CardDownload& cardDownload() const { return download_; }
+  // Its verification, after a download that showed the card; nothing
+  // otherwise.
+  const std::optional<SignatureReport>& signatures() const { return signatures_; }
+  // The trust root of the verification (the European root key unless replaced).
+  void SetTrustRoot(const EuropeanPublicKey& root) { trustRoot_ = root; }
+  // The path of the card download file the last read wrote, or "".
+  const std::string& storedCardFile() const { return storedCardFile_; }
+  // Writes the card download into the folder by the common file name,
+  // never over an existing file. Returns the path, or "" after the message
+  // of a failure.
+  std::string StoreCardFile(const std::string& folder);
+
+  // The download time that names card download files.
+  std::function<uint32_t()> clock = SystemTimeNow;
+
  private:
   CardAccess& card_;
   Screen& screen_;
@@ -96,6 +130,11 @@ class ReadWorkflow {
   RawFileStore rawFiles_{files_, messages_};
   // All 16 bytes of the probed number: they name the card folder.
   std::array<uint8_t, 16> cardNumberBytes_{};
+  void FinishSignedDownload();
+  CardDownload download_;
+  std::optional<SignatureReport> signatures_;
+  EuropeanPublicKey trustRoot_ = EuropeanRootKey();
+  std::string storedCardFile_;
 };
 
 }  // namespace velomir

@@ -45,6 +45,12 @@ bool LoadCardImage(const std::string& folder, CardImage* image) {
     if (!ReadFile(path, &file.bytes)) return false;
     loaded.files[fileId] = std::move(file);
   }
+  const std::filesystem::path key = std::filesystem::path(folder) / kSigningKeyFileName;
+  if (std::filesystem::is_regular_file(key, error)) {
+    std::vector<uint8_t> pem;
+    if (!ReadFile(key, &pem)) return false;
+    loaded.signingKeyPem.assign(pem.begin(), pem.end());
+  }
   *image = std::move(loaded);
   return true;
 }
@@ -57,6 +63,10 @@ bool SaveCardImage(const CardImage& image, const std::string& folder) {
     const std::string name = FileNameOf(fileId);
     if (file.behaviour != FileBehaviour::Readable || name == "0") continue;
     if (!WriteFile(std::filesystem::path(folder) / name, file.bytes)) return false;
+  }
+  if (!image.signingKeyPem.empty()) {
+    const std::vector<uint8_t> pem(image.signingKeyPem.begin(), image.signingKeyPem.end());
+    if (!WriteFile(std::filesystem::path(folder) / kSigningKeyFileName, pem)) return false;
   }
   return true;
 }

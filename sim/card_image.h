@@ -30,12 +30,19 @@ struct CardImage {
   bool hasApplication = true;
   EndOfFile endOfFile = EndOfFile::ExactLength;
   std::map<uint16_t, CardFile> files;
+  // The card's private TEST key (PEM) for PERFORM HASH OF FILE and PSO:
+  // COMPUTE DIGITAL SIGNATURE; a card without one refuses both.
+  std::string signingKeyPem;
 };
+
+// The file of a card-image folder that holds its test signing key.
+constexpr const char kSigningKeyFileName[] = "card_signing_key.pem";
 
 constexpr bool IsMasterFileId(uint16_t fileId) { return fileId == 0x0002 || fileId == 0x0005; }
 
-// A folder of EF_<name>.bin files, the layout the raw file store writes.
-// Only readable files are saved; loading gives readable files.
+// A folder of EF_<name>.bin files, the layout the raw file store writes,
+// and the signing key when the card has one. Only readable files are
+// saved; loading gives readable files.
 bool LoadCardImage(const std::string& folder, CardImage* image);
 bool SaveCardImage(const CardImage& image, const std::string& folder);
 

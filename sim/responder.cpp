@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "sim/test_pki.h"
+
 namespace velomir::sim {
 
 namespace {
 
 constexpr uint8_t kInsSelect = 0xA4;
 constexpr uint8_t kInsReadBinary = 0xB0;
+constexpr uint8_t kInsSecurityOperation = 0x2A;  // PERFORM HASH (CLA 80) and PSO (CLA 00)
+constexpr uint8_t kClaProprietary = 0x80;
 constexpr std::array<uint8_t, 6> kTachographAid = {0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F};
 
 std::vector<uint8_t> Status(uint16_t sw) {
@@ -25,17 +29,23 @@ bool DataField(const std::vector<uint8_t>& apdu, std::size_t expectedLength) {
 void Responder::Reset() {
   inApplication_ = false;
   selectedFile_ = -1;
+  hashedFile_ = -1;
 }
 
 std::vector<uint8_t> Responder::Answer(const std::vector<uint8_t>& apdu) {
   ++apduCount_;
   if (apdu.size() < 4) return Status(0x6700);
+  if (apdu[0] == kClaProprietary && apdu[1] == kInsSecurityOperation) {
+    return PerformHashOfFile(apdu);
+  }
   if (apdu[0] != 0x00) return Status(0x6E00);
   switch (apdu[1]) {
     case kInsSelect:
       return Select(apdu);
     case kInsReadBinary:
       return ReadBinary(apdu);
+    case kInsSecurityOperation:
+      return ComputeDigitalSignature(apdu);
     default:
       return Status(0x6D00);
   }
@@ -58,6 +68,7 @@ std::vector<uint8_t> Responder::Select(const std::vector<uint8_t>& apdu) {
     }
     inApplication_ = true;
     selectedFile_ = -1;
+    hashedFile_ = -1;
     return Status(0x9000);
   }
   if (p1 == 0x02 && p2 == 0x0C) {
@@ -99,6 +110,32 @@ std::vector<uint8_t> Responder::ReadBinary(const std::vector<uint8_t>& apdu) {
     return Status(0x6700);
   }
   std::vector<uint8_t> response(bytes.begin() + offset, bytes.begin() + offset + le);
+  response.push_back(0x90);
+  response.push_back(0x00);
+  return response;
+}
+
+// The hash stays with the card until the next hash, a new directory or a
+// reset; selecting the same file again keeps it.
+std::vector<uint8_t> Responder::PerformHashOfFile(const std::vector<uint8_t>& apdu) {
+  if (image_.signingKeyPem.empty()) return Status(0x6D00);
+  if (apdu.size() != 4 || apdu[2] != 0x90 || apdu[3] != 0x00) return Status(0x6A86);
+  if (selectedFile_ < 0) return Status(0x6986);
+  hashedFile_ = selectedFile_;
+  return Status(0x9000);
+}
+
+std::vector<uint8_t> Responder::ComputeDigitalSignature(const std::vector<uint8_t>& apdu) {
+  if (image_.signingKeyPem.empty()) return Status(0x6D00);
+  if (apdu.size() != 5 || apdu[2] != 0x9E || apdu[3] != 0x9A) return Status(0x6A86);
+  if (apdu[4] != 0x80) return Status(0x6C80);
+  if (hashedFile_ < 0) return Status(0x6985);
+  const auto file = image_.files.find(static_cast<uint16_t>(hashedFile_));
+  if (file == image_.files.end()) return Status(0x6985);
+  const std::optional<FileSignature> signature =
+      SignFile(image_.signingKeyPem, Bytes(file->second.bytes.data(), file->second.bytes.size()));
+  if (!signature) return Status(0x6F00);
+  std::vector<uint8_t> response(signature->begin(), signature->end());
   response.push_back(0x90);
   response.push_back(0x00);
   return response;

@@ -14,6 +14,7 @@
 #include "model/card_snapshot.h"
 #include "sim/card_builders.h"
 #include "sim/sample_cards.h"
+#include "sim/test_pki.h"
 
 namespace velomir::sim {
 
@@ -291,6 +292,15 @@ IccData SampleIcc(uint32_t serial, uint8_t type) {
   return icc;
 }
 
+// The certificate holder reference of a card: the extended serial number
+// of its EF_ICC (bytes 1 to 8).
+KeyIdentifier ExtendedSerialNumber(const CardImage& image) {
+  KeyIdentifier serial{};
+  const FileBytes& icc = image.files.at(0x0002).bytes;
+  std::copy_n(icc.begin() + 1, serial.size(), serial.begin());
+  return serial;
+}
+
 }  // namespace
 
 CardImage SampleDriverCard() {
@@ -342,8 +352,11 @@ CardImage SampleDriverCard() {
   control.periodEnd = control.time - 2 * kMinute;
   put(0x0508, ControlActivityFile(control));
   put(0x0522, DriverConditions());
-  put(0xC100, CertificateFile(0xC100));
-  put(0xC108, CertificateFile(0xC108));
+  // The test chain: a card key of its own under the test member-state CA.
+  put(0xC100, TestCardCertificate(kTestDriverCardKeyPem, ExtendedSerialNumber(image),
+                                  kCardDriver, card.expiryDate));
+  put(0xC108, TestMemberStateCertificate());
+  image.signingKeyPem = kTestDriverCardKeyPem;
   FileBytes download(4);
   PutU32(download, 0, kDriverLastDay - 5 * kDay + 10 * 3600 + 37 * kMinute);
   put(0x050E, download);
@@ -540,8 +553,10 @@ CardImage SampleWorkshopCard() {
   put(0x0522, ConditionsFile(sizeof(WorkshopSlots::EF_Specific_Conditions),
                              {{kWorkshopLastDay - 14 * kDay + 8 * 3600, 1},
                               {kWorkshopLastDay - 14 * kDay + 8 * 3600 + 35 * kMinute, 2}}));
-  put(0xC100, CertificateFile(0xC200));
-  put(0xC108, CertificateFile(0xC208));
+  put(0xC100, TestCardCertificate(kTestWorkshopCardKeyPem, ExtendedSerialNumber(image),
+                                  kCardWorkshop, card.expiryDate));
+  put(0xC108, TestMemberStateCertificate());
+  image.signingKeyPem = kTestWorkshopCardKeyPem;
   FileBytes download(2);
   PutU16(download, 0, 3);  // calibrations since the last download
   put(0x0509, download);

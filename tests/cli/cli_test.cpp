@@ -122,9 +122,14 @@ TEST_F(CliTest, ReadsTheDriverCardOnTheNamedReader) {
                  Path("card.txt")}),
             kExitOk)
       << err_.str();
-  EXPECT_EQ(err_.str(), "");
+  // The sample card's test chain does not verify with the European root.
+  EXPECT_EQ(err_.str(),
+            "Внимание: Сертификат органа выдачи не подтверждён корневым ключом: подписи не "
+            "проверены\n");
   json s = Screen("s.json");
   EXPECT_EQ(s["cardType"], 1);
+  EXPECT_EQ(s["signatures"]["chain"], (json{{"msca", false}, {"card", false}}));
+  EXPECT_EQ(s["signatures"]["files"]["EF_Events_Data"], "unverifiable");
   EXPECT_EQ(s["cardNumber"], "");  // saving off: no number probe
   EXPECT_EQ(s["controls"]["TabControl1"].size(), 6u);
   EXPECT_EQ(s["controls"]["StringGrid8"].size(), 20u);

@@ -1,0 +1,30 @@
+// The card download file (.ddd): a chain of blocks FID (2) ‖ type (1: 00
+// data, 01 signature) ‖ length (2, big-endian) ‖ content. A signed file's
+// signature block follows its data block at once.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ddd/card_download.h"
+
+namespace velomir {
+
+// The file bytes of a download, blocks in the order of its files.
+std::string WriteDddFile(const CardDownload& download);
+
+struct DddContents {
+  CardDownload download;
+  std::vector<std::string> notes;  // blocks skipped, in Russian
+};
+struct DddError {
+  std::string what;  // in Russian, without the file name
+};
+
+// Reads a card download of a driver or workshop card. Blocks of unknown
+// file identifiers are skipped with a note; anything else that is not a
+// well-formed download of such a card is an error.
+std::variant<DddContents, DddError> ParseDddFile(Bytes file);
+
+}  // namespace velomir

@@ -1,0 +1,22 @@
+// The common name of a card download file:
+// C_YYYYMMDD_HHMM_<first initial>_<surname>_<card number>.DDD, the time the
+// download in UTC.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/card_snapshot.h"
+
+namespace velomir {
+
+// From the holder names and the card number of the card type's
+// EF_Identification slot (driver or workshop card). A character that is
+// not a letter, a digit or "-" becomes "_"; an empty part is "_".
+std::string DddFileNameOf(const CardData& data, uint32_t downloadTime);
+
+// The card number of the slot EF_Identification of the card type (bytes 1
+// to 16, up to the first zero byte).
+std::string CardNumberOfIdentification(const CardData& data);
+
+}  // namespace velomir

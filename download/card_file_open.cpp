@@ -1,0 +1,80 @@
+#include "download/card_file_open.h"
+
+#include <memory>
+
+#include "ddd/ddd_file.h"
+#include "download/download_plan.h"
+#include "model/encodings.h"
+
+namespace velomir {
+
+namespace {
+
+// Every block of the largest card (a workshop card's 16 files, each signed
+// file with its 128-byte signature) fits well below this.
+constexpr std::size_t kLargestCardFile = 64 * 1024;
+
+Message FileError(const std::string& path, const std::string& what) {
+  return Message{"Файл карты " + path + ": " + what, "Ошибка", MessageIcon::Error};
+}
+
+void FillSlots(const CardDownload& download, CardData& loaded) {
+  std::optional<DownloadPlan> plan = PlanOf(download.cardType, loaded.snapshot);
+  for (const auto* list : {&plan->masterFiles, &plan->applicationFiles}) {
+    for (const PlanFile& file : *list) {
+      const DownloadedFile* block = download.Find(file.fileId);
+      if (!block) continue;  // a file the card did not give stays zero, as in a download
+      CopyIntoSlot(file, block->bytes.data(), block->bytes.size());
+      if (file.fileId == 0x0520) {
+        loaded.CardNumberText =
+            FixedText(Bytes(block->bytes.data(), block->bytes.size()), 1, 16);
+      }
+    }
+  }
+  loaded.counts.cardType = download.cardType;
+}
+
+}  // namespace
+
+std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const std::string& path,
+                                                            const EuropeanPublicKey& trustRoot,
+                                                            CardData& data, Screen& screen,
+                                                            CardDisplay& display) {
+  auto parsed = ParseDddFile(file);
+  if (const auto* error = std::get_if<DddError>(&parsed)) return FileError(path, error->what);
+  DddContents& contents = std::get<DddContents>(parsed);
+
+  auto loaded = std::make_unique<CardData>();
+  FillSlots(contents.download, *loaded);
+  OpenedCardFile opened;
+  opened.signatures = VerifyCardDownload(contents.download, trustRoot);
+  for (const std::string& note : contents.notes) {
+    opened.notes.push_back(Message{note, "Внимание", MessageIcon::Warning});
+  }
+  opened.download = std::move(contents.download);
+
+  data = *loaded;
+  ResetScreenForRead(screen);
+  screen.visible.Panel3 = false;
+  screen.visible.Panel4 = false;
+  if (data.counts.cardType == kCardDriver) {
+    display.ShowDriverCard();
+  } else {
+    display.ShowWorkshopCard();
+  }
+  return opened;
+}
+
+std::variant<OpenedCardFile, Message> OpenCardDownloadFile(FileSystem& files,
+                                                           const std::string& path,
+                                                           const EuropeanPublicKey& trustRoot,
+                                                           CardData& data, Screen& screen,
+                                                           CardDisplay& display) {
+  const std::optional<std::vector<uint8_t>> bytes = files.ReadWhole(path, kLargestCardFile + 1);
+  if (!bytes) return FileError(path, "не удаётся прочитать файл");
+  if (bytes->size() > kLargestCardFile) return FileError(path, "файл слишком велик для файла карты");
+  return OpenCardDownloadBytes(Bytes(bytes->data(), bytes->size()), path, trustRoot, data, screen,
+                               display);
+}
+
+}  // namespace velomir

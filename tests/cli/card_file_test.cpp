@@ -1,0 +1,168 @@
+// velomir-cli with card download files: read --ddd / --ddd-dir, open FILE,
+// --trust-root.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_app.h"
+#include "ddd/card_download.h"
+#include "model/file_system.h"
+#include "sim/fake_pcsc.h"
+#include "sim/sample_cards.h"
+#include "sim/test_pki.h"
+
+namespace velomir {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using nlohmann::json;
+
+constexpr char kReader[] = "Virtual Tachograph Reader 00 00";
+
+class CardFileCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("velomir-ddd-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const std::vector<uint8_t> root = sim::TestRootKeyFile();
+    Write("root.bin", std::string(root.begin(), root.end()));
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    CliServices services{pcsc_, files_, out_, err_};
+    return RunCli(args, services);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  json Screen(const std::string& name) const { return json::parse(Read(name)); }
+
+  // Reads the card with its .ddd, export and screen.
+  void ReadCard(sim::CardImage image) {
+    pcsc_.InsertCard(kReader, std::move(image));
+    ASSERT_EQ(Run({"read", "--trust-root", Path("root.bin"), "--ddd", Path("card.ddd"),
+                   "--export", Path("read.xls"), "--screen", Path("read.json")}),
+              kExitOk)
+        << err_.str();
+  }
+
+  sim::FakePcsc pcsc_;
+  RealFileSystem files_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+  fs::path dir_;
+};
+
+TEST_F(CardFileCli, OpenOfTheFileShowsWhatTheReadShowed) {
+  for (auto make : {sim::SampleDriverCard, sim::SampleWorkshopCard}) {
+    ReadCard(make());
+    EXPECT_EQ(err_.str(), "");
+    ASSERT_EQ(Run({"open", Path("card.ddd"), "--trust-root", Path("root.bin"), "--export",
+                   Path("open.xls"), "--screen", Path("open.json")}),
+              kExitOk)
+        << err_.str();
+    EXPECT_EQ(err_.str(), "");
+    json read = Screen("read.json"), opened = Screen("open.json");
+    // The reader's state (its list, the card in it, the indicator) is not
+    // the card's; everything else is.
+    for (json* s : {&read, &opened}) {
+      (*s)["controls"].erase("ComboBox2");
+      (*s)["controls"].erase("CardImage");
+      (*s)["controls"]["visible"].erase("LedIcon");
+    }
+    EXPECT_EQ(opened["controls"], read["controls"]);
+    EXPECT_EQ(opened["cardType"], read["cardType"]);
+    EXPECT_EQ(opened["signatures"], read["signatures"]);
+    EXPECT_EQ(read["signatures"]["chain"], (json{{"msca", true}, {"card", true}}));
+    EXPECT_EQ(read["signatures"]["files"].size(), 12u);
+    EXPECT_EQ(read["signatures"]["files"]["EF_Identification"], "valid");
+    EXPECT_EQ(Read("open.xls"), Read("read.xls"));
+    pcsc_.RemoveCard(kReader);
+    fs::remove(Path("card.ddd"));
+  }
+}
+
+TEST_F(CardFileCli, AnAlteredFileOpensWithTheNoticeAndExitZero) {
+  ReadCard(sim::SampleDriverCard());
+  std::string file = Read("card.ddd");
+  file[file.size() - 200] ^= 0x01;  // inside the last signature block (EF_Specific_Conditions)
+  Write("altered.ddd", file);
+  EXPECT_EQ(Run({"open", Path("altered.ddd"), "--trust-root", Path("root.bin"), "--screen",
+                 Path("s.json")}),
+            kExitOk);
+  EXPECT_EQ(err_.str(),
+            "Внимание: Подпись не совпадает с данными, данные изменены: EF_Specific_Conditions\n");
+  const json s = Screen("s.json");
+  EXPECT_EQ(s["signatures"]["files"]["EF_Specific_Conditions"], "invalid");
+  EXPECT_EQ(s["signatures"]["files"]["EF_Places"], "valid");
+  EXPECT_TRUE(s["messages"].empty());
+}
+
+TEST_F(CardFileCli, ATruncatedFileGivesTheMessageAndNoView) {
+  ReadCard(sim::SampleDriverCard());
+  const std::string file = Read("card.ddd");
+  Write("short.ddd", file.substr(0, file.size() / 2));
+  EXPECT_EQ(Run({"open", Path("short.ddd"), "--screen", Path("s.json")}), kExitFailure);
+  EXPECT_THAT(err_.str(), HasSubstr("Ошибка: Файл карты " + Path("short.ddd") + ": "));
+  EXPECT_THAT(err_.str(), HasSubstr("выходит за конец файла"));
+  const json s = Screen("s.json");
+  EXPECT_TRUE(s["controls"]["TabControl1"].empty());
+  EXPECT_FALSE(s["controls"]["visible"]["Panel3"]);
+  EXPECT_FALSE(s.contains("signatures"));
+}
+
+TEST_F(CardFileCli, AnExistingFileIsNeverOverwritten) {
+  Write("card.ddd", "keep");
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  EXPECT_EQ(Run({"read", "--ddd", Path("card.ddd")}), kExitFailure);
+  EXPECT_THAT(err_.str(), HasSubstr("Файл уже существует, он не перезаписан: " + Path("card.ddd")));
+  EXPECT_EQ(Read("card.ddd"), "keep");
+}
+
+TEST_F(CardFileCli, DddDirNamesTheFileByTheConvention) {
+  pcsc_.InsertCard(kReader, sim::SampleWorkshopCard());
+  ASSERT_EQ(Run({"read", "--trust-root", Path("root.bin"), "--ddd-dir", Path("out")}), kExitOk)
+      << err_.str();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(Path("out"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_THAT(names[0], ::testing::MatchesRegex("C_[0-9]{8}_[0-9]{4}_А_Кузнецов_RUM0000000318400\\.DDD"));
+}
+
+TEST_F(CardFileCli, UnusableTrustRootAndCardTypesWithoutCardFiles) {
+  Write("bad.bin", std::string(143, 'k'));
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  EXPECT_EQ(Run({"read", "--trust-root", Path("bad.bin")}), kExitFailure);
+  EXPECT_THAT(err_.str(), HasSubstr("Файл ключа доверия " + Path("bad.bin")));
+  pcsc_.RemoveCard(kReader);
+  pcsc_.InsertCard(kReader, sim::SampleControlCard());
+  EXPECT_EQ(Run({"read", "--ddd", Path("c.ddd")}), kExitFailure);
+  EXPECT_THAT(err_.str(), HasSubstr("только для карт водителя и мастерской"));
+  EXPECT_FALSE(fs::exists(Path("c.ddd")));
+  EXPECT_EQ(Run({"read", "--ddd", "a", "--ddd-dir", "b"}), kExitUsage);
+}
+
+}  // namespace
+}  // namespace velomir

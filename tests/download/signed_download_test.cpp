@@ -1,0 +1,181 @@
+// The signed download of driver and workshop cards: the commands each
+// signed file adds, the card download it yields, and its file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ddd/ddd_file.h"
+#include "download/card_file_open.h"
+#include "download_rig.h"
+#include "sim/sample_cards.h"
+#include "sim/test_pki.h"
+
+namespace velomir::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using Apdu = std::vector<uint8_t>;
+const Apdu kHash = {0x80, 0x2A, 0x90, 0x00};
+const Apdu kSign = {0x00, 0x2A, 0x9E, 0x9A, 0x80};
+
+EuropeanPublicKey TestRoot() {
+  const std::vector<uint8_t> file = sim::TestRootKeyFile();
+  return *ParseEuropeanPublicKey(Bytes(file.data(), file.size()));
+}
+
+struct Sample {
+  const char* name;
+  sim::CardImage (*make)();
+  uint8_t cardType;
+};
+const Sample kSamples[] = {{"driver", sim::SampleDriverCard, kCardDriver},
+                           {"workshop", sim::SampleWorkshopCard, kCardWorkshop}};
+
+TEST(SignedDownload, EverySignedFileIsHashedReadAndSigned) {
+  for (const Sample& sample : kSamples) {
+    SCOPED_TRACE(sample.name);
+    Rig rig;
+    rig.workflow.SetTrustRoot(TestRoot());
+    const sim::CardImage image = sample.make();
+    rig.Insert(image);
+    rig.workflow.ReadCommand();
+    ASSERT_THAT(rig.messages.shown, IsEmpty());
+
+    // The blocks are the card's files byte for byte, each signed file with a
+    // signature; the certificates and the master files without.
+    const CardDownload& download = rig.workflow.cardDownload();
+    ASSERT_EQ(download.files.size(), image.files.size());
+    for (const DownloadedFile& file : download.files) {
+      EXPECT_EQ(file.bytes, image.files.at(file.fileId).bytes) << std::hex << file.fileId;
+      EXPECT_EQ(file.signature.has_value(), CarriesSignature(file.fileId)) << file.fileId;
+    }
+    ASSERT_TRUE(rig.workflow.signatures());
+    EXPECT_TRUE(rig.workflow.signatures()->AllValid());
+    EXPECT_EQ(rig.workflow.signatures()->files.size(), 12u);
+
+    // Per signed file: SELECT, PERFORM HASH, the whole file read (its own
+    // SELECT first), PSO: COMPUTE DIGITAL SIGNATURE.
+    const auto& log = rig.pcsc.log();
+    std::size_t hashes = 0, signatures = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      if (log[i].command == kHash) {
+        ++hashes;
+        ASSERT_GE(i, 1u);
+        EXPECT_EQ(log[i - 1].command[1], 0xA4);
+        EXPECT_EQ(log[i + 1].command, log[i - 1].command);  // the read's SELECT
+        EXPECT_EQ(log[i].response, (Apdu{0x90, 0x00}));
+      }
+      if (log[i].command == kSign) {
+        ++signatures;
+        EXPECT_EQ(log[i - 1].command[1], 0xB0);
+        EXPECT_EQ(log[i].response.size(), 130u);
+      }
+    }
+    EXPECT_EQ(hashes, 12u);
+    EXPECT_EQ(signatures, 12u);
+  }
+}
+
+TEST(SignedDownload, ACardThatRefusesToSignStillGivesItsData) {
+  Rig rig;
+  sim::CardImage image = sim::SampleDriverCard();
+  image.signingKeyPem.clear();
+  rig.Insert(image);
+  rig.workflow.ReadCommand();
+  EXPECT_THAT(rig.messages.shown, IsEmpty());
+  EXPECT_THAT(rig.events, ElementsAre("show window", "show window", "hide window", "display driver"));
+  const CardDownload& download = rig.workflow.cardDownload();
+  EXPECT_EQ(download.files.size(), 16u);
+  for (const auto& file : download.files) EXPECT_FALSE(file.signature);
+  ASSERT_TRUE(rig.workflow.signatures());
+  EXPECT_EQ(rig.workflow.signatures()->FilesWith(FileVerdict::Unsigned).size(), 12u);
+}
+
+TEST(SignedDownload, ControlCardsAreNotSignedDownloads) {
+  Rig rig;
+  rig.Insert(sim::SampleControlCard());
+  rig.workflow.ReadCommand();
+  EXPECT_FALSE(rig.workflow.signatures());
+  for (const auto& apdu : rig.pcsc.log()) EXPECT_NE(apdu.command, kHash);
+}
+
+TEST(CardFileStore, WritesIntoTheCardFolderAndNeverOverAFile) {
+  Rig rig;
+  rig.settings.saveCardFile = true;
+  rig.workflow.clock = [] { return 1797325500u; };  // 15.12.2026 09:05 UTC
+  rig.workflow.SetTrustRoot(TestRoot());
+  rig.Insert(sim::SampleDriverCard());
+  rig.workflow.ReadCommand();
+  const std::string path = "/upload/RUD0000017543200/C_20261215_0905_С_Петров_RUD0000017543200.DDD";
+  EXPECT_EQ(rig.workflow.storedCardFile(), path);
+  ASSERT_EQ(rig.files.files.count(path), 1u);
+  const std::vector<uint8_t>& written = rig.files.files.at(path);
+  EXPECT_EQ(std::string(written.begin(), written.end()), WriteDddFile(rig.workflow.cardDownload()));
+  EXPECT_THAT(rig.messages.shown, IsEmpty());
+
+  // A second read in the same minute keeps the first file.
+  rig.workflow.ReadCommand();
+  EXPECT_EQ(rig.workflow.storedCardFile(),
+            "/upload/RUD0000017543200/C_20261215_0905_С_Петров_RUD0000017543200_2.DDD");
+  EXPECT_EQ(rig.files.files.at(path), written);
+}
+
+TEST(CardFileStore, AFolderThatCannotBeMadeGivesTheMessage) {
+  Rig rig;
+  rig.settings.saveCardFile = true;
+  rig.settings.uploadFolder = "/missing";
+  rig.Insert(sim::SampleWorkshopCard());
+  rig.workflow.ReadCommand();
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_THAT(rig.messages.shown[0].text, ::testing::StartsWith("Невозможно создать файл: /missing/RUM0000000318400/C_"));
+  EXPECT_EQ(rig.workflow.storedCardFile(), "");
+}
+
+// Opening the file gives the card data of the read.
+TEST(CardFileOpen, FillsTheSlotsAsTheReadDid) {
+  for (const Sample& sample : kSamples) {
+    SCOPED_TRACE(sample.name);
+    Rig rig;
+    rig.settings.saveToDisk = true;
+    rig.Insert(sample.make());
+    rig.workflow.ReadCommand();
+    const std::string file = WriteDddFile(rig.workflow.cardDownload());
+
+    CardData opened;
+    Screen screen = NewScreen();
+    EventLog events;
+    RecordingDisplay display(events);
+    auto result = OpenCardDownloadBytes(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
+                                        "card.ddd", TestRoot(), opened, screen, display);
+    ASSERT_TRUE(std::holds_alternative<OpenedCardFile>(result));
+    EXPECT_TRUE(std::get<OpenedCardFile>(result).signatures.AllValid());
+    EXPECT_EQ(std::memcmp(&opened.snapshot, &rig.data.snapshot, sizeof opened.snapshot), 0);
+    EXPECT_EQ(opened.CardNumberText, rig.data.CardNumberText);
+    EXPECT_EQ(opened.counts.cardType, sample.cardType);
+  }
+}
+
+TEST(CardFileOpen, AMalformedFileChangesNothing) {
+  CardData data;
+  data.counts.cardType = 7;
+  Screen screen = NewScreen();
+  screen.Edit2.text = "kept";
+  EventLog events;
+  RecordingDisplay display(events);
+  const uint8_t truncated[] = {0x00, 0x02, 0x00, 0x00, 0x19, 0x01};
+  auto result = OpenCardDownloadBytes(Bytes(truncated, sizeof truncated), "/tmp/x.ddd",
+                                      EuropeanRootKey(), data, screen, display);
+  ASSERT_TRUE(std::holds_alternative<Message>(result));
+  EXPECT_THAT(std::get<Message>(result).text,
+              ::testing::StartsWith("Файл карты /tmp/x.ddd: блок файла 0002 длиной 25 байт выходит"));
+  EXPECT_EQ(std::get<Message>(result).title, "Ошибка");
+  EXPECT_EQ(data.counts.cardType, 7);
+  EXPECT_EQ(screen.Edit2.text, "kept");
+  EXPECT_THAT(events, IsEmpty());
+}
+
+}  // namespace
+}  // namespace velomir::test

@@ -320,7 +320,8 @@ int RunRead(const Options& o, CliServices& services) {
   return Finish(s, services, o, ok);
 }
 
-// A card download file (.ddd) when the path is not a folder of raw files.
+// A card download file (.ddd): a regular file; anything else is taken for
+// a folder of raw files.
 int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
   const std::optional<EuropeanPublicKey> root = TrustRoot(o, s, services);
   if (!root) return Finish(s, services, o, false);
@@ -340,7 +341,7 @@ int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
 int RunOpen(const Options& o, CliServices& services) {
   Session s(services.err);
   std::error_code error;
-  if (!std::filesystem::is_directory(o.folder, error)) return RunOpenCardFile(o, services, s);
+  if (std::filesystem::is_regular_file(o.folder, error)) return RunOpenCardFile(o, services, s);
   if (o.trustRoot && !TrustRoot(o, s, services)) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);
   std::optional<Message> failure = OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);

@@ -1,13 +1,16 @@
 // velomir-samples OUTDIR: writes the four sample cards as card-image folders
 // (OUTDIR/driver, OUTDIR/workshop, OUTDIR/control, OUTDIR/company) for
-// velomir-vcard and the demo.
+// velomir-vcard and the demo, and the root key of their TEST certificate
+// chain as OUTDIR/test_root_key.bin (for --trust-root).
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "sim/sample_cards.h"
+#include "sim/test_pki.h"
 
 namespace {
 
@@ -42,6 +45,14 @@ int main(int argc, char** argv) {
       std::cerr << "velomir-samples: cannot write " << folder << '\n';
       return 1;
     }
+  }
+  const std::vector<uint8_t> root = velomir::sim::TestRootKeyFile();
+  std::ofstream key(out + "/test_root_key.bin", std::ios::binary | std::ios::trunc);
+  key.write(reinterpret_cast<const char*>(root.data()), static_cast<std::streamsize>(root.size()));
+  key.close();
+  if (!key) {
+    std::cerr << "velomir-samples: cannot write " << out << "/test_root_key.bin\n";
+    return 1;
   }
   return 0;
 }

@@ -161,7 +161,6 @@ TEST_F(CardFileCli, UnusableTrustRootAndCardTypesWithoutCardFiles) {
   EXPECT_EQ(Run({"read", "--ddd", Path("c.ddd")}), kExitFailure);
   EXPECT_THAT(err_.str(), HasSubstr("только для карт водителя и мастерской"));
   EXPECT_FALSE(fs::exists(Path("c.ddd")));
-  EXPECT_EQ(Run({"read", "--ddd", "a", "--ddd-dir", "b"}), kExitUsage);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 
 #include "card/system_pcsc.h"
 #include "cli/cli_app.h"
+#include "ddd/ddd_file.h"
+#include "ddd/verification.h"
+#include "sim/test_pki.h"
 #include "model/file_names.h"
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
@@ -146,13 +149,75 @@ TEST_F(CliEndToEnd, EveryCardTypeReadsLikeTheInProcessRead) {
     const auto saved = FolderFiles(raw / number);
     if (card.rawFiles) {
       EXPECT_EQ(saved.size(), 16u);
-      EXPECT_EQ(saved, FolderFiles(imageDir));
+      auto cardFiles = FolderFiles(imageDir);
+      cardFiles.erase(sim::kSigningKeyFileName);  // the virtual card's key, not a card file
+      EXPECT_EQ(saved, cardFiles);
     } else {
       EXPECT_TRUE(saved.empty());
     }
     fs::remove(dir / "real.xls");
     fs::remove(dir / "inproc.xls");
     fs::remove_all(dir / "inproc-raw");
+    EXPECT_EQ(vcard.Stop(), 0);
+    EXPECT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
+  }
+}
+
+// The signed download through the real stack: the card download file
+// verifies with the test root, holds the card's files byte for byte, and
+// opens to what the read showed.
+TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
+  const std::vector<uint8_t> root = sim::TestRootKeyFile();
+  std::ofstream(dir / "root.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(root.data()), static_cast<std::streamsize>(root.size()));
+  for (auto make : {sim::SampleDriverCard, sim::SampleWorkshopCard}) {
+    const sim::CardImage image = make();
+    const fs::path imageDir = dir / "card";
+    fs::create_directories(imageDir);
+    ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
+    VcardProcess vcard(imageDir.string(), {});
+    ASSERT_TRUE(vcard.started());
+    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    const std::string trust = " --trust-root " + (dir / "root.bin").string();
+    const CliRun run = RunCliProcess(
+        "read --reader '" + access.SelectedReaderName() + "'" + trust + " --ddd " +
+            (dir / "card.ddd").string() + " --export " + (dir / "read.xls").string() +
+            " --screen " + (dir / "read.json").string(),
+        dir / "err.txt");
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const std::string file = ReadFile(dir / "card.ddd");
+    const auto parsed = ParseDddFile(
+        Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
+    const CardDownload& download = std::get<DddContents>(parsed).download;
+    EXPECT_EQ(download.files.size(), image.files.size());
+    for (const DownloadedFile& f : download.files) {
+      EXPECT_EQ(f.bytes, image.files.at(f.fileId).bytes) << std::hex << f.fileId;
+    }
+    EXPECT_TRUE(VerifyCardDownload(download, *ParseEuropeanPublicKey(
+                                                 Bytes(root.data(), root.size())))
+                    .AllValid());
+
+    const CliRun open = RunCliProcess("open " + (dir / "card.ddd").string() + trust +
+                                          " --export " + (dir / "open.xls").string() +
+                                          " --screen " + (dir / "open.json").string(),
+                                      dir / "err.txt");
+    EXPECT_EQ(open.status, kExitOk) << open.err;
+    json read = json::parse(ReadFile(dir / "read.json"));
+    json opened = json::parse(ReadFile(dir / "open.json"));
+    for (json* s : {&read, &opened}) {  // the reader's state is not the card's
+      (*s)["controls"].erase("ComboBox2");
+      (*s)["controls"].erase("CardImage");
+      (*s)["controls"]["visible"].erase("LedIcon");
+    }
+    EXPECT_EQ(opened["controls"], read["controls"]);
+    EXPECT_EQ(opened["signatures"], read["signatures"]);
+    EXPECT_EQ(read["signatures"]["chain"], (json{{"msca", true}, {"card", true}}));
+    EXPECT_EQ(ReadFile(dir / "open.xls"), ReadFile(dir / "read.xls"));
+    for (const char* name : {"card.ddd", "read.xls", "open.xls"}) fs::remove(dir / name);
+    fs::remove_all(imageDir);
     EXPECT_EQ(vcard.Stop(), 0);
     EXPECT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
   }

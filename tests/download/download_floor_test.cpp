@@ -53,6 +53,16 @@ void ReadWhole(Rig& rig, const sim::CardImage& image) {
 // Probes included. The size of EF_Application_Identification follows from
 // its first byte; its first chunk asks for a driver card's 10 bytes, so a
 // card of another type needs one READ more for it than the floor.
+// The signed download of a driver or workshop card adds, per signed file
+// (12 on either type), its SELECT, PERFORM HASH OF FILE and PSO: COMPUTE
+// DIGITAL SIGNATURE, and reads the files the probes kept (SELECT and one
+// READ BINARY each: EF_Application_Identification, and EF_Identification
+// when saving probes the card number) again after their hash.
+std::size_t SignedStepApdus(uint8_t cardType, bool saveToDisk) {
+  if (cardType != kCardDriver && cardType != kCardWorkshop) return 0;
+  return 12 * 3 + 2 * (saveToDisk ? 2 : 1);
+}
+
 TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
   struct Case {
     const char* name;
@@ -79,8 +89,8 @@ TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
       rig.workflow.ReadCommand();
       EXPECT_EQ(rig.data.counts.cardType, c.cardType);
       EXPECT_THAT(rig.events, ::testing::Contains("hide window"));
-      EXPECT_EQ(rig.pcsc.log().size(),
-                sim::FloorApdus(image, PlanFiles(c.cardType)) + c.overFloor);
+      EXPECT_EQ(rig.pcsc.log().size(), sim::FloorApdus(image, PlanFiles(c.cardType)) +
+                                           c.overFloor + SignedStepApdus(c.cardType, c.saveToDisk));
     }
   }
 }

@@ -44,7 +44,9 @@ class NoFiles : public FileSystem {
   WriteResult ReplaceAtomically(const std::string&, const std::string&) override {
     return WriteResult::CannotCreate;
   }
+  std::unique_ptr<StagedFiles> StageFiles(const std::string&) override { return nullptr; }
   bool Exists(const std::string&) override { return false; }
+  EntryKind KindOf(const std::string&) override { return EntryKind::None; }
   std::optional<std::vector<uint8_t>> ReadWhole(const std::string&, std::size_t) override {
     return std::nullopt;
   }

@@ -259,6 +259,9 @@ bool WriteCardFile(const Options& o, ReadWorkflow& workflow, Session& s,
     case WriteResult::WriteFailed:
       s.messages.Show(ErrorMessage("Ошибка записи в файл: " + *o.dddFile));
       return false;
+    case WriteResult::ReadOnly:
+      s.messages.Show(ErrorMessage("Файл доступен только для чтения: " + *o.dddFile));
+      return false;
   }
   return false;
 }

@@ -72,6 +72,10 @@ std::string ReadWorkflow::StoreCardFile(const std::string& folder) {
       case WriteResult::WriteFailed:
         messages_.Show(Message{"Ошибка записи в файл: " + path, "Ошибка", MessageIcon::Error});
         return "";
+      case WriteResult::ReadOnly:
+        messages_.Show(
+            Message{"Файл доступен только для чтения: " + path, "Ошибка", MessageIcon::Error});
+        return "";
     }
   }
   messages_.Show(Message{"Файл карты не сохранён: в папке уже есть файлы с именем " + name,

@@ -250,7 +250,10 @@ TEST_F(CliTest, AReadOnlyExportIsRefusedWithItsName) {
   { std::ofstream(path) << "kept"; }
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(Run({"read", "--export", path}), kExitFailure);
-  EXPECT_EQ(err_.str(), "Ошибка: Файл доступен только для чтения: " + path + "\n");
+  // After the notice that the sample's test chain does not verify.
+  EXPECT_EQ(err_.str(),
+            "Внимание: Сертификат органа выдачи не подтверждён корневым ключом: подписи не "
+            "проверены\nОшибка: Файл доступен только для чтения: " + path + "\n");
   EXPECT_EQ(ReadFile(path), "kept");
 }
 

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
-#include "analysis/analysis.h"
 #include "export/tsv_export.h"
 #include "fuzz/card_slots.h"
 #include "views/card_views.h"
@@ -135,19 +134,18 @@ void ClickRecordList(Screen& screen, const CardData& data, const UserChoices& ch
   StringGrid9Click(screen, 0, 0);
 }
 
-// The analysis of any activity file: no day holds more than its 24 hours,
-// and every infringement ends after it starts.
-void Analyse(const CardData& data) {
-  for (const bool noCardAsUnknown : {false, true}) {
-    analysis::AnalysisSettings settings;
-    settings.noCardAsUnknown = noCardAsUnknown;
-    const std::optional<analysis::CardAnalysis> result = analysis::AnalyseCard(data, settings);
-    Require(result.has_value());
-    for (const analysis::DayTotals& d : result->days) {
-      Require(d.driving + d.work + d.availability + d.rest + d.nocard <= 1440);
-    }
-    for (const analysis::Infringement& i : result->infringements) Require(i.start <= i.end);
+// The analysis of any activity file, with no-card time as rest or as
+// unknown: no day holds more than its 24 hours, and every infringement ends
+// after it starts.
+void Analyse(const CardData& data, bool noCardAsUnknown) {
+  analysis::AnalysisSettings settings;
+  settings.noCardAsUnknown = noCardAsUnknown;
+  const std::optional<analysis::CardAnalysis> result = analysis::AnalyseCard(data, settings);
+  Require(result.has_value());
+  for (const analysis::DayTotals& d : result->days) {
+    Require(d.driving + d.work + d.availability + d.rest + d.nocard <= 1440);
   }
+  for (const analysis::Infringement& i : result->infringements) Require(i.start <= i.end);
 }
 
 // The snapshot is 110 kB: one for the process, cleared for every input.
@@ -173,7 +171,7 @@ void ExerciseCard(CardData& data, const UserChoices& choices) {
   ChooseTab(screen, data, choices);
   ClickRecordList(screen, data, choices);
   const uint8_t type = data.counts.cardType;
-  if (type == kCardDriver || type == kCardWorkshop) Analyse(data);
+  if (type == kCardDriver || type == kCardWorkshop) Analyse(data, (choices.filter & 0x80) != 0);
 }
 
 void ExportCard(CardData& data) {

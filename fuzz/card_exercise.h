@@ -14,7 +14,9 @@ namespace velomir::fuzz {
 
 // The user's steps after the display, one byte each: which filter list
 // and which of its entries, which tab, which row of the record list. Each
-// byte is taken modulo the choices there are, so every value means one.
+// byte is taken modulo the choices there are, so every value means one;
+// the top bit of the filter byte also chooses whether the analysis counts
+// time without a card as rest or as unknown.
 struct UserChoices {
   uint8_t filter = 0;
   uint8_t entry = 0;

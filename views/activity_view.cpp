@@ -12,8 +12,18 @@ using records::CardActivityDailyRecord;
 
 const char* const kActivityTexts[] = {"Отдых", "Готовность", "Работа", "Управление"};
 
+// "HH:MM" of the minute of the change, as "%.2d:%.2d" gives it: a change
+// holds at most 2047 minutes, so the hours have two digits. The day list of
+// a full card writes this text thousands of times.
+std::string ChangeTime(int minute) {
+  const int hours = minute / 60;
+  const int minutes = minute % 60;
+  return {static_cast<char>('0' + hours / 10), static_cast<char>('0' + hours % 10), ':',
+          static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10)};
+}
+
 void WriteChangeRow(Grid& grid, int row, const ActivityChangeInfo& change) {
-  grid.SetCell(0, row, Format("%.2d:%.2d", change.minute / 60, change.minute % 60));
+  grid.SetCell(0, row, ChangeTime(change.minute));
   grid.SetCell(1, row, kActivityTexts[static_cast<int>(change.activity)]);
   grid.SetCell(2, row, change.crew ? "2" : "1");
   grid.SetCell(3, row, change.coDriverSlot ? "Соводитель" : "Водитель");
@@ -69,8 +79,9 @@ void ShowActivityRecord(Screen& screen, const std::vector<CardActivityDailyRecor
   const CardActivityDailyRecord& record = days[index];
   screen.Edit10 = Format("%d км", record.distance);
   const int changes = static_cast<int>(record.changes.size());
-  for (int i = 0; i < changes; ++i) WriteChangeRow(grid, i + 1, record.changes[i]);
+  // The rows are made once, at their number, before they are written.
   grid.SetRowCount(changes + 2);
+  for (int i = 0; i < changes; ++i) WriteChangeRow(grid, i + 1, record.changes[i]);
 }
 
 // One day: the heads are walked to find it, and only its changes are read.

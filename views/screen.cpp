@@ -9,18 +9,13 @@ const std::string kEmpty;
 }
 
 const std::string& Grid::Cell(int col, int row) const {
-  if (col < 0 || col >= colCount_ || row < 0 ||
-      row >= static_cast<int>(rows_.size())) {
-    return kEmpty;
-  }
-  return rows_[row][col].text;
+  if (col < 0 || col >= colCount_ || row < 0 || row >= StoredRows()) return kEmpty;
+  return cells_[static_cast<std::size_t>(row) * colCount_ + col].text;
 }
 
 bool Grid::IsCardText(int col, int row) const {
-  if (col < 0 || col >= colCount_ || row < 0 || row >= static_cast<int>(rows_.size())) {
-    return false;
-  }
-  return rows_[row][col].fromCard;
+  if (col < 0 || col >= colCount_ || row < 0 || row >= StoredRows()) return false;
+  return cells_[static_cast<std::size_t>(row) * colCount_ + col].fromCard;
 }
 
 void Grid::SetCell(int col, int row, std::string text) {
@@ -33,23 +28,23 @@ void Grid::SetCell(int col, int row, CardText text) {
 
 void Grid::Store(int col, int row, std::string text, bool fromCard) {
   if (col < 0 || col >= colCount_ || row < 0) return;
-  if (row >= static_cast<int>(rows_.size())) {
-    rows_.resize(row + 1, std::vector<Cell_>(colCount_));
-  }
-  rows_[row][col] = Cell_{std::move(text), fromCard};
+  if (row >= StoredRows()) cells_.resize((static_cast<std::size_t>(row) + 1) * colCount_);
+  Cell_& cell = cells_[static_cast<std::size_t>(row) * colCount_ + col];
+  cell.text = std::move(text);
+  cell.fromCard = fromCard;
 }
 
 void Grid::EmptyFrom(int row) {
   if (row < 0) row = 0;
-  for (int r = row; r < static_cast<int>(rows_.size()); ++r) {
-    for (Cell_& cell : rows_[r]) cell = Cell_{};
+  for (std::size_t i = static_cast<std::size_t>(row) * colCount_; i < cells_.size(); ++i) {
+    cells_[i] = Cell_{};
   }
 }
 
 void Grid::SetRowCount(int rows) {
   if (rows < 1) rows = 1;
   rowCount_ = rows;
-  rows_.resize(rows, std::vector<Cell_>(colCount_));
+  cells_.resize(static_cast<std::size_t>(rows) * colCount_);
 }
 
 std::string ComboBox::CurrentText() const {

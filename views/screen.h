@@ -13,7 +13,7 @@ namespace velomir {
 // A string grid: rows of cell texts (UTF-8) and a row count.
 class Grid {
  public:
-  Grid(int columns, int rows) : colCount_(columns) { SetRowCount(rows); }
+  Grid(int columns, int rows) : colCount_(columns < 1 ? 1 : columns) { SetRowCount(rows); }
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }
@@ -42,9 +42,13 @@ class Grid {
   };
   void Store(int col, int row, std::string text, bool fromCard);
 
+  int StoredRows() const { return static_cast<int>(cells_.size()) / colCount_; }
+
   int colCount_;
   int rowCount_ = 0;
-  std::vector<std::vector<Cell_>> rows_;
+  // The stored rows one after another, colCount_ cells each: one allocation
+  // for the grid rather than one per row.
+  std::vector<Cell_> cells_;
 };
 
 struct ComboBox {

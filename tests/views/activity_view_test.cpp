@@ -57,7 +57,8 @@ TEST_F(ActivityViewTest, ListsEveryStoredDayNewestFirstWithTheTotal) {
 TEST_F(ActivityViewTest, ChangeRowsShowTimeActivityCrewSlotAndCard) {
   DailyRecord record{kMonday, 0, 42, {ActivityChange(0, 0, 0, 0, 0), ActivityChange(1, 1, 1, 1, 61),
                                       ActivityChange(0, 1, 0, 2, 720),
-                                      ActivityChange(1, 0, 1, 3, 1439)}};
+                                      ActivityChange(1, 0, 1, 3, 1439),
+                                      ActivityChange(0, 0, 0, 1, 2047)}};
   Store(500, 0, {record});
   ListDays();
   Show("13.05.2024");
@@ -67,8 +68,10 @@ TEST_F(ActivityViewTest, ChangeRowsShowTimeActivityCrewSlotAndCard) {
   EXPECT_EQ(Row(g, 2), (Cells{"01:01", "Готовность", "2", "Соводитель", "-"}));
   EXPECT_EQ(Row(g, 3), (Cells{"12:00", "Работа", "2", "Водитель", "+"}));
   EXPECT_EQ(Row(g, 4), (Cells{"23:59", "Управление", "1", "Соводитель", "-"}));
-  EXPECT_EQ(g.RowCount(), 6);
-  EXPECT_TRUE(test::RowIsEmpty(g, 5));
+  // The eleven bits of a change's minute reach past the day.
+  EXPECT_EQ(Row(g, 5), (Cells{"34:07", "Готовность", "1", "Водитель", "+"}));
+  EXPECT_EQ(g.RowCount(), 7);
+  EXPECT_TRUE(test::RowIsEmpty(g, 6));
 }
 
 // Lengths 14, 16 and 18 from position 80 of a 100-byte area: the second

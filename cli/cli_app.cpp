@@ -39,7 +39,8 @@ const char kHelp[] =
     "  --save-raw DIR    save every file of a driver or workshop card under DIR/<card number>/\n"
     "  --ddd FILE        write the card download file (.ddd) of a driver or workshop card\n"
     "  --ddd-dir DIR     the same into DIR, named C_YYYYMMDD_HHMM_<initial>_<surname>_<number>.DDD\n"
-    "  --trust-root FILE verify signatures with this root key (144 bytes) for the built-in one\n"
+    "  --trust-root FILE verify signatures with this root key (144 bytes) for the built-in one,\n"
+    "                    or gen2 signatures with this gen2 root certificate; once for each\n"
     "  --export FILE     write the export: a workbook when FILE ends in .xlsx,\n"
     "                    else the tab-separated text\n"
     "  --screen FILE     write the screen model as JSON\n"
@@ -68,7 +69,7 @@ struct Options {
   std::optional<std::string> screenFile;
   std::optional<std::string> dddFile;
   std::optional<std::string> dddDir;
-  std::optional<std::string> trustRoot;
+  std::vector<std::string> trustRoots;  // --trust-root, once for each generation
 };
 
 // The options, or the usage error that names what was wrong.
@@ -114,7 +115,9 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     } else if (flag == "--ddd-dir" && o.command == "read") {
       target = &o.dddDir;
     } else if (flag == "--trust-root") {
-      target = &o.trustRoot;
+      if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
+      o.trustRoots.push_back(args[i + 1]);
+      continue;
     } else if (IsOption(flag)) {
       return UsageError("unknown option for " + o.command + ": " + flag);
     } else {
@@ -215,19 +218,29 @@ const Message kContextFailure{
     "Не удалось получить контекст менеджера ресурсов \nприложение будет закрыто",
     "Критическая ошибка", MessageIcon::Error};
 
-// The trust root of the verification: the built-in European root key, or
-// the key file of --trust-root (the same 144-byte layout).
-std::optional<EuropeanPublicKey> TrustRoot(const Options& o, Session& s, CliServices& services) {
-  if (!o.trustRoot) return EuropeanRootKey();
-  const auto bytes = services.files.ReadWhole(*o.trustRoot, kEuropeanKeyFileSize + 1);
-  std::optional<EuropeanPublicKey> key;
-  if (bytes) key = ParseEuropeanPublicKey(Bytes(bytes->data(), bytes->size()));
-  if (!key) {
-    s.messages.Show(ErrorMessage("Файл ключа доверия " + *o.trustRoot +
-                                 " не является открытым ключом из 144 байт "
-                                 "(идентификатор, модуль, экспонента)"));
+// The trust roots of the verification: the built-in European root key and
+// no gen2 root, or what --trust-root gives: a gen1 key file (the 144-byte
+// layout) in place of the built-in key, a gen2 root certificate (a
+// card-verifiable certificate, self-signed) for the gen2 files.
+std::optional<TrustRoots> TrustRoot(const Options& o, Session& s, CliServices& services) {
+  constexpr std::size_t kLargestRootFile = 1024;
+  TrustRoots roots;
+  for (const std::string& path : o.trustRoots) {
+    const auto bytes = services.files.ReadWhole(path, kLargestRootFile);
+    const Bytes file = bytes ? Bytes(bytes->data(), bytes->size()) : Bytes();
+    if (std::optional<EuropeanPublicKey> key = ParseEuropeanPublicKey(file)) {
+      roots.gen1 = *key;
+    } else if (std::optional<CvCertificate> root = ParseG2RootCertificate(file)) {
+      roots.gen2 = std::move(root);
+    } else {
+      s.messages.Show(ErrorMessage("Файл ключа доверия " + path +
+                                   " не является открытым ключом из 144 байт "
+                                   "(идентификатор, модуль, экспонента) или корневым "
+                                   "сертификатом второго поколения"));
+      return std::nullopt;
+    }
   }
-  return key;
+  return roots;
 }
 
 // The verification notices go to the error stream only: the messages of
@@ -291,7 +304,7 @@ int RunRead(const Options& o, CliServices& services) {
     // when it does not exist yet (one level, as the window's chooser gives).
     services.files.CreateDirectory(*o.saveRaw);
   }
-  const std::optional<EuropeanPublicKey> root = TrustRoot(o, s, services);
+  const std::optional<TrustRoots> root = TrustRoot(o, s, services);
   if (!root) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);
   TrackingDisplay display(views);
@@ -326,7 +339,7 @@ int RunRead(const Options& o, CliServices& services) {
 // A card download file (.ddd): a regular file; anything else is taken for
 // a folder of raw files.
 int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
-  const std::optional<EuropeanPublicKey> root = TrustRoot(o, s, services);
+  const std::optional<TrustRoots> root = TrustRoot(o, s, services);
   if (!root) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);
   auto opened = OpenCardDownloadFile(services.files, o.folder, *root, *s.data, s.screen, views);
@@ -345,7 +358,7 @@ int RunOpen(const Options& o, CliServices& services) {
   Session s(services.err);
   std::error_code error;
   if (std::filesystem::is_regular_file(o.folder, error)) return RunOpenCardFile(o, services, s);
-  if (o.trustRoot && !TrustRoot(o, s, services)) return Finish(s, services, o, false);
+  if (!o.trustRoots.empty() && !TrustRoot(o, s, services)) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);
   std::optional<Message> failure = OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);
   if (failure) s.messages.Show(*failure);

@@ -81,11 +81,24 @@ json ControlsJson(const Screen& s) {
   return c;
 }
 
+// The gen2 part: "root" tells whether a gen2 root was trusted at all.
+json G2SignaturesJson(const G2SignatureReport& report) {
+  json files = json::object();
+  for (const G2FileCheck& file : report.files) {
+    files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
+  }
+  return json{{"chain",
+               {{"root", report.rootGiven}, {"msca", report.msca.valid}, {"card", report.card.valid}}},
+              {"files", std::move(files)}};
+}
+
 json SignaturesJson(const SignatureReport& report) {
   json files = json::object();
   for (const FileCheck& file : report.files) files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
-  return json{{"chain", {{"msca", report.msca.valid}, {"card", report.card.valid}}},
-              {"files", std::move(files)}};
+  json out{{"chain", {{"msca", report.msca.valid}, {"card", report.card.valid}}},
+           {"files", std::move(files)}};
+  if (report.g2) out["g2"] = G2SignaturesJson(*report.g2);
+  return out;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ddd/ec_signature.h"
 #include "model/encodings.h"
 #include "model/file_names.h"
 
@@ -12,6 +13,9 @@ namespace {
 constexpr std::size_t kHeaderSize = 5;
 constexpr uint8_t kDataBlock = 0x00;
 constexpr uint8_t kSignatureBlock = 0x01;
+constexpr uint8_t kG2DataBlock = 0x02;       // a file of DF Tachograph_G2
+constexpr uint8_t kG2SignatureBlock = 0x03;  // its ECDSA signature
+constexpr std::size_t kReservedLength = 0xFFFF;
 constexpr uint8_t kVehicleUnitTag = 0x76;  // TREP of every vehicle unit download
 
 void AppendBlock(std::string& out, uint16_t fileId, uint8_t type, Bytes content) {
@@ -60,18 +64,75 @@ std::variant<std::vector<Block>, DddError> SplitBlocks(Bytes file) {
   return blocks;
 }
 
+// "G2/EF_Events_Data (0502)": the files of DF Tachograph_G2 as their raw
+// files are named.
+std::string G2NameOf(uint16_t fileId) { return "G2/" + NameOf(fileId); }
+
+// From EF_Application_Identification of the gen1 application, or of DF
+// Tachograph_G2 in a download that holds only that application.
 std::optional<uint8_t> CardTypeOf(const std::vector<Block>& blocks) {
-  for (const Block& block : blocks) {
-    if (block.fileId == 0x0501 && block.type == kDataBlock && !block.content.empty()) {
-      return block.content[0];
+  for (const uint8_t type : {kDataBlock, kG2DataBlock}) {
+    for (const Block& block : blocks) {
+      if (block.fileId == 0x0501 && block.type == type && !block.content.empty()) {
+        return block.content[0];
+      }
     }
   }
   return std::nullopt;
 }
 
-bool Known(uint8_t cardType, uint16_t fileId) {
-  const std::span<const uint16_t> order = BlockOrderOf(cardType);
+bool Known(std::span<const uint16_t> order, uint16_t fileId) {
   return std::find(order.begin(), order.end(), fileId) != order.end();
+}
+
+bool AllowedG2Signature(std::size_t size) {
+  for (const EcCurve curve : {EcCurve::BrainpoolP256r1, EcCurve::BrainpoolP384r1,
+                              EcCurve::BrainpoolP512r1, EcCurve::NistP521}) {
+    if (size == 2 * FieldSizeOf(curve)) return true;
+  }
+  return false;
+}
+
+// A block of DF Tachograph_G2: its data and its signature follow the rules
+// of the gen1 blocks; the signature is as long as the card's curve asks,
+// a certificate file at most 341 bytes. The sizes of the data files are
+// the records' to check when the slots are filled.
+std::optional<DddError> CollectG2Block(const Block& block, CardDownload& download,
+                                       const G2DownloadedFile*& previous) {
+  if (block.type == kG2SignatureBlock) {
+    if (!previous || previous->fileId != block.fileId || previous->signature) {
+      return DddError{"подпись файла " + G2NameOf(block.fileId) + " не следует за его данными" +
+                      Format(" (смещение %zu)", block.offset)};
+    }
+    if (!G2CarriesSignature(block.fileId)) {
+      return DddError{"у файла " + G2NameOf(block.fileId) + " не бывает подписи"};
+    }
+    if (!AllowedG2Signature(block.content.size())) {
+      return DddError{"подпись файла " + G2NameOf(block.fileId) +
+                      Format(" длиной %zu байт вместо 64, 96, 128 или 132", block.content.size())};
+    }
+    G2DownloadedFile file = *previous;
+    file.signature.emplace(block.content.begin(), block.content.end());
+    download.PutG2(std::move(file));
+    previous = download.FindG2(block.fileId);
+    return std::nullopt;
+  }
+  if (download.FindG2(block.fileId)) {
+    return DddError{"файл " + G2NameOf(block.fileId) + " встречается дважды"};
+  }
+  const bool certificate = !G2CarriesSignature(block.fileId);
+  if (block.content.empty() || block.content.size() == kReservedLength ||
+      (certificate && block.content.size() > kG2CertificateFileMaxSize)) {
+    return DddError{"файл " + G2NameOf(block.fileId) +
+                    Format(" длиной %zu байт", block.content.size()) +
+                    (certificate ? Format(": сертификат занимает не более %zu байт",
+                                          kG2CertificateFileMaxSize)
+                                 : std::string(": такой длины у файла не бывает"))};
+  }
+  download.PutG2(G2DownloadedFile{
+      block.fileId, std::vector<uint8_t>(block.content.begin(), block.content.end()), {}});
+  previous = download.FindG2(block.fileId);
+  return std::nullopt;
 }
 
 // The blocks of a card of a known type, checked one by one.
@@ -79,12 +140,25 @@ std::variant<DddContents, DddError> Collect(uint8_t cardType, const std::vector<
   DddContents contents;
   contents.download.cardType = cardType;
   const DownloadedFile* previous = nullptr;  // the data block just read
+  const G2DownloadedFile* previousG2 = nullptr;
   for (const Block& block : blocks) {
+    if (block.type == kG2DataBlock || block.type == kG2SignatureBlock) {
+      previous = nullptr;
+      if (!Known(G2BlockOrderOf(cardType), block.fileId)) {
+        contents.notes.push_back("Пропущен блок неизвестного файла " + G2NameOf(block.fileId) +
+                                 Format(" (смещение %zu)", block.offset));
+        previousG2 = nullptr;
+        continue;
+      }
+      if (auto error = CollectG2Block(block, contents.download, previousG2)) return *error;
+      continue;
+    }
+    previousG2 = nullptr;
     if (block.type != kDataBlock && block.type != kSignatureBlock) {
       return DddError{Format("блок неизвестного типа %.2X (смещение %zu)", block.type,
                              block.offset)};
     }
-    if (!Known(cardType, block.fileId)) {
+    if (!Known(BlockOrderOf(cardType), block.fileId)) {
       contents.notes.push_back("Пропущен блок неизвестного файла " + Hex4(block.fileId) +
                                Format(" (смещение %zu)", block.offset));
       previous = nullptr;
@@ -133,6 +207,13 @@ std::string WriteDddFile(const CardDownload& download) {
     AppendBlock(out, file.fileId, kDataBlock, Bytes(file.bytes.data(), file.bytes.size()));
     if (file.signature) {
       AppendBlock(out, file.fileId, kSignatureBlock,
+                  Bytes(file.signature->data(), file.signature->size()));
+    }
+  }
+  for (const G2DownloadedFile& file : download.g2Files) {
+    AppendBlock(out, file.fileId, kG2DataBlock, Bytes(file.bytes.data(), file.bytes.size()));
+    if (file.signature) {
+      AppendBlock(out, file.fileId, kG2SignatureBlock,
                   Bytes(file.signature->data(), file.signature->size()));
     }
   }

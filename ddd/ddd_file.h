@@ -1,6 +1,8 @@
 // The card download file (.ddd): a chain of blocks FID (2) ‖ type (1: 00
-// data, 01 signature) ‖ length (2, big-endian) ‖ content. A signed file's
-// signature block follows its data block at once.
+// data, 01 signature; 02 data and 03 signature of a file of DF
+// Tachograph_G2) ‖ length (2, big-endian) ‖ content. A signed file's
+// signature block follows its data block at once; the gen2 blocks come
+// after the gen1 ones.
 #pragma once
 
 #include <string>

@@ -11,7 +11,8 @@
 
 namespace velomir {
 
-// "EF_Events_Data" for 0x0502 (the raw file name without ".bin").
+// "EF_Events_Data" for 0x0502 (the raw file name without ".bin"); the four
+// hex digits of a file the system has no name for.
 std::string SlotNameOf(uint16_t fileId);
 
 // Nothing when every signed file is valid.

@@ -53,7 +53,8 @@ std::vector<uint16_t> SignatureReport::FilesWith(FileVerdict verdict) const {
   return ids;
 }
 
-SignatureReport VerifyCardDownload(const CardDownload& download, const EuropeanPublicKey& root) {
+SignatureReport VerifyCardDownload(const CardDownload& download, const TrustRoots& roots) {
+  const EuropeanPublicKey& root = roots.gen1;
   SignatureReport report;
   report.msca = CheckCertificate(download.Find(0xC108), root.key, root.keyIdentifier);
   if (report.msca.valid) {
@@ -65,6 +66,9 @@ SignatureReport VerifyCardDownload(const CardDownload& download, const EuropeanP
   for (const DownloadedFile& file : download.files) {
     if (!CarriesSignature(file.fileId)) continue;
     report.files.push_back(FileCheck{file.fileId, VerdictOf(file, report)});
+  }
+  if (!download.g2Files.empty()) {
+    report.g2 = VerifyG2Download(download, roots.gen2 ? &*roots.gen2 : nullptr);
   }
   return report;
 }

@@ -11,8 +11,9 @@ namespace velomir {
 namespace {
 
 // Every block of the largest card (a workshop card's 16 files, each signed
-// file with its 128-byte signature) fits well below this.
-constexpr std::size_t kLargestCardFile = 64 * 1024;
+// file with its 128-byte signature, and the larger files of its DF
+// Tachograph_G2 with theirs) fits well below this.
+constexpr std::size_t kLargestCardFile = 256 * 1024;
 
 Message FileError(const std::string& path, const std::string& what) {
   return Message{"Файл карты " + path + ": " + what, "Ошибка", MessageIcon::Error};
@@ -37,7 +38,7 @@ void FillSlots(const CardDownload& download, CardData& loaded) {
 }  // namespace
 
 std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const std::string& path,
-                                                            const EuropeanPublicKey& trustRoot,
+                                                            const TrustRoots& trustRoots,
                                                             CardData& data, Screen& screen,
                                                             CardDisplay& display) {
   auto parsed = ParseDddFile(file);
@@ -47,7 +48,7 @@ std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const st
   auto loaded = std::make_unique<CardData>();
   FillSlots(contents.download, *loaded);
   OpenedCardFile opened;
-  opened.signatures = VerifyCardDownload(contents.download, trustRoot);
+  opened.signatures = VerifyCardDownload(contents.download, trustRoots);
   for (const std::string& note : contents.notes) {
     opened.notes.push_back(Message{note, "Внимание", MessageIcon::Warning});
   }
@@ -67,13 +68,13 @@ std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const st
 
 std::variant<OpenedCardFile, Message> OpenCardDownloadFile(FileSystem& files,
                                                            const std::string& path,
-                                                           const EuropeanPublicKey& trustRoot,
+                                                           const TrustRoots& trustRoots,
                                                            CardData& data, Screen& screen,
                                                            CardDisplay& display) {
   const std::optional<std::vector<uint8_t>> bytes = files.ReadWhole(path, kLargestCardFile + 1);
   if (!bytes) return FileError(path, "не удаётся прочитать файл");
   if (bytes->size() > kLargestCardFile) return FileError(path, "файл слишком велик для файла карты");
-  return OpenCardDownloadBytes(Bytes(bytes->data(), bytes->size()), path, trustRoot, data, screen,
+  return OpenCardDownloadBytes(Bytes(bytes->data(), bytes->size()), path, trustRoots, data, screen,
                                display);
 }
 

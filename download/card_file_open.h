@@ -1,7 +1,7 @@
 // Opening a card download file (.ddd): the card's files go into their slots
 // as the download plan of the card type copies them from the card, and the
 // card is shown as a read of it would show it; the file's signatures are
-// verified against the trust root.
+// verified against the trust roots.
 #pragma once
 
 #include <string>
@@ -28,13 +28,13 @@ struct OpenedCardFile {
 // workshop card names the file and what is wrong; nothing is changed then.
 std::variant<OpenedCardFile, Message> OpenCardDownloadFile(FileSystem& files,
                                                            const std::string& path,
-                                                           const EuropeanPublicKey& trustRoot,
+                                                           const TrustRoots& trustRoots,
                                                            CardData& data, Screen& screen,
                                                            CardDisplay& display);
 
 // The same on bytes already read (the file name only names it in messages).
 std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const std::string& path,
-                                                            const EuropeanPublicKey& trustRoot,
+                                                            const TrustRoots& trustRoots,
                                                             CardData& data, Screen& screen,
                                                             CardDisplay& display);
 

@@ -45,7 +45,7 @@ uint32_t SystemTimeNow() { return static_cast<uint32_t>(std::time(nullptr)); }
 void ReadWorkflow::FinishSignedDownload() {
   storedCardFile_.clear();
   if (download_.files.empty()) return;
-  signatures_ = VerifyCardDownload(download_, trustRoot_);
+  signatures_ = VerifyCardDownload(download_, trustRoots_);
   if (!settings_.saveCardFile) return;
   const CardData& data = card_.data();
   // The card number is probed only when raw files are saved; the file's own

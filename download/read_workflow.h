@@ -104,8 +104,9 @@ class ReadWorkflow {
   // Its verification, after a download that showed the card; nothing
   // otherwise.
   const std::optional<SignatureReport>& signatures() const { return signatures_; }
-  // The trust root of the verification (the European root key unless replaced).
-  void SetTrustRoot(const EuropeanPublicKey& root) { trustRoot_ = root; }
+  // The trust roots of the verification (the European root key unless
+  // replaced; no gen2 root unless given).
+  void SetTrustRoot(const TrustRoots& roots) { trustRoots_ = roots; }
   // The path of the card download file the last read wrote, or "".
   const std::string& storedCardFile() const { return storedCardFile_; }
   // Writes the card download into the folder by the common file name,
@@ -133,7 +134,7 @@ class ReadWorkflow {
   void FinishSignedDownload();
   CardDownload download_;
   std::optional<SignatureReport> signatures_;
-  EuropeanPublicKey trustRoot_ = EuropeanRootKey();
+  TrustRoots trustRoots_;
   std::string storedCardFile_;
 };
 

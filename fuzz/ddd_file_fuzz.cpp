@@ -1,6 +1,8 @@
 // Any bytes as a card download file (.ddd): the block parser, the signature
-// verification with the test chain's root and, for a file that parses, the
-// slots and the display of the card.
+// verification of both generations with the test chains' roots and, for a
+// file that parses, the slots and the display of the card. The same bytes
+// go to the gen2 certificate parser, which the certificate blocks reach only
+// once a file is well formed.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,15 +11,19 @@
 #include "ddd/verification.h"
 #include "download/card_file_open.h"
 #include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
 
 namespace {
 
-const velomir::EuropeanPublicKey& Root() {
-  static const velomir::EuropeanPublicKey root = [] {
-    const std::vector<uint8_t> file = velomir::sim::TestRootKeyFile();
-    return *velomir::ParseEuropeanPublicKey(velomir::Bytes(file.data(), file.size()));
+const velomir::TrustRoots& Roots() {
+  static const velomir::TrustRoots roots = [] {
+    const std::vector<uint8_t> key = velomir::sim::TestRootKeyFile();
+    const std::vector<uint8_t> g2 = velomir::sim::TestG2RootCertificate();
+    return velomir::TrustRoots(
+        *velomir::ParseEuropeanPublicKey(velomir::Bytes(key.data(), key.size())),
+        velomir::ParseG2RootCertificate(velomir::Bytes(g2.data(), g2.size())));
   }();
-  return root;
+  return roots;
 }
 
 }  // namespace
@@ -25,15 +31,18 @@ const velomir::EuropeanPublicKey& Root() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
   using namespace velomir;
   const Bytes file(input, size);
+  if (const auto certificate = ParseCvCertificate(file)) {
+    if (certificate->body.size() + certificate->signature.size() > size) __builtin_trap();
+  }
   const auto parsed = ParseDddFile(file);
   if (const auto* contents = std::get_if<DddContents>(&parsed)) {
-    VerifyCardDownload(contents->download, Root());
+    VerifyCardDownload(contents->download, Roots());
     // What was read is written back block for block.
     if (WriteDddFile(contents->download).size() > size) __builtin_trap();
   }
   auto data = std::make_unique<CardData>();
   Screen screen = NewScreen();
   ViewsDisplay display(screen, *data);
-  OpenCardDownloadBytes(file, "fuzz.ddd", Root(), *data, screen, display);
+  OpenCardDownloadBytes(file, "fuzz.ddd", Roots(), *data, screen, display);
   return 0;
 }

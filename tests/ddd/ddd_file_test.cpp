@@ -60,15 +60,50 @@ TEST(DddFile, ReadsBackWhatWasWritten) {
   }
 }
 
+// The blocks of DF Tachograph_G2 follow the gen1 ones, data tagged 02 and
+// signature 03, and read back as written.
+TEST(DddFile, Gen2BlocksAfterTheGen1Blocks) {
+  const CardDownload download =
+      test::WithSignedG2Part(SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
+  const std::string file = WriteDddFile(download);
+  std::vector<std::pair<int, int>> g2;
+  for (std::size_t at = 0; at + 5 <= file.size();) {
+    const int type = file[at + 2];
+    const int id = static_cast<uint8_t>(file[at]) << 8 | static_cast<uint8_t>(file[at + 1]);
+    if (type >= 2) g2.emplace_back(id, type);
+    if (!g2.empty()) {
+      EXPECT_GE(type, 2) << "gen1 block after a gen2 block at " << at;
+    }
+    at += 5 + (static_cast<uint8_t>(file[at + 3]) << 8 | static_cast<uint8_t>(file[at + 4]));
+  }
+  EXPECT_EQ(g2, (std::vector<std::pair<int, int>>{{0x0501, 2}, {0x0501, 3}, {0xC101, 2},
+                                                  {0xC108, 2}, {0x0520, 2}, {0x0520, 3},
+                                                  {0x0506, 2}, {0x0506, 3}, {0x0523, 2},
+                                                  {0x0523, 3}, {0x0528, 2}, {0x0528, 3}}));
+  const auto parsed = ParseDddFile(Of(file));
+  ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
+  EXPECT_EQ(std::get<DddContents>(parsed).download, download);
+
+  // A download of DF Tachograph_G2 alone takes the card type from there.
+  CardDownload g2Only = download;
+  g2Only.files.clear();
+  const auto alone = ParseDddFile(Of(WriteDddFile(g2Only)));
+  ASSERT_TRUE(std::holds_alternative<DddContents>(alone));
+  EXPECT_EQ(std::get<DddContents>(alone).download, g2Only);
+}
+
 TEST(DddFile, UnknownFilesAreSkippedWithANote) {
   const std::string good = WriteDddFile(SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
-  const std::string file = good + Block(0x0523, 0, "abc") + Block(0x0523, 1, std::string(128, 'x'));
+  const std::string file = good + Block(0x0523, 0, "abc") + Block(0x0523, 1, std::string(128, 'x')) +
+                           Block(0x0540, 2, "vu configuration") + Block(0x0540, 3, std::string(64, 's'));
   const auto parsed = ParseDddFile(Of(file));
   ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
   const DddContents& contents = std::get<DddContents>(parsed);
-  EXPECT_EQ(contents.notes.size(), 2u);
+  EXPECT_EQ(contents.notes.size(), 4u);
   EXPECT_THAT(contents.notes[0], HasSubstr("0523"));
+  EXPECT_THAT(contents.notes[2], HasSubstr("G2/0540"));
   EXPECT_EQ(contents.download.files.size(), 16u);
+  EXPECT_TRUE(contents.download.g2Files.empty());
 }
 
 TEST(DddFile, MalformedFilesNameTheFault) {
@@ -99,7 +134,25 @@ TEST(DddFile, MalformedFilesNameTheFault) {
       {"certificate signed", application + Block(0xC100, 0, std::string(194, 'c')) +
                                  Block(0xC100, 1, std::string(128, 's')),
        "не бывает подписи"},
-      {"unknown block type", application + Block(0x0502, 2, "x"), "неизвестного типа 02"},
+      {"unknown block type", application + Block(0x0502, 4, "x"), "неизвестного типа 04"},
+      {"gen2 signature without data", application + Block(0x0502, 3, std::string(64, 's')),
+       "подпись файла G2/EF_Events_Data (0502) не следует за его данными"},
+      {"gen2 signature after the gen1 data", application + Block(0x0501, 3, std::string(64, 's')),
+       "не следует за его данными"},
+      {"truncated gen2 signature", application + Block(0x0501, 2, "a") +
+                                       Block(0x0501, 3, std::string(63, 's')),
+       "длиной 63 байт вместо 64, 96, 128 или 132"},
+      {"gen1 signature length for gen2", application + Block(0x0501, 2, "a") +
+                                             Block(0x0501, 3, std::string(130, 's')),
+       "длиной 130 байт"},
+      {"gen2 duplicate", application + Block(0x0520, 2, "a") + Block(0x0520, 2, "b"),
+       "G2/EF_Identification (0520) встречается дважды"},
+      {"gen2 certificate too long", application + Block(0xC108, 2, std::string(342, 'c')),
+       "не более 341 байт"},
+      {"gen2 certificate signed", application + Block(0xC108, 2, std::string(204, 'c')) +
+                                      Block(0xC108, 3, std::string(64, 's')),
+       "не бывает подписи"},
+      {"empty gen2 file", application + Block(0x0502, 2, ""), "длиной 0 байт"},
       {"no application identification", Block(0x0002, 0, std::string(25, 'i')),
        "нет блока EF_Application_Identification"},
       {"control card", Block(0x0501, 0, std::string("\x03\x01\x00\x00\x10", 5)),

@@ -1,6 +1,9 @@
 #include "tests/ddd/download_fixture.h"
 
+#include <algorithm>
+
 #include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
 
 namespace velomir::test {
 
@@ -23,6 +26,45 @@ CardDownload SignedDownloadOf(const sim::CardImage& image, uint8_t cardType) {
 EuropeanPublicKey TestRoot() {
   const std::vector<uint8_t> file = sim::TestRootKeyFile();
   return *ParseEuropeanPublicKey(Bytes(file.data(), file.size()));
+}
+
+CardDownload WithSignedG2Part(CardDownload download) {
+  const auto icc = download.Find(0x0002);
+  KeyIdentifier holder{};
+  if (icc && icc->bytes.size() >= 9) std::copy_n(icc->bytes.begin() + 1, 8, holder.begin());
+  const auto put = [&download](uint16_t id, std::vector<uint8_t> bytes) {
+    G2DownloadedFile file{id, std::move(bytes), {}};
+    if (G2CarriesSignature(id)) {
+      file.signature = sim::EcdsaSign(sim::kTestG2DriverCardSignKeyPem,
+                                      Bytes(file.bytes.data(), file.bytes.size()));
+    }
+    download.PutG2(std::move(file));
+  };
+  put(0xC101, sim::TestG2CardSignCertificate(sim::kTestG2DriverCardSignKeyPem, holder,
+                                             kEquipmentDriverCardSign, 0x7B000000));
+  put(0xC108, sim::TestG2MemberStateCertificate());
+  put(0x0501, {0x01, 0x01, 0x01, 0x0B, 0x18, 0x35, 0xD0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0xC8,
+               0x00, 0x58, 0x00, 0xC8});
+  if (const auto id = download.Find(0x0520)) put(0x0520, id->bytes);
+  std::vector<uint8_t> places(2 + 200 * 21);
+  for (std::size_t i = 0; i < places.size(); ++i) places[i] = static_cast<uint8_t>(i * 7);
+  put(0x0506, places);
+  put(0x0523, std::vector<uint8_t>(2 + 200 * 10, 0x00));
+  put(0x0528, {0x00, 0x01, 0x11, 0x22});
+  return download;
+}
+
+std::vector<uint16_t> SignedG2Ids(const CardDownload& download) {
+  std::vector<uint16_t> ids;
+  for (const auto& f : download.g2Files) {
+    if (G2CarriesSignature(f.fileId)) ids.push_back(f.fileId);
+  }
+  return ids;
+}
+
+CvCertificate TestG2Root() {
+  const std::vector<uint8_t> root = sim::TestG2RootCertificate();
+  return *ParseG2RootCertificate(Bytes(root.data(), root.size()));
 }
 
 }  // namespace velomir::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ddd/card_download.h"
+#include "ddd/cv_certificate.h"
 #include "ddd/public_keys.h"
 #include "sim/card_image.h"
 
@@ -10,5 +11,13 @@ namespace velomir::test {
 
 CardDownload SignedDownloadOf(const sim::CardImage& image, uint8_t cardType);
 EuropeanPublicKey TestRoot();
+
+// The download with a DF Tachograph_G2 part signed by the test gen2 chain:
+// the member state and card signing certificates, and signed files of
+// fixed and varying content (among them files only gen2 has).
+CardDownload WithSignedG2Part(CardDownload download);
+// The signed gen2 files of WithSignedG2Part, in block order.
+std::vector<uint16_t> SignedG2Ids(const CardDownload& download);
+CvCertificate TestG2Root();
 
 }  // namespace velomir::test

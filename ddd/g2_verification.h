@@ -1,0 +1,43 @@
+// Verification of the DF Tachograph_G2 part of a card download: the gen2
+// European root certificate (when one is trusted), the link certificate
+// when the member state certificate is under a newer root, the member state
+// certificate (EF_CA_Certificate), the card's signing certificate
+// (EF_CardSignCertificate) and each file's ECDSA signature with the card's
+// signing key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ddd/card_download.h"
+#include "ddd/cv_certificate.h"
+#include "ddd/file_verdict.h"
+
+namespace velomir {
+
+struct G2CertificateCheck {
+  bool present = false;  // the file was downloaded
+  bool valid = false;    // signed by its authority, of the right kind
+  std::optional<CvCertificate> certificate;  // when the file holds a well-formed one
+};
+
+struct G2FileCheck {
+  uint16_t fileId = 0;
+  FileVerdict verdict = FileVerdict::Unsigned;
+};
+
+struct G2SignatureReport {
+  bool rootGiven = false;   // a gen2 root certificate was trusted
+  G2CertificateCheck link;  // EF_Link_Certificate, needed only under a newer root
+  G2CertificateCheck msca;  // EF_CA_Certificate; valid only under the trusted root
+  G2CertificateCheck card;  // EF_CardSignCertificate; valid only on a valid msca
+  std::vector<G2FileCheck> files;  // every gen2 file that carries a signature, in block order
+
+  std::vector<uint16_t> FilesWith(FileVerdict verdict) const;
+};
+
+// Without a root every signed file is unverifiable.
+G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertificate* root);
+
+}  // namespace velomir

@@ -123,15 +123,26 @@ const char* GroupNameOf(EcCurve curve) { return RowOf(curve).group; }
 
 std::size_t FieldSizeOf(EcCurve curve) { return RowOf(curve).fieldSize; }
 
-bool EcdsaSignatureMatches(const EcPublicKey& key, Bytes data, Bytes signature) {
-  if (signature.size() != 2 * FieldSizeOf(key.curve)) return false;
+std::optional<EcdsaVerifier> EcdsaVerifier::Of(const EcPublicKey& key) {
   KeyPtr pkey = PublicKeyOf(key);
-  if (!pkey) return false;
+  if (!pkey) return std::nullopt;
+  EcdsaVerifier verifier;
+  verifier.curve_ = key.curve;
+  verifier.key_ = std::shared_ptr<EVP_PKEY>(pkey.release(), EVP_PKEY_free);
+  return verifier;
+}
+
+bool EcdsaSignatureMatches(const EcPublicKey& key, Bytes data, Bytes signature) {
+  const std::optional<EcdsaVerifier> verifier = EcdsaVerifier::Of(key);
+  return verifier && verifier->Matches(data, signature);
+}
+
+bool EcdsaVerifier::Matches(Bytes data, Bytes signature) const {
+  if (signature.size() != 2 * FieldSizeOf(curve_)) return false;
   const std::vector<uint8_t> der = DerSignatureOf(signature);
   DigestContextPtr context(EVP_MD_CTX_new());
   if (der.empty() || !context ||
-      EVP_DigestVerifyInit(context.get(), nullptr, DigestOf(key.curve), nullptr, pkey.get()) !=
-          1) {
+      EVP_DigestVerifyInit(context.get(), nullptr, DigestOf(curve_), nullptr, key_.get()) != 1) {
     return false;
   }
   static const unsigned char kNothing = 0;  // an empty file has no data pointer

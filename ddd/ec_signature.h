@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "model/card_snapshot.h"
+
+struct evp_pkey_st;  // OpenSSL's EVP_PKEY
 
 namespace velomir {
 
@@ -27,6 +30,20 @@ struct EcPublicKey {
   EcCurve curve = EcCurve::BrainpoolP256r1;
   std::vector<uint8_t> point;  // 04 ‖ x ‖ y
   bool operator==(const EcPublicKey&) const = default;
+};
+
+// A key made ready once for the signatures of many files: the point is
+// decoded and checked (on the curve, of the group's order) only here.
+class EcdsaVerifier {
+ public:
+  // Nothing for a point that is not a valid public key of the curve.
+  static std::optional<EcdsaVerifier> Of(const EcPublicKey& key);
+  // False also for a signature of the wrong length.
+  bool Matches(Bytes data, Bytes signature) const;
+
+ private:
+  EcCurve curve_ = EcCurve::BrainpoolP256r1;
+  std::shared_ptr<evp_pkey_st> key_;
 };
 
 // The signature of the data holds under the key. False also for a point

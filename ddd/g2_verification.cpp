@@ -53,13 +53,12 @@ void CheckChain(G2SignatureReport& report, const CvCertificate& root) {
                                *report.msca.certificate);
 }
 
-FileVerdict VerdictOf(const G2DownloadedFile& file, const G2SignatureReport& report) {
+// The card key, when the chain holds, is checked once for all files.
+FileVerdict VerdictOf(const G2DownloadedFile& file, const std::optional<EcdsaVerifier>& cardKey) {
   if (!file.signature) return FileVerdict::Unsigned;
-  if (!report.card.valid) return FileVerdict::Unverifiable;
-  const bool matches =
-      EcdsaSignatureMatches(report.card.certificate->key,
-                            Bytes(file.bytes.data(), file.bytes.size()),
-                            Bytes(file.signature->data(), file.signature->size()));
+  if (!cardKey) return FileVerdict::Unverifiable;
+  const bool matches = cardKey->Matches(Bytes(file.bytes.data(), file.bytes.size()),
+                                        Bytes(file.signature->data(), file.signature->size()));
   return matches ? FileVerdict::Valid : FileVerdict::Invalid;
 }
 
@@ -80,9 +79,11 @@ G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertifi
   report.msca = Parsed(download.FindG2(kMemberStateCertificate));
   report.card = Parsed(download.FindG2(kCardSignCertificate));
   if (root) CheckChain(report, *root);
+  std::optional<EcdsaVerifier> cardKey;
+  if (report.card.valid) cardKey = EcdsaVerifier::Of(report.card.certificate->key);
   for (const G2DownloadedFile& file : download.g2Files) {
     if (!G2CarriesSignature(file.fileId)) continue;
-    report.files.push_back(G2FileCheck{file.fileId, VerdictOf(file, report)});
+    report.files.push_back(G2FileCheck{file.fileId, VerdictOf(file, cardKey)});
   }
   return report;
 }

@@ -12,10 +12,13 @@
 
 #include "cli/cli_app.h"
 #include "ddd/card_download.h"
+#include "ddd/ddd_file.h"
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
 #include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
+#include "tests/ddd/download_fixture.h"
 
 namespace velomir {
 namespace {
@@ -151,11 +154,67 @@ TEST_F(CardFileCli, DddDirNamesTheFileByTheConvention) {
   EXPECT_THAT(names[0], ::testing::MatchesRegex("C_[0-9]{8}_[0-9]{4}_А_Кузнецов_RUM0000000318400\\.DDD"));
 }
 
+// The gen2 part of a file is verified by a gen2 root certificate given
+// beside the gen1 key, and only then; the gen1 verdicts stay as they were.
+TEST_F(CardFileCli, Gen2FilesVerifyWithAGen2RootCertificate) {
+  ReadCard(sim::SampleDriverCard());
+  const std::string gen1 = Read("card.ddd");
+  const auto parsed =
+      ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(gen1.data()), gen1.size()));
+  ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
+  const CardDownload download = test::WithSignedG2Part(std::get<DddContents>(parsed).download);
+  Write("g2.ddd", WriteDddFile(download));
+  const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
+  Write("g2root.bin", std::string(g2Root.begin(), g2Root.end()));
+  const json gen1Signatures = Screen("read.json")["signatures"];
+
+  ASSERT_EQ(Run({"open", Path("g2.ddd"), "--trust-root", Path("root.bin"), "--screen",
+                 Path("no-root.json")}),
+            kExitOk);
+  EXPECT_EQ(err_.str(), "Внимание: Нет корневого сертификата второго поколения: подписи файлов "
+                        "DF Tachograph_G2 не проверены\n");
+  json s = Screen("no-root.json")["signatures"];
+  EXPECT_EQ(s["chain"], gen1Signatures["chain"]);
+  EXPECT_EQ(s["files"], gen1Signatures["files"]);
+  EXPECT_EQ(s["g2"]["chain"], (json{{"root", false}, {"msca", false}, {"card", false}}));
+  EXPECT_EQ(s["g2"]["files"]["EF_Places"], "unverifiable");
+
+  ASSERT_EQ(Run({"open", Path("g2.ddd"), "--trust-root", Path("g2root.bin"), "--trust-root",
+                 Path("root.bin"), "--screen", Path("g2.json")}),
+            kExitOk);
+  EXPECT_EQ(err_.str(), "");
+  s = Screen("g2.json")["signatures"];
+  EXPECT_EQ(s["files"], gen1Signatures["files"]);
+  EXPECT_EQ(s["g2"]["chain"], (json{{"root", true}, {"msca", true}, {"card", true}}));
+  EXPECT_EQ(s["g2"]["files"].size(), test::SignedG2Ids(download).size());
+  EXPECT_EQ(s["g2"]["files"]["EF_Places"], "valid");
+  EXPECT_EQ(s["g2"]["files"]["EF_Identification"], "valid");
+
+  CardDownload altered = download;
+  G2DownloadedFile places = *altered.FindG2(0x0506);
+  places.bytes[100] ^= 0x01;
+  altered.PutG2(places);
+  Write("altered.ddd", WriteDddFile(altered));
+  ASSERT_EQ(Run({"open", Path("altered.ddd"), "--trust-root", Path("root.bin"), "--trust-root",
+                 Path("g2root.bin"), "--screen", Path("altered.json")}),
+            kExitOk);
+  EXPECT_EQ(err_.str(), "Внимание: Подпись не совпадает с данными, данные изменены: G2/EF_Places\n");
+  s = Screen("altered.json")["signatures"];
+  EXPECT_EQ(s["g2"]["files"]["EF_Places"], "invalid");
+  EXPECT_EQ(s["g2"]["files"]["EF_Identification"], "valid");
+  EXPECT_EQ(s["files"], gen1Signatures["files"]);
+}
+
 TEST_F(CardFileCli, UnusableTrustRootAndCardTypesWithoutCardFiles) {
   Write("bad.bin", std::string(143, 'k'));
   pcsc_.InsertCard(kReader, sim::SampleDriverCard());
   EXPECT_EQ(Run({"read", "--trust-root", Path("bad.bin")}), kExitFailure);
   EXPECT_THAT(err_.str(), HasSubstr("Файл ключа доверия " + Path("bad.bin")));
+  // A gen2 certificate that is not a self-signed root is no trust root.
+  const std::vector<uint8_t> msca = sim::TestG2MemberStateCertificate();
+  Write("msca.bin", std::string(msca.begin(), msca.end()));
+  EXPECT_EQ(Run({"open", Path("x.ddd"), "--trust-root", Path("msca.bin")}), kExitFailure);
+  EXPECT_THAT(err_.str(), HasSubstr("или корневым сертификатом второго поколения"));
   pcsc_.RemoveCard(kReader);
   pcsc_.InsertCard(kReader, sim::SampleControlCard());
   EXPECT_EQ(Run({"read", "--ddd", Path("c.ddd")}), kExitFailure);

@@ -12,8 +12,10 @@
 #include "fuzz/card_slots.h"
 #include "fuzz/reader_session.h"
 #include "fuzz/scripted_pcsc.h"
+#include "ddd/ddd_file.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
+#include "sim/signed_download.h"
 
 namespace {
 
@@ -43,6 +45,11 @@ std::vector<uint8_t> CardSeed(const sim::CardImage& image, uint8_t cardType,
     seed.insert(seed.end(), file.slot.begin(), file.slot.end());
   }
   return seed;
+}
+
+std::vector<uint8_t> DddSeed(const CardDownload& download) {
+  const std::string file = WriteDddFile(download);
+  return std::vector<uint8_t>(file.begin(), file.end());
 }
 
 // The answers the virtual card gives to the reader session, as a script.
@@ -92,6 +99,12 @@ int main(int argc, char** argv) {
                      CardSeed(sample.image, sample.cardType, {typeByte})) && ok;
     }
     ok = WriteSeed(root / "card_reader_fuzz", sample.name, ReaderSeed(sample.image)) && ok;
+    if (sample.cardType == kCardDriver || sample.cardType == kCardWorkshop) {
+      const CardDownload download = sim::SignedDownloadOf(sample.image, sample.cardType);
+      ok = WriteSeed(root / "ddd_file_fuzz", sample.name, DddSeed(download)) && ok;
+      ok = WriteSeed(root / "ddd_file_fuzz", std::string(sample.name) + "_g2",
+                     DddSeed(sim::WithTestG2Part(download))) && ok;
+    }
   }
   sim::CardImage wrongLength = sim::SampleDriverCard();
   wrongLength.endOfFile = sim::EndOfFile::WrongLength;

@@ -1,26 +1,13 @@
 #include "tests/ddd/download_fixture.h"
 
-#include <algorithm>
-
+#include "sim/signed_download.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 
 namespace velomir::test {
 
 CardDownload SignedDownloadOf(const sim::CardImage& image, uint8_t cardType) {
-  CardDownload download;
-  download.cardType = cardType;
-  for (const uint16_t id : BlockOrderOf(cardType)) {
-    const auto file = image.files.find(id);
-    if (file == image.files.end()) continue;
-    DownloadedFile downloaded{id, file->second.bytes, {}};
-    if (CarriesSignature(id)) {
-      downloaded.signature = sim::SignFile(
-          image.signingKeyPem, Bytes(file->second.bytes.data(), file->second.bytes.size()));
-    }
-    download.Put(std::move(downloaded));
-  }
-  return download;
+  return sim::SignedDownloadOf(image, cardType);
 }
 
 EuropeanPublicKey TestRoot() {
@@ -29,29 +16,7 @@ EuropeanPublicKey TestRoot() {
 }
 
 CardDownload WithSignedG2Part(CardDownload download) {
-  const auto icc = download.Find(0x0002);
-  KeyIdentifier holder{};
-  if (icc && icc->bytes.size() >= 9) std::copy_n(icc->bytes.begin() + 1, 8, holder.begin());
-  const auto put = [&download](uint16_t id, std::vector<uint8_t> bytes) {
-    G2DownloadedFile file{id, std::move(bytes), {}};
-    if (G2CarriesSignature(id)) {
-      file.signature = sim::EcdsaSign(sim::kTestG2DriverCardSignKeyPem,
-                                      Bytes(file.bytes.data(), file.bytes.size()));
-    }
-    download.PutG2(std::move(file));
-  };
-  put(0xC101, sim::TestG2CardSignCertificate(sim::kTestG2DriverCardSignKeyPem, holder,
-                                             kEquipmentDriverCardSign, 0x7B000000));
-  put(0xC108, sim::TestG2MemberStateCertificate());
-  put(0x0501, {0x01, 0x01, 0x01, 0x0B, 0x18, 0x35, 0xD0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0xC8,
-               0x00, 0x58, 0x00, 0xC8});
-  if (const auto id = download.Find(0x0520)) put(0x0520, id->bytes);
-  std::vector<uint8_t> places(2 + 200 * 21);
-  for (std::size_t i = 0; i < places.size(); ++i) places[i] = static_cast<uint8_t>(i * 7);
-  put(0x0506, places);
-  put(0x0523, std::vector<uint8_t>(2 + 200 * 10, 0x00));
-  put(0x0528, {0x00, 0x01, 0x11, 0x22});
-  return download;
+  return sim::WithTestG2Part(std::move(download));
 }
 
 std::vector<uint16_t> SignedG2Ids(const CardDownload& download) {

@@ -12,9 +12,8 @@ namespace velomir::test {
 CardDownload SignedDownloadOf(const sim::CardImage& image, uint8_t cardType);
 EuropeanPublicKey TestRoot();
 
-// The download with a DF Tachograph_G2 part signed by the test gen2 chain:
-// the member state and card signing certificates, and signed files of
-// fixed and varying content (among them files only gen2 has).
+// The download with the small DF Tachograph_G2 part of the test gen2
+// chain (sim::WithTestG2Part).
 CardDownload WithSignedG2Part(CardDownload download);
 // The signed gen2 files of WithSignedG2Part, in block order.
 std::vector<uint16_t> SignedG2Ids(const CardDownload& download);

@@ -1,7 +1,8 @@
 // velomir-samples OUTDIR: writes the four sample cards as card-image folders
 // (OUTDIR/driver, OUTDIR/workshop, OUTDIR/control, OUTDIR/company) for
 // velomir-vcard and the demo, and the root key of their TEST certificate
-// chain as OUTDIR/test_root_key.bin (for --trust-root).
+// chain as OUTDIR/test_root_key.bin, the root certificate of their TEST
+// gen2 chain as OUTDIR/test_g2_root.bin (both for --trust-root).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include "sim/sample_cards.h"
 #include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
 
 namespace {
 
@@ -52,6 +54,14 @@ int main(int argc, char** argv) {
   key.close();
   if (!key) {
     std::cerr << "velomir-samples: cannot write " << out << "/test_root_key.bin\n";
+    return 1;
+  }
+  const std::vector<uint8_t> g2Root = velomir::sim::TestG2RootCertificate();
+  std::ofstream g2(out + "/test_g2_root.bin", std::ios::binary | std::ios::trunc);
+  g2.write(reinterpret_cast<const char*>(g2Root.data()), static_cast<std::streamsize>(g2Root.size()));
+  g2.close();
+  if (!g2) {
+    std::cerr << "velomir-samples: cannot write " << out << "/test_g2_root.bin\n";
     return 1;
   }
   return 0;

@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
   if (const auto certificate = ParseCvCertificate(file)) {
     if (certificate->body.size() + certificate->signature.size() > size) __builtin_trap();
   }
+  // The opening below verifies what parses; the parse alone is checked
+  // here: what was read is written back block for block.
   const auto parsed = ParseDddFile(file);
   if (const auto* contents = std::get_if<DddContents>(&parsed)) {
-    VerifyCardDownload(contents->download, Roots());
-    // What was read is written back block for block.
     if (WriteDddFile(contents->download).size() > size) __builtin_trap();
   }
   auto data = std::make_unique<CardData>();

@@ -10,6 +10,7 @@
 #include "ddd/ddd_file.h"
 #include "ddd/signature_notices.h"
 #include "download/card_file_open.h"
+#include "download/card_file_store.h"
 #include "download/read_workflow.h"
 #include "download/saved_card.h"
 #include "export/tsv_export.h"
@@ -253,30 +254,16 @@ void ReportSignatures(const SignatureReport& report, CliServices& services) {
 
 // --ddd FILE exactly as named, never over an existing file; --ddd-dir DIR
 // by the common file name.
-bool WriteCardFile(const Options& o, ReadWorkflow& workflow, Session& s,
-                   CliServices& services) {
+bool WriteRequestedCardFile(const Options& o, ReadWorkflow& workflow, Session& s,
+                            CliServices& services) {
   if (o.dddDir) {
     services.files.CreateDirectory(*o.dddDir);
     return !workflow.StoreCardFile(*o.dddDir).empty();
   }
-  if (services.files.Exists(*o.dddFile)) {
-    s.messages.Show(ErrorMessage("Файл уже существует, он не перезаписан: " + *o.dddFile));
-    return false;
-  }
-  switch (services.files.ReplaceAtomically(*o.dddFile, WriteDddFile(workflow.cardDownload()))) {
-    case WriteResult::Ok:
-      return true;
-    case WriteResult::CannotCreate:
-      s.messages.Show(ErrorMessage("Невозможно создать файл: " + *o.dddFile));
-      return false;
-    case WriteResult::WriteFailed:
-      s.messages.Show(ErrorMessage("Ошибка записи в файл: " + *o.dddFile));
-      return false;
-    case WriteResult::ReadOnly:
-      s.messages.Show(ErrorMessage("Файл доступен только для чтения: " + *o.dddFile));
-      return false;
-  }
-  return false;
+  const std::optional<Message> failure =
+      WriteCardFile(services.files, *o.dddFile, workflow.cardDownload(), ExistingFile::Keep);
+  if (failure) s.messages.Show(*failure);
+  return !failure;
 }
 
 int RunReaders(CliServices& services) {
@@ -328,7 +315,7 @@ int RunRead(const Options& o, CliServices& services) {
   s.signatures = workflow.signatures();
   if (s.signatures) {
     ReportSignatures(*s.signatures, services);
-    if ((o.dddFile || o.dddDir) && !WriteCardFile(o, workflow, s, services)) ok = false;
+    if ((o.dddFile || o.dddDir) && !WriteRequestedCardFile(o, workflow, s, services)) ok = false;
   } else if (ok && (o.dddFile || o.dddDir)) {
     s.messages.Show(ErrorMessage("Файл карты (.ddd) пишется только для карт водителя и мастерской"));
     ok = false;

@@ -1,8 +1,12 @@
 // The card download file (.ddd) of a read: verified after the display, and
-// written into the card-number folder under the upload folder by the common
-// file name when "Сохранять файл карты (.ddd)" is on.
+// put into the card-number folder under the upload folder by the common
+// file name, with the raw files of the read, when "Сохранять файл карты
+// (.ddd)" is on.
+#include "download/card_file_store.h"
+
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <ctime>
 
 #include "ddd/ddd_file.h"
@@ -17,70 +21,111 @@ namespace velomir {
 namespace {
 
 constexpr int kMaxNameTries = 100;
+constexpr uint16_t kIdentificationId = 0x0520;
+constexpr std::size_t kCardNumberAt = 1;
 
-std::string InFolder(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == '/') return folder + name;
-  return folder + "/" + name;
-}
+Message Error(std::string text) { return Message{std::move(text), "Ошибка", MessageIcon::Error}; }
 
-// name.DDD, then name_2.DDD, name_3.DDD ...: a second download within the
-// same minute gets a name of its own instead of replacing the first.
 std::string NumberedName(const std::string& name, int number) {
   if (number == 1) return name;
   const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return name + Format("_%d", number);
   return name.substr(0, dot) + Format("_%d", number) + name.substr(dot);
 }
 
 }  // namespace
 
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::optional<Message> WriteCardFile(FileSystem& files, const std::string& path,
+                                     const CardDownload& download, ExistingFile existing) {
+  if (existing == ExistingFile::Keep && files.Exists(path)) {
+    return Error("Файл уже существует, он не перезаписан: " + path);
+  }
+  switch (files.ReplaceAtomically(path, WriteDddFile(download))) {
+    case WriteResult::Ok:
+      return std::nullopt;
+    case WriteResult::CannotCreate:
+      return Error("Невозможно создать файл: " + path);
+    case WriteResult::WriteFailed:
+      return Error("Ошибка записи в файл: " + path);
+    case WriteResult::ReadOnly:
+      return Error("Файл доступен только для чтения: " + path);
+  }
+  return Error("Невозможно создать файл: " + path);
+}
+
+std::optional<std::string> FreeCardFileName(FileSystem& files, const std::string& folder,
+                                            const std::string& name) {
+  for (int number = 1; number <= kMaxNameTries; ++number) {
+    std::string candidate = NumberedName(name, number);
+    if (!files.Exists(PathInFolder(folder, candidate))) return candidate;
+  }
+  return std::nullopt;
+}
+
+Message NoFreeCardFileName(const std::string& folder, const std::string& name) {
+  return Error("Файл карты не сохранён: в папке " + folder + " уже есть файлы с именем " + name);
+}
+
 std::string CardFolderPath(const std::string& uploadFolder, const std::string& cardNumber) {
   std::array<uint8_t, 16> bytes{};
   const std::string cp1251 = Utf8ToCp1251(cardNumber);
   std::copy_n(cp1251.begin(), std::min(cp1251.size(), bytes.size()), bytes.begin());
-  return InFolder(uploadFolder, CardFolderName(cardNumber, bytes));
+  return PathInFolder(uploadFolder, CardFolderName(cardNumber, bytes));
 }
 
 uint32_t SystemTimeNow() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void ReadWorkflow::FinishSignedDownload() {
-  storedCardFile_.clear();
   if (download_.files.empty()) return;
   signatures_ = VerifyCardDownload(download_, trustRoots_);
-  if (!settings_.saveCardFile) return;
-  const CardData& data = card_.data();
-  // The card number is probed only when raw files are saved; the file's own
-  // EF_Identification names the folder otherwise.
-  const std::string number =
-      data.CardNumberText.empty() ? CardNumberOfIdentification(data) : data.CardNumberText;
-  const std::string folder = CardFolderPath(settings_.uploadFolder, number);
-  files_.CreateDirectory(folder);
-  storedCardFile_ = StoreCardFile(folder);
+}
+
+// Without raw files the card number was not probed: the card's own
+// EF_Identification of this download names the folder, by the same 16
+// bytes the probe would have read.
+void ReadWorkflow::StageCardFile() {
+  if (!rawFiles_.begun()) {
+    cardNumberBytes_ = {};
+    if (const DownloadedFile* id = download_.Find(kIdentificationId)) {
+      const std::size_t end = std::min(id->bytes.size(), kCardNumberAt + cardNumberBytes_.size());
+      if (end > kCardNumberAt) {
+        std::copy(id->bytes.begin() + kCardNumberAt, id->bytes.begin() + end,
+                  cardNumberBytes_.begin());
+      }
+    }
+    const char* text = reinterpret_cast<const char*>(cardNumberBytes_.data());
+    const std::string number =
+        Cp1251ToUtf8(std::string_view(text, strnlen(text, cardNumberBytes_.size())));
+    rawFiles_.Begin(PathInFolder(settings_.uploadFolder, CardFolderName(number, cardNumberBytes_)));
+  }
+  const std::string name = DddFileNameOf(card_.data(), clock());
+  const std::optional<std::string> free = FreeCardFileName(files_, rawFiles_.folder(), name);
+  if (!free) {
+    messages_.Show(NoFreeCardFileName(rawFiles_.folder(), name));
+    return;
+  }
+  rawFiles_.Store(*free, WriteDddFile(download_));
+  stagedCardFile_ = PathInFolder(rawFiles_.folder(), *free);
 }
 
 std::string ReadWorkflow::StoreCardFile(const std::string& folder) {
-  const CardData& data = card_.data();
-  const std::string name = DddFileNameOf(data, clock());
-  for (int number = 1; number <= kMaxNameTries; ++number) {
-    const std::string path = InFolder(folder, NumberedName(name, number));
-    if (files_.Exists(path)) continue;
-    switch (files_.ReplaceAtomically(path, WriteDddFile(download_))) {
-      case WriteResult::Ok:
-        return path;
-      case WriteResult::CannotCreate:
-        messages_.Show(Message{"Невозможно создать файл: " + path, "Ошибка", MessageIcon::Error});
-        return "";
-      case WriteResult::WriteFailed:
-        messages_.Show(Message{"Ошибка записи в файл: " + path, "Ошибка", MessageIcon::Error});
-        return "";
-      case WriteResult::ReadOnly:
-        messages_.Show(
-            Message{"Файл доступен только для чтения: " + path, "Ошибка", MessageIcon::Error});
-        return "";
-    }
+  const std::string name = DddFileNameOf(card_.data(), clock());
+  const std::optional<std::string> free = FreeCardFileName(files_, folder, name);
+  if (!free) {
+    messages_.Show(NoFreeCardFileName(folder, name));
+    return "";
   }
-  messages_.Show(Message{"Файл карты не сохранён: в папке уже есть файлы с именем " + name,
-                         "Ошибка", MessageIcon::Error});
-  return "";
+  const std::string path = PathInFolder(folder, *free);
+  if (auto failure = WriteCardFile(files_, path, download_, ExistingFile::Keep)) {
+    messages_.Show(*failure);
+    return "";
+  }
+  return path;
 }
 
 }  // namespace velomir

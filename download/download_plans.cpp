@@ -295,16 +295,21 @@ int ReadWorkflow::RunPlan(uint8_t cardType) {
   download_ = CardDownload{};
   download_.cardType = cardType;
   signatures_.reset();
+  storedCardFile_.clear();
+  stagedCardFile_.clear();
   const int result = runner.Run(plan);
   card_.ForgetProbedFiles();  // they belong to this read only
-  // The raw files go into the card folder only when the whole read did.
-  // Any other file of this read meant for the card folder is stored with
-  // rawFiles_.Store before this point, so that it lands with them.
+  if (result == 0 && settings_.saveCardFile && !download_.files.empty()) StageCardFile();
+  // The raw files go into the card folder only when the whole read did,
+  // and the card download file with them. Without raw files saved, the
+  // raw files of an earlier read stay.
   std::vector<std::string> rawFileNames;
-  for (const auto* list : {&plan.masterFiles, &plan.applicationFiles}) {
-    for (const PlanFile& file : *list) rawFileNames.push_back(FileNameOf(file.fileId));
+  if (plan.storesRawFiles && settings_.saveToDisk) {
+    for (const auto* list : {&plan.masterFiles, &plan.applicationFiles}) {
+      for (const PlanFile& file : *list) rawFileNames.push_back(FileNameOf(file.fileId));
+    }
   }
-  rawFiles_.Finish(result == 0, rawFileNames);
+  if (rawFiles_.Finish(result == 0, rawFileNames)) storedCardFile_ = stagedCardFile_;
   return result;
 }
 

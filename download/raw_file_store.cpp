@@ -40,17 +40,20 @@ void RawFileStore::Store(const std::string& fileName, const std::string& bytes) 
   if (result != WriteResult::Ok) notWritten_.emplace_back(fileName, result);
 }
 
-void RawFileStore::Finish(bool readSucceeded, const std::vector<std::string>& setNames) {
-  if (!set_) return;
+bool RawFileStore::Finish(bool readSucceeded, const std::vector<std::string>& setNames) {
+  if (!set_) return false;
   // A set with a file missing is no whole read either: the earlier one stays.
+  bool placed = false;
   if (readSucceeded && notWritten_.empty()) {
     for (const std::string& name : set_->Commit(setNames)) {
       notWritten_.emplace_back(name, WriteResult::CannotCreate);
     }
+    placed = notWritten_.empty();
   }
   set_.reset();
   if (!notWritten_.empty()) ReportNotWritten();
   notWritten_.clear();
+  return placed;
 }
 
 // One message for the whole read: the folder, then the files by reason.

@@ -25,13 +25,16 @@ class RawFileStore {
   // an earlier read is dropped.
   void Begin(const std::string& cardFolder);
   bool begun() const { return set_ != nullptr; }
+  // The card folder of the set begun last.
+  const std::string& folder() const { return folder_; }
   // One file of the set, `fileName` without a folder part.
   void Store(const std::string& fileName, const std::string& bytes);
   // Puts the set in place of the earlier read's files (`setNames`: every
   // name a read of this card may write) when the read succeeded and every
   // file was written; else drops it, leaving the folder as it was. Files
   // that could not be written are told in one message naming the folder.
-  void Finish(bool readSucceeded, const std::vector<std::string>& setNames);
+  // True when the whole set was put in place.
+  bool Finish(bool readSucceeded, const std::vector<std::string>& setNames);
 
  private:
   void ReportNotWritten();

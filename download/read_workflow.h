@@ -107,7 +107,8 @@ class ReadWorkflow {
   // The trust roots of the verification (the European root key unless
   // replaced; no gen2 root unless given).
   void SetTrustRoot(const TrustRoots& roots) { trustRoots_ = roots; }
-  // The path of the card download file the last read wrote, or "".
+  // The path of the card download file the last read put into its card
+  // folder, or "".
   const std::string& storedCardFile() const { return storedCardFile_; }
   // Writes the card download into the folder by the common file name,
   // never over an existing file. Returns the path, or "" after the message
@@ -132,6 +133,10 @@ class ReadWorkflow {
   // All 16 bytes of the probed number: they name the card folder.
   std::array<uint8_t, 16> cardNumberBytes_{};
   void FinishSignedDownload();
+  // Adds the card download file of a successful read to the set of its
+  // card folder, under a name no file there has.
+  void StageCardFile();
+  std::string stagedCardFile_;
   CardDownload download_;
   std::optional<SignatureReport> signatures_;
   TrustRoots trustRoots_;

@@ -102,25 +102,76 @@ TEST(SignedDownload, ControlCardsAreNotSignedDownloads) {
   for (const auto& apdu : rig.pcsc.log()) EXPECT_NE(apdu.command, kHash);
 }
 
-TEST(CardFileStore, WritesIntoTheCardFolderAndNeverOverAFile) {
+constexpr uint32_t kDownloadTime = 1797325500u;  // 15.12.2026 09:05 UTC
+const std::string kDriverFolder = "/upload/RUD0000017543200";
+const std::string kDriverCardFile = kDriverFolder + "/C_20261215_0905_С_Петров_RUD0000017543200.DDD";
+
+std::vector<uint8_t> FileOf(const CardDownload& download) {
+  const std::string bytes = WriteDddFile(download);
+  return {bytes.begin(), bytes.end()};
+}
+
+void Reinsert(Rig& rig, sim::CardImage image) {
+  rig.pcsc.RemoveCard(kReader);
+  rig.workflow.PollCardPresence();
+  rig.Insert(std::move(image));
+}
+
+// The card download file is one file of the read's set: it lands with the
+// raw files when the read succeeds, not at all when it fails, and a second
+// read in the same minute adds a file of its own beside the first.
+TEST(CardFileStore, LandsWithTheRawFilesOfTheReadAndNeverOverAFile) {
   Rig rig;
+  rig.settings.saveToDisk = true;
   rig.settings.saveCardFile = true;
-  rig.workflow.clock = [] { return 1797325500u; };  // 15.12.2026 09:05 UTC
-  rig.workflow.SetTrustRoot(TestRoot());
+  rig.workflow.clock = [] { return kDownloadTime; };
   rig.Insert(sim::SampleDriverCard());
   rig.workflow.ReadCommand();
-  const std::string path = "/upload/RUD0000017543200/C_20261215_0905_С_Петров_RUD0000017543200.DDD";
-  EXPECT_EQ(rig.workflow.storedCardFile(), path);
-  ASSERT_EQ(rig.files.files.count(path), 1u);
-  const std::vector<uint8_t>& written = rig.files.files.at(path);
-  EXPECT_EQ(std::string(written.begin(), written.end()), WriteDddFile(rig.workflow.cardDownload()));
   EXPECT_THAT(rig.messages.shown, IsEmpty());
+  EXPECT_EQ(rig.workflow.storedCardFile(), kDriverCardFile);
+  ASSERT_EQ(rig.files.files.count(kDriverCardFile), 1u);
+  EXPECT_EQ(rig.files.files.at(kDriverCardFile), FileOf(rig.workflow.cardDownload()));
+  EXPECT_EQ(rig.files.files.size(), 17u);
+  const auto firstRead = rig.files.files;
 
-  // A second read in the same minute keeps the first file.
+  Reinsert(rig, sim::SampleDriverCard());
+  rig.pcsc.removeCardAfter = rig.pcsc.transmitCount() + 40;  // pulled out half way
   rig.workflow.ReadCommand();
-  EXPECT_EQ(rig.workflow.storedCardFile(),
-            "/upload/RUD0000017543200/C_20261215_0905_С_Петров_RUD0000017543200_2.DDD");
-  EXPECT_EQ(rig.files.files.at(path), written);
+  EXPECT_EQ(rig.files.files, firstRead);
+  EXPECT_EQ(rig.workflow.storedCardFile(), "");
+
+  rig.pcsc.removeCardAfter.reset();
+  Reinsert(rig, sim::SampleDriverCard());
+  rig.workflow.ReadCommand();
+  const std::string second = kDriverFolder + "/C_20261215_0905_С_Петров_RUD0000017543200_2.DDD";
+  EXPECT_EQ(rig.workflow.storedCardFile(), second);
+  EXPECT_EQ(rig.files.files.at(kDriverCardFile), firstRead.at(kDriverCardFile));
+  EXPECT_EQ(rig.files.files.count(second), 1u);
+  EXPECT_EQ(rig.files.files.size(), 18u);
+}
+
+// Without raw files the card download file goes into the folder the raw
+// files of the same card use (named from the card's own number bytes, a
+// hostile number included), and the raw files of an earlier read stay.
+TEST(CardFileStore, WithoutRawFilesGoesIntoTheSameCardFolder) {
+  Rig rig;
+  rig.settings.saveToDisk = true;
+  sim::CardImage image = DriverImage();
+  SetCardNumber(image, "../x");
+  rig.Insert(image);
+  rig.workflow.ReadCommand();
+  ASSERT_EQ(rig.files.files.size(), 16u);
+  const std::string folder = ParentOf(rig.files.files.begin()->first);
+  ASSERT_THAT(folder, ::testing::StartsWith("/upload/.._x-"));
+
+  rig.settings.saveToDisk = false;
+  rig.settings.saveCardFile = true;
+  Reinsert(rig, image);
+  rig.workflow.ReadCommand();
+  EXPECT_THAT(rig.messages.shown, IsEmpty());
+  EXPECT_EQ(ParentOf(rig.workflow.storedCardFile()), folder);
+  EXPECT_EQ(rig.files.files.size(), 17u);
+  EXPECT_EQ(rig.data.CardNumberText, "");  // the screen's card number is not probed
 }
 
 TEST(CardFileStore, AFolderThatCannotBeMadeGivesTheMessage) {
@@ -130,7 +181,9 @@ TEST(CardFileStore, AFolderThatCannotBeMadeGivesTheMessage) {
   rig.Insert(sim::SampleWorkshopCard());
   rig.workflow.ReadCommand();
   ASSERT_EQ(rig.messages.shown.size(), 1u);
-  EXPECT_THAT(rig.messages.shown[0].text, ::testing::StartsWith("Невозможно создать файл: /missing/RUM0000000318400/C_"));
+  EXPECT_THAT(rig.messages.shown[0].text,
+              ::testing::MatchesRegex("Файлы карты не сохранены в папке /missing/RUM0000000318400\n"
+                                      "Невозможно создать файл: C_.*\\.DDD"));
   EXPECT_EQ(rig.workflow.storedCardFile(), "");
 }
 

@@ -8,6 +8,7 @@ namespace velomir {
 namespace {
 
 const QString kSaveToDisk = QStringLiteral("download/saveToDisk");
+const QString kSaveCardFile = QStringLiteral("download/saveCardFile");
 const QString kUploadFolder = QStringLiteral("download/uploadFolder");
 const QString kLastFolder = QStringLiteral("folders/last");
 const QString kReader = QStringLiteral("reader/name");
@@ -23,6 +24,8 @@ RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
   const QSettings stored;
   RememberedSettings settings = defaults;
   settings.download.saveToDisk = stored.value(kSaveToDisk, defaults.download.saveToDisk).toBool();
+  settings.download.saveCardFile =
+      stored.value(kSaveCardFile, defaults.download.saveCardFile).toBool();
   settings.download.uploadFolder = Text(stored, kUploadFolder, defaults.download.uploadFolder);
   // An empty folder would put the card folders at the root.
   if (settings.download.uploadFolder.empty()) {
@@ -37,6 +40,7 @@ RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
 void StoreRememberedSettings(const RememberedSettings& settings) {
   QSettings stored;
   stored.setValue(kSaveToDisk, settings.download.saveToDisk);
+  stored.setValue(kSaveCardFile, settings.download.saveCardFile);
   stored.setValue(kUploadFolder, QString::fromStdString(settings.download.uploadFolder));
   stored.setValue(kLastFolder, QString::fromStdString(settings.lastFolder));
   stored.setValue(kReader, QString::fromStdString(settings.reader));

@@ -59,6 +59,8 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
   InstallFontSubstitutes();
   setObjectName(QStringLiteral("SDIAppForm"));
   SetTitle({});
+  // The window saves the card download file of a read unless told not to.
+  settings_.saveCardFile = true;
   const RememberedSettings remembered = LoadRememberedSettings({settings_, {}, {}, {}});
   settings_ = remembered.download;
   lastFolder_ = remembered.lastFolder;

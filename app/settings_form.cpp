@@ -46,18 +46,36 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   uploadPathButton_->setGeometry(314, 69, 85, 26);
   uploadPathButton_->setAutoDefault(false);
 
+  cardFileCheckBox_ = new QCheckBox(QStringLiteral("Сохранять файл карты (.ddd)"), page);
+  cardFileCheckBox_->setObjectName(QStringLiteral("CardFileCheckBox"));
+  cardFileCheckBox_->setGeometry(16, 106, 360, 20);
+  cardFileCheckBox_->setChecked(settings_.saveCardFile);
+
   UploadCheckBoxClick();
+  CardFileCheckBoxClick();
   connect(uploadCheckBox_, &QCheckBox::toggled, this, [this] { UploadCheckBoxClick(); });
+  connect(cardFileCheckBox_, &QCheckBox::toggled, this, [this] { CardFileCheckBoxClick(); });
   connect(uploadPathButton_, &QPushButton::clicked, this, [this] { UploadPathButtonClick(); });
   connect(uploadPathEdit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { settings_.uploadFolder = text.toStdString(); });
 }
 
 void TSettings::UploadCheckBoxClick() {
-  const bool on = uploadCheckBox_->isChecked();
-  settings_.saveToDisk = on;
-  uploadPathEdit_->setEnabled(on);
-  uploadPathButton_->setEnabled(on);
+  settings_.saveToDisk = uploadCheckBox_->isChecked();
+  EnableFolder();
+}
+
+void TSettings::CardFileCheckBoxClick() {
+  settings_.saveCardFile = cardFileCheckBox_->isChecked();
+  EnableFolder();
+}
+
+// The folder holds the card folders of both the raw files and the card
+// download files.
+void TSettings::EnableFolder() {
+  const bool used = settings_.saveToDisk || settings_.saveCardFile;
+  uploadPathEdit_->setEnabled(used);
+  uploadPathButton_->setEnabled(used);
 }
 
 // The chooser gives the empty text on cancel; the folder set stays.

@@ -1,5 +1,6 @@
-// The settings window: whether downloaded files are saved to disk, and
-// into which folder. Its controls write the download settings at once.
+// The settings window: whether downloaded files are saved to disk, whether
+// the card download file (.ddd) is, and into which folder. Its controls
+// write the download settings at once.
 #pragma once
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@ class TSettings : public QDialog {
   TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& dialogs);
 
   void UploadCheckBoxClick();
+  void CardFileCheckBoxClick();
   void UploadPathButtonClick();
   // Shows the window modally, centred on the main window.
   void ShowModal();
@@ -25,7 +27,10 @@ class TSettings : public QDialog {
   DownloadSettings& settings_;
   Dialogs& dialogs_;
   QWidget* mainWindow_;
+  void EnableFolder();
+
   QCheckBox* uploadCheckBox_;
+  QCheckBox* cardFileCheckBox_;
   QLineEdit* uploadPathEdit_;
   QPushButton* uploadPathButton_;
 };

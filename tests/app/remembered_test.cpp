@@ -46,6 +46,7 @@ TEST_F(Remembered, SettingsReaderFolderAndGeometryComeBackAtTheNextStart) {
   rig.Start();
   EXPECT_EQ(rig.Find<QComboBox>("ComboBox2")->currentText(), QString::fromStdString(kReader));
   InSettings<QCheckBox>("UploadCheckBox")->click();
+  InSettings<QCheckBox>("CardFileCheckBox")->click();  // on by default: now off
   InSettings<QLineEdit>("UploadPathEdit")->setText(QString::fromStdString(folder.string()));
   rig.Find<QComboBox>("ComboBox2")->setCurrentIndex(1);
   rig.main().resize(1100, 800);
@@ -62,6 +63,8 @@ TEST_F(Remembered, SettingsReaderFolderAndGeometryComeBackAtTheNextStart) {
   EXPECT_TRUE(InSettings<QCheckBox>("UploadCheckBox")->isChecked());
   EXPECT_EQ(InSettings<QLineEdit>("UploadPathEdit")->text().toStdString(), folder.string());
   EXPECT_TRUE(rig.main().downloadSettings().saveToDisk);
+  EXPECT_FALSE(InSettings<QCheckBox>("CardFileCheckBox")->isChecked());
+  EXPECT_FALSE(rig.main().downloadSettings().saveCardFile);
   EXPECT_EQ(rig.Find<QComboBox>("ComboBox2")->currentText(), "Second Reader 1");
   EXPECT_EQ(rig.main().card().SelectedReaderName(), "Second Reader 1");
   rig.main().ToolBut_Save2Excel_Click();  // no card read yet: refused before any dialog

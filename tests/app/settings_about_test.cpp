@@ -25,32 +25,42 @@ class Windows : public ::testing::Test {
   WindowRig rig;
 };
 
-TEST_F(Windows, SettingsCheckBoxEnablesTheFolderAndSetsSaving) {
-  auto* box = InSettings<QCheckBox>("UploadCheckBox");
+// Raw files off and the card download file on at the first start; the
+// folder serves both, so it can be changed while either is on.
+TEST_F(Windows, SettingsCheckBoxesSetSavingAndEnableTheFolder) {
+  auto* raw = InSettings<QCheckBox>("UploadCheckBox");
+  auto* cardFile = InSettings<QCheckBox>("CardFileCheckBox");
   auto* folder = InSettings<QLineEdit>("UploadPathEdit");
   auto* choose = InSettings<QPushButton>("UploadPathButton");
   DownloadSettings& settings = rig.main().downloadSettings();
-  ASSERT_TRUE(box && folder && choose);
-  EXPECT_EQ(box->text(), "Сохранять файлы на диск");
+  ASSERT_TRUE(raw && cardFile && folder && choose);
+  EXPECT_EQ(raw->text(), "Сохранять файлы на диск");
+  EXPECT_EQ(cardFile->text(), "Сохранять файл карты (.ddd)");
   EXPECT_EQ(choose->text(), "Выбрать");
-  EXPECT_FALSE(box->isChecked());
-  EXPECT_FALSE(folder->isEnabled());
-  EXPECT_FALSE(choose->isEnabled());
   EXPECT_EQ(folder->text().toStdString(), DefaultDownloadSettings().uploadFolder);
-  EXPECT_FALSE(settings.saveToDisk);
 
-  box->click();
-  EXPECT_TRUE(folder->isEnabled());
-  EXPECT_TRUE(choose->isEnabled());
-  EXPECT_TRUE(settings.saveToDisk);
-
-  folder->setText(QStringLiteral("/srv/cards"));
+  struct Step {
+    QCheckBox* click;
+    bool saveToDisk, saveCardFile;
+  };
+  const Step steps[] = {{nullptr, false, true},
+                        {cardFile, false, false},
+                        {raw, true, false},
+                        {cardFile, true, true},
+                        {raw, false, true},
+                        {cardFile, false, false}};
+  for (const Step& step : steps) {
+    if (step.click != nullptr) step.click->click();
+    SCOPED_TRACE(std::to_string(step.saveToDisk) + std::to_string(step.saveCardFile));
+    EXPECT_EQ(raw->isChecked(), step.saveToDisk);
+    EXPECT_EQ(cardFile->isChecked(), step.saveCardFile);
+    EXPECT_EQ(settings.saveToDisk, step.saveToDisk);
+    EXPECT_EQ(settings.saveCardFile, step.saveCardFile);
+    EXPECT_EQ(folder->isEnabled(), step.saveToDisk || step.saveCardFile);
+    EXPECT_EQ(choose->isEnabled(), step.saveToDisk || step.saveCardFile);
+    if (step.click == raw && step.saveToDisk) folder->setText(QStringLiteral("/srv/cards"));
+  }
   EXPECT_EQ(settings.uploadFolder, "/srv/cards");
-
-  box->click();
-  EXPECT_FALSE(folder->isEnabled());
-  EXPECT_FALSE(choose->isEnabled());
-  EXPECT_FALSE(settings.saveToDisk);
   EXPECT_EQ(folder->text(), "/srv/cards");
 }
 

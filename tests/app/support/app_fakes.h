@@ -81,6 +81,11 @@ inline QApplication& Application() {
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QTemporaryDir settingsFolder(QDir::tempPath() + QStringLiteral("/velomir-settings-XXXXXX"));
+  // The upload folder starts at the home folder, and the window saves the
+  // card download file of every read there: a home of the process's own.
+  static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velomir-home-XXXXXX"));
+  static const bool homeSet = qputenv("HOME", home.path().toLocal8Bit());
+  (void)homeSet;
   static QApplication* application = [] {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());

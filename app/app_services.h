@@ -30,6 +30,18 @@ class Dialogs {
     if (folder.empty()) return std::nullopt;
     return folder;
   }
+  // The chooser of "Открыть...": a saved card folder or a card download
+  // file (.ddd, .esm, .c1b, .tgd), opened at `start`; nothing on cancel.
+  // A chooser of folders only is the plain folder chooser.
+  virtual std::optional<std::string> ChooseCardToOpen(QWidget* parent, const std::string& title,
+                                                      const std::string& start) {
+    return ChooseExistingFolder(parent, title, start);
+  }
+  // The save dialog of a card download file, opened at `start` with the
+  // name `suggested`, filter "Файл карты (*.ddd)"; it asks before
+  // replacing an existing file. Nothing on cancel.
+  virtual std::optional<std::string> SaveCardFileName(QWidget* parent, const std::string& start,
+                                                      const std::string& suggested) = 0;
   // The save dialog of the export, opened at `start`, with the filters
   // "Книга Excel (*.xlsx)" and, when textOffered, "Текст (*.xls)"; it asks
   // before replacing an existing file. Nothing on cancel.

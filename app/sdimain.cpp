@@ -3,16 +3,23 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QAction>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/about.h"
 #include "app/analysis_panels.h"
+#include "app/authenticity_form.h"
 #include "app/download_form.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/remembered_settings.h"
 #include "app/settings_form.h"
+#include "ddd/ddd_file_name.h"
+#include "download/authenticity.h"
+#include "download/card_file_open.h"
+#include "download/card_file_store.h"
 #include "download/saved_card.h"
 #include "export/tsv_export.h"
 #include "views/card_views.h"
@@ -88,11 +95,19 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar"));
   setStatusBar(status);
+  authenticityButton_ = new QToolButton(status);
+  authenticityButton_->setObjectName(QStringLiteral("AuthenticityButton"));
+  authenticityButton_->setAutoRaise(true);
+  authenticityButton_->setToolTip(QStringLiteral("Подлинность данных"));
+  connect(authenticityButton_, &QToolButton::clicked, this, [this] { FileAuthenticityClick(); });
+  status->addPermanentWidget(authenticityButton_);
+  authenticityForm_ = new TAuthenticityForm(this);
   InstallGridClicks();
 
   // The client area (below the menu) is 996 x 753.
   resize(996, 753 + menuBar()->sizeHint().height());
   progress_.beforeShow = [this] { Mirror(); };
+  ShowAuthenticity();
   FormCreate();
 }
 
@@ -153,7 +168,8 @@ void TSDIAppForm::closeEvent(QCloseEvent* event) {
   FormClose();
   if (!ending()) Remember();
   event->accept();
-  for (QWidget* window : std::initializer_list<QWidget*>{about_, download_, settingsForm_}) {
+  for (QWidget* window :
+       std::initializer_list<QWidget*>{about_, download_, settingsForm_, authenticityForm_}) {
     if (window != nullptr) window->hide();
   }
   QCoreApplication::quit();
@@ -217,6 +233,12 @@ void TSDIAppForm::RunRead() {
     shownDisplay_.shown = false;
     workflow_.ReadCommand();
     SetTitle(shownDisplay_.shown ? ShownCardTitle(screen_) : std::string());
+    shownDownload_.reset();
+    if (workflow_.signatures()) {
+      shownDownload_ = ShownDownload{workflow_.cardDownload(), *workflow_.signatures(),
+                                     DddFileNameOf(*data_, workflow_.downloadTime())};
+    }
+    ShowAuthenticity();
     Mirror();
     repaint();
     pcsc_.active = false;
@@ -245,24 +267,91 @@ void TSDIAppForm::ToolButton6Click() {
 
 void TSDIAppForm::FileNew1Execute() { ToolButton6Click(); }
 
-// A saved card replaces the card data and the screen as a read would; a
-// folder that is not one leaves both as they were.
+// A saved card or a card download file replaces the card data and the
+// screen as a read would; anything else leaves both as they were.
 void TSDIAppForm::FileOpenSavedItemClick() {
   if (reading_) return;
-  const std::optional<std::string> folder =
-      services_.dialogs.ChooseExistingFolder(this, kSavedCardFolder, StartFolder());
-  if (!folder) return;
-  const std::optional<Message> failure =
-      OpenSavedCard(services_.files, *folder, *data_, screen_, display_);
-  if (failure) {
-    services_.messages.Show(*failure);
+  const std::optional<std::string> chosen =
+      services_.dialogs.ChooseCardToOpen(this, kSavedCardFolder, StartFolder());
+  if (!chosen) return;
+  bool opened = false;
+  if (services_.files.KindOf(*chosen) == EntryKind::RegularFile) {
+    opened = OpenCardFile(*chosen);
   } else {
-    SetTitle(*folder);
-    // The next chooser starts beside the card folder, where its siblings are.
-    lastFolder_ = FolderOfPath(*folder);
+    const std::optional<Message> failure =
+        OpenSavedCard(services_.files, *chosen, *data_, screen_, display_);
+    if (failure) services_.messages.Show(*failure);
+    opened = !failure;
+    if (opened) shownDownload_.reset();
+  }
+  if (opened) {
+    SetTitle(*chosen);
+    // The next chooser starts beside the card folder or file, where its
+    // siblings are.
+    lastFolder_ = FolderOfPath(*chosen);
     Remember();
+    ShowAuthenticity();
   }
   Mirror();
+}
+
+bool TSDIAppForm::OpenCardFile(const std::string& path) {
+  auto opened =
+      OpenCardDownloadFile(services_.files, path, trustRoot_, *data_, screen_, display_);
+  if (const Message* failure = std::get_if<Message>(&opened)) {
+    services_.messages.Show(*failure);
+    return false;
+  }
+  OpenedCardFile& file = std::get<OpenedCardFile>(opened);
+  for (const Message& note : file.notes) services_.messages.Show(note);
+  const std::size_t slash = path.rfind('/');
+  shownDownload_ = ShownDownload{std::move(file.download), std::move(file.signatures),
+                                 slash == std::string::npos ? path : path.substr(slash + 1)};
+  return true;
+}
+
+void TSDIAppForm::SetTrustRoot(const EuropeanPublicKey& root) {
+  trustRoot_ = root;
+  workflow_.SetTrustRoot(root);
+}
+
+void TSDIAppForm::ShowAuthenticity() {
+  const bool shown = shownDownload_.has_value();
+  for (const char* name : {"FileSaveCardFileItem", "FileAuthenticityItem"}) {
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(shown);
+  }
+  authenticityButton_->setVisible(shown);
+  if (!shown) {
+    authenticityForm_->hide();
+    return;
+  }
+  const Authenticity authenticity =
+      AuthenticityOf(shownDownload_->signatures, shownDownload_->download.cardType);
+  authenticityButton_->setText(QString::fromStdString(authenticity.summary.text));
+  authenticityButton_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(ColourOf(authenticity.summary.colour).name()));
+  authenticityForm_->Show(authenticity);
+}
+
+void TSDIAppForm::FileAuthenticityClick() {
+  if (reading_ || !shownDownload_) return;
+  authenticityForm_->ShowWindow();
+}
+
+// The dialog asks before replacing an existing file, so the write may
+// replace it; a file that may not be written keeps its message.
+void TSDIAppForm::FileSaveCardFileClick() {
+  if (reading_ || !shownDownload_) return;
+  const std::optional<std::string> path =
+      services_.dialogs.SaveCardFileName(this, StartFolder(), shownDownload_->suggestedName);
+  if (!path) return;
+  if (auto failure = WriteCardFile(services_.files, *path, shownDownload_->download,
+                                   ExistingFile::Replace)) {
+    services_.messages.Show(*failure);
+    return;
+  }
+  lastFolder_ = FolderOfPath(*path);
+  Remember();
 }
 
 void TSDIAppForm::FileExit1Execute() { close(); }

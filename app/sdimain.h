@@ -18,6 +18,9 @@
 #include "app/app_services.h"
 #include "app/busy_read.h"
 #include "card/card_access.h"
+#include "ddd/card_download.h"
+#include "ddd/public_keys.h"
+#include "ddd/verification.h"
 #include "download/read_workflow.h"
 #include "views/screen.h"
 
@@ -33,6 +36,7 @@ namespace velomir {
 
 class AnalysisPanels;
 class GridModel;
+class TAuthenticityForm;
 class ReaderComboBox;
 class TAboutBox;
 class TDwlForm;
@@ -98,6 +102,11 @@ class TSDIAppForm : public QMainWindow {
   void FileExit1Execute();
   void Help1Click();
   void ToolBut_Save2Excel_Click();
+  // "Сохранить файл карты (.ddd)...": the card download shown, through a
+  // save dialog.
+  void FileSaveCardFileClick();
+  // "Подлинность данных...": the verification of the card download shown.
+  void FileAuthenticityClick();
   void SpecificConditionPanelResize();
   // A click on an infringement: the activity tab on that day.
   void OpenAnalysedDay(const std::string& day);
@@ -117,6 +126,10 @@ class TSDIAppForm : public QMainWindow {
   QTimer* timer() const { return timer_; }
   EventPump& pump() { return pump_; }
   bool reading() const { return reading_; }
+  // The trust root of reads and opened card files (the European root key
+  // unless replaced).
+  void SetTrustRoot(const EuropeanPublicKey& root);
+  TAuthenticityForm* authenticityForm() const { return authenticityForm_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -155,6 +168,11 @@ class TSDIAppForm : public QMainWindow {
   std::string StartFolder() const;
   // The title: what the window shows, after the program's name.
   void SetTitle(const std::string& shown);
+  // Opens a card download file; false after the message of one that is not.
+  bool OpenCardFile(const std::string& path);
+  // The status line, the two actions and the authenticity window follow
+  // the card download shown.
+  void ShowAuthenticity();
 
   void MirrorGrids();
   void MirrorCombos();
@@ -178,6 +196,19 @@ class TSDIAppForm : public QMainWindow {
   TAboutBox* about_ = nullptr;
   TDwlForm* download_ = nullptr;
   TSettings* settingsForm_ = nullptr;
+
+  // The card download of the card shown (a driver or workshop card read,
+  // or a card file opened) and its verification; nothing for other cards
+  // and saved folders.
+  struct ShownDownload {
+    CardDownload download;
+    SignatureReport signatures;
+    std::string suggestedName;  // of the save dialog
+  };
+  std::optional<ShownDownload> shownDownload_;
+  EuropeanPublicKey trustRoot_ = EuropeanRootKey();
+  TAuthenticityForm* authenticityForm_ = nullptr;
+  QToolButton* authenticityButton_ = nullptr;
 
   std::string lastFolder_;
   std::string chosenReader_;

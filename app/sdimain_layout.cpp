@@ -114,6 +114,12 @@ void TSDIAppForm::BuildMenu() {
           QStringLiteral("Открыть сохранённые данные карты"), &TSDIAppForm::FileOpenSavedItemClick);
   addItem(file, "FileOpenItem", QStringLiteral("Сохранить"), QKeySequence(QStringLiteral("Ctrl+S")),
           QStringLiteral("Экспорт в файл Excel"), &TSDIAppForm::ToolBut_Save2Excel_Click);
+  addItem(file, "FileSaveCardFileItem", QStringLiteral("Сохранить файл карты (.ddd)..."),
+          QKeySequence(), QStringLiteral("Сохранить файл карты с подписями карты"),
+          &TSDIAppForm::FileSaveCardFileClick);
+  addItem(file, "FileAuthenticityItem", QStringLiteral("Подлинность данных..."), QKeySequence(),
+          QStringLiteral("Проверка подписей и сертификатов карты"),
+          &TSDIAppForm::FileAuthenticityClick);
   file->addSeparator()->setObjectName(QStringLiteral("N1"));
   addItem(file, "FileExitItem", QStringLiteral("Выход"), QKeySequence(),
           QStringLiteral("Exit|Exit application"), &TSDIAppForm::FileExit1Execute);

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
@@ -11,6 +12,27 @@ namespace velomir {
 
 namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Open on a selected folder chooses that folder (a saved card) instead of
+// entering it; a double click still enters it. A selected file is chosen
+// as in any open dialog.
+class CardOpenDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  QString chosenFolder;
+
+ protected:
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() == 1 && QFileInfo(chosen.first()).isDir()) {
+      chosenFolder = chosen.first();
+      QDialog::done(QDialog::Accepted);
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
 }  // namespace
 
 void MessageBoxSink::Show(const Message& message) {
@@ -41,6 +63,40 @@ std::optional<std::string> PlatformDialogs::ChooseExistingFolder(QWidget* parent
       parent, Q(title), Q(start), QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
+}
+
+std::optional<std::string> PlatformDialogs::ChooseCardToOpen(QWidget* parent,
+                                                             const std::string& title,
+                                                             const std::string& start) {
+  CardOpenDialog dialog(parent, Q(title), Q(start));
+  dialog.setObjectName(QStringLiteral("OpenCardDialog"));
+  // The platform's own dialog would not let a folder be chosen beside files.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({QStringLiteral("Данные карты: папка или файл карты "
+                                        "(*.ddd *.DDD *.esm *.ESM *.c1b *.C1B *.tgd *.TGD)"),
+                         QStringLiteral("Все файлы (*)")});
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (!dialog.chosenFolder.isEmpty()) return dialog.chosenFolder.toStdString();
+  if (dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> PlatformDialogs::SaveCardFileName(QWidget* parent,
+                                                             const std::string& start,
+                                                             const std::string& suggested) {
+  QFileDialog dialog(parent, QStringLiteral("Сохранить файл карты (.ddd)"),
+                     Q(start) + QStringLiteral("/") + Q(suggested));
+  dialog.setObjectName(QStringLiteral("SaveCardFileDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({QStringLiteral("Файл карты (*.ddd *.DDD)")});
+  dialog.setDefaultSuffix(QStringLiteral("DDD"));
+  // The dialog asks before replacing an existing file of the chosen name.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
 }
 
 std::optional<ExportChoice> PlatformDialogs::SaveFileName(QWidget* parent, bool textOffered,

@@ -18,6 +18,10 @@ class PlatformDialogs : public Dialogs {
   std::string ChooseFolder(QWidget* parent, const std::string& title) override;
   std::optional<std::string> ChooseExistingFolder(QWidget* parent, const std::string& title,
                                                   const std::string& start) override;
+  std::optional<std::string> ChooseCardToOpen(QWidget* parent, const std::string& title,
+                                              const std::string& start) override;
+  std::optional<std::string> SaveCardFileName(QWidget* parent, const std::string& start,
+                                              const std::string& suggested) override;
   std::optional<ExportChoice> SaveFileName(QWidget* parent, bool textOffered,
                                            const std::string& start) override;
   bool ConfirmReplace(QWidget* parent, const std::string& path) override;

@@ -36,6 +36,10 @@ class NoDialogs : public Dialogs {
   std::optional<ExportChoice> SaveFileName(QWidget*, bool, const std::string&) override {
     return std::nullopt;
   }
+  std::optional<std::string> SaveCardFileName(QWidget*, const std::string&,
+                                              const std::string&) override {
+    return std::nullopt;
+  }
   bool ConfirmReplace(QWidget*, const std::string&) override { return false; }
 };
 

@@ -103,7 +103,7 @@ void ReadWorkflow::StageCardFile() {
         Cp1251ToUtf8(std::string_view(text, strnlen(text, cardNumberBytes_.size())));
     rawFiles_.Begin(PathInFolder(settings_.uploadFolder, CardFolderName(number, cardNumberBytes_)));
   }
-  const std::string name = DddFileNameOf(card_.data(), clock());
+  const std::string name = DddFileNameOf(card_.data(), downloadTime_);
   const std::optional<std::string> free = FreeCardFileName(files_, rawFiles_.folder(), name);
   if (!free) {
     messages_.Show(NoFreeCardFileName(rawFiles_.folder(), name));
@@ -114,7 +114,7 @@ void ReadWorkflow::StageCardFile() {
 }
 
 std::string ReadWorkflow::StoreCardFile(const std::string& folder) {
-  const std::string name = DddFileNameOf(card_.data(), clock());
+  const std::string name = DddFileNameOf(card_.data(), downloadTime_);
   const std::optional<std::string> free = FreeCardFileName(files_, folder, name);
   if (!free) {
     messages_.Show(NoFreeCardFileName(folder, name));

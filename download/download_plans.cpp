@@ -297,6 +297,7 @@ int ReadWorkflow::RunPlan(uint8_t cardType) {
   signatures_.reset();
   storedCardFile_.clear();
   stagedCardFile_.clear();
+  downloadTime_ = clock();
   const int result = runner.Run(plan);
   card_.ForgetProbedFiles();  // they belong to this read only
   if (result == 0 && settings_.saveCardFile && !download_.files.empty()) StageCardFile();

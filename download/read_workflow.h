@@ -117,6 +117,8 @@ class ReadWorkflow {
 
   // The download time that names card download files.
   std::function<uint32_t()> clock = SystemTimeNow;
+  // The clock's time when the last plan started.
+  uint32_t downloadTime() const { return downloadTime_; }
 
  private:
   CardAccess& card_;
@@ -137,6 +139,7 @@ class ReadWorkflow {
   // card folder, under a name no file there has.
   void StageCardFile();
   std::string stagedCardFile_;
+  uint32_t downloadTime_ = 0;
   CardDownload download_;
   std::optional<SignatureReport> signatures_;
   TrustRoots trustRoots_;

@@ -32,6 +32,7 @@ class OpenSaved : public ::testing::Test {
     rig.pcsc.AddReader(kReader);
     rig.Start();
     rig.main().downloadSettings().uploadFolder = upload.string();
+    rig.main().downloadSettings().saveCardFile = false;  // raw files only, as the test asks
   }
   void TearDown() override { fs::remove_all(upload); }
 
@@ -212,7 +213,9 @@ TEST_F(OpenSaved, ComesBeforeSaveInTheFileMenuAndAnswersCtrlO) {
   for (QAction* action : rig.Find<QMenu>("File1")->actions()) {
     items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"Настройки", "Открыть...", "Сохранить", "-", "Выход"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"Настройки", "Открыть...", "Сохранить",
+                                             "Сохранить файл карты (.ddd)...",
+                                             "Подлинность данных...", "-", "Выход"}));
   auto* item = rig.Find<QAction>("FileOpenSavedItem");
   EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
   EXPECT_EQ(item->statusTip(), "Открыть сохранённые данные карты");

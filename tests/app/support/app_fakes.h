@@ -43,6 +43,12 @@ class ScriptedDialogs : public Dialogs {
   std::string saveStart;
   bool replace = true;
   std::vector<std::string> replaceAsked;
+  std::optional<std::string> cardFileName;  // nothing is a cancel
+  struct CardFileAsked {
+    std::string start;
+    std::string suggested;
+  };
+  std::vector<CardFileAsked> cardFileAsked;
 
   std::string ChooseFolder(QWidget*, const std::string& title) override {
     folderTitles.push_back(title);
@@ -60,6 +66,11 @@ class ScriptedDialogs : public Dialogs {
     saveStart = start;
     if (!saveName) return std::nullopt;
     return ExportChoice{*saveName, saveFilter};
+  }
+  std::optional<std::string> SaveCardFileName(QWidget*, const std::string& start,
+                                              const std::string& suggested) override {
+    cardFileAsked.push_back({start, suggested});
+    return cardFileName;
   }
   bool ConfirmReplace(QWidget*, const std::string& path) override {
     replaceAsked.push_back(path);

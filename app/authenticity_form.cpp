@@ -1,0 +1,118 @@
+#include "app/authenticity_form.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/pictures.h"
+
+namespace velomir {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QTableWidgetItem* Cell(const std::string& text) {
+  auto* item = new QTableWidgetItem(Q(text));
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  return item;
+}
+
+}  // namespace
+
+QColor ColourOf(VerdictColour colour) {
+  switch (colour) {
+    case VerdictColour::Good:
+      return QColor(0, 128, 0);
+    case VerdictColour::Bad:
+      return QColor(192, 0, 0);
+    case VerdictColour::Doubtful:
+      return QColor(176, 96, 0);
+    case VerdictColour::Plain:
+      break;
+  }
+  return QColor(64, 64, 64);
+}
+
+TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
+      mainWindow_(mainWindow) {
+  setObjectName(QStringLiteral("AuthenticityForm"));
+  setWindowTitle(QStringLiteral("Подлинность данных"));
+  setFont(Tahoma(13));
+  setModal(false);
+  resize(680, 600);
+
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("AuthenticitySummary"));
+  summary_->setFont(Tahoma(14, true));
+
+  auto* chainLabel = new QLabel(QStringLiteral("Цепочка сертификатов"), this);
+  chain_ = new QTableWidget(0, 5, this);
+  chain_->setObjectName(QStringLiteral("CertificateChain"));
+  chain_->setHorizontalHeaderLabels({QStringLiteral("Сертификат"), QStringLiteral("Владелец (CHR)"),
+                                     QStringLiteral("Страна"), QStringLiteral("Действителен до"),
+                                     QStringLiteral("Проверка")});
+  chain_->verticalHeader()->hide();
+  chain_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  chain_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  chain_->horizontalHeader()->setStretchLastSection(true);
+  chain_->setFixedHeight(90);
+
+  auto* filesLabel = new QLabel(QStringLiteral("Файлы карты"), this);
+  tree_ = new QTreeWidget(this);
+  tree_->setObjectName(QStringLiteral("AuthenticityTree"));
+  tree_->setColumnCount(2);
+  tree_->setHeaderLabels({QStringLiteral("Файл"), QStringLiteral("Подпись")});
+  tree_->setItemsExpandable(false);
+  tree_->setRootIsDecorated(false);
+  tree_->setIndentation(19);
+  tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(summary_);
+  layout->addWidget(chainLabel);
+  layout->addWidget(chain_);
+  layout->addWidget(filesLabel);
+  layout->addWidget(tree_, 1);
+}
+
+void TAuthenticityForm::Show(const Authenticity& shown) {
+  summary_->setText(Q(shown.summary.text));
+  summary_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(ColourOf(shown.summary.colour).name()));
+
+  chain_->setRowCount(static_cast<int>(shown.chain.size()));
+  for (int row = 0; row < static_cast<int>(shown.chain.size()); ++row) {
+    const CertificateRow& c = shown.chain[row];
+    const std::string texts[] = {c.name, c.holder, c.nation, c.endOfValidity, c.state.text};
+    for (int col = 0; col < 5; ++col) chain_->setItem(row, col, Cell(texts[col]));
+    chain_->item(row, 4)->setForeground(ColourOf(c.state.colour));
+  }
+
+  tree_->clear();
+  std::vector<QTreeWidgetItem*> items;
+  for (const AuthenticityNode& node : shown.tree) {
+    const bool parentKnown = node.parent >= 0 && node.parent < static_cast<int>(items.size());
+    auto* item = parentKnown ? new QTreeWidgetItem(items[node.parent]) : new QTreeWidgetItem(tree_);
+    item->setText(0, Q(node.text));
+    item->setText(1, Q(node.verdict.text));
+    item->setForeground(1, ColourOf(node.verdict.colour));
+    items.push_back(item);
+  }
+  tree_->expandAll();
+}
+
+void TAuthenticityForm::ShowWindow() {
+  if (!isVisible() && mainWindow_ != nullptr) {
+    const QRect outer = mainWindow_->frameGeometry();
+    move(outer.center() - QPoint(width() / 2, height() / 2));
+  }
+  show();
+  raise();
+}
+
+}  // namespace velomir

@@ -1,0 +1,40 @@
+// The window "Подлинность данных": the verdict of the card shown (read or
+// opened from a card download file), its certificate chain, and the
+// download tree with every file's verdict. It shows what it is given and
+// decides nothing itself (download/authenticity.h does).
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+
+#include "download/authenticity.h"
+
+class QLabel;
+class QTableWidget;
+class QTreeWidget;
+
+namespace velomir {
+
+// The colour a verdict is written in.
+QColor ColourOf(VerdictColour colour);
+
+class TAuthenticityForm : public QDialog {
+ public:
+  explicit TAuthenticityForm(QWidget* mainWindow);
+
+  void Show(const Authenticity& shown);
+  // Shown without blocking the main window, centred on it the first time.
+  void ShowWindow();
+
+  QTableWidget* chain() const { return chain_; }
+  QTreeWidget* tree() const { return tree_; }
+  QLabel* summary() const { return summary_; }
+
+ private:
+  QWidget* mainWindow_;
+  QLabel* summary_;
+  QTableWidget* chain_;
+  QTreeWidget* tree_;
+};
+
+}  // namespace velomir

@@ -1,0 +1,210 @@
+// Card download files in the window: the file of a read in the card folder,
+// "Сохранить файл карты (.ddd)...", "Открыть..." of a card file, and the
+// verification in the status line and the window "Подлинность данных".
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/authenticity_form.h"
+#include "ddd/ddd_file.h"
+#include "sim/sample_cards.h"
+#include "sim/test_pki.h"
+#include "tests/app/support/window_rig.h"
+
+namespace velomir::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CardFileWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    upload = fs::temp_directory_path() / ("velomir-ddd-window-" + std::to_string(getpid()));
+    fs::remove_all(upload);
+    fs::create_directories(upload / "elsewhere");
+    rig.pcsc.AddReader(kReader);
+    rig.Start();
+    rig.main().downloadSettings().uploadFolder = upload.string();
+  }
+  void TearDown() override { fs::remove_all(upload); }
+
+  void UseTestRoot() {
+    const std::vector<uint8_t> file = sim::TestRootKeyFile();
+    rig.main().SetTrustRoot(*ParseEuropeanPublicKey(Bytes(file.data(), file.size())));
+  }
+  void Read(sim::CardImage card) {
+    rig.InsertCard(std::move(card));
+    rig.main().ToolButton2Click();
+    rig.pcsc.RemoveCard(kReader);
+  }
+  std::vector<fs::path> CardFiles() {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(upload)) {
+      if (entry.path().extension() == ".DDD") found.push_back(entry.path());
+    }
+    return found;
+  }
+  QToolButton* Status() { return rig.Find<QToolButton>("AuthenticityButton"); }
+  std::string Verdict(const char* file) {
+    QTreeWidget* tree = rig.main().authenticityForm()->tree();
+    const auto found = tree->findItems(QString::fromLatin1(file), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.size() == 1 ? found[0]->text(1).toStdString() : "not one node";
+  }
+  // What the card page and the grids show, as text.
+  std::vector<std::string> Widgets() {
+    std::vector<std::string> shown;
+    for (const char* edit : {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9"}) {
+      shown.push_back(rig.Find<QLineEdit>(edit)->text().toStdString());
+    }
+    for (int grid = 1; grid <= 10; ++grid) {
+      QAbstractItemModel* model = rig.Grid(grid)->model();
+      for (int row = 0; row < model->rowCount(); ++row) {
+        for (int col = 0; col < model->columnCount(); ++col) shown.push_back(rig.Cell(grid, col, row));
+      }
+    }
+    for (int i = 0; i < rig.Tabs()->count(); ++i) shown.push_back(rig.Tabs()->tabText(i).toStdString());
+    return shown;
+  }
+
+  fs::path upload;
+  WindowRig rig;
+};
+
+// On by default: a read puts the card's file into its card folder. The
+// status line and the window "Подлинность данных" tell the verification;
+// a card that is no signed download shows neither and saves nothing.
+TEST_F(CardFileWindow, AReadSavesTheCardFileAndShowsItsVerification) {
+  UseTestRoot();
+  Read(sim::SampleDriverCard());
+  ASSERT_TRUE(rig.messages.shown.empty());
+  const std::vector<fs::path> files = CardFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].parent_path().filename(), "RUD0000017543200");
+  EXPECT_TRUE(files[0].filename().string().starts_with("C_")) << files[0];
+  EXPECT_TRUE(files[0].filename().string().ends_with("_С_Петров_RUD0000017543200.DDD")) << files[0];
+
+  EXPECT_TRUE(Status()->isVisibleTo(&rig.main()));
+  EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
+  EXPECT_TRUE(rig.Find<QAction>("FileSaveCardFileItem")->isEnabled());
+  rig.main().FileAuthenticityClick();
+  TAuthenticityForm* form = rig.main().authenticityForm();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(form->windowTitle(), "Подлинность данных");
+  EXPECT_EQ(Verdict("EF_Places.bin"), "подпись верна");
+  EXPECT_EQ(Verdict("EF_ICC.bin"), "не подписывается");
+  ASSERT_EQ(form->chain()->rowCount(), 2);
+  EXPECT_EQ(form->chain()->item(0, 2)->text(), "RUS (0x2b)");
+  EXPECT_EQ(form->chain()->item(1, 4)->text(), "сертификат верен");
+
+  // Under the European root the test chain does not hold.
+  rig.main().SetTrustRoot(EuropeanRootKey());
+  Read(sim::SampleWorkshopCard());
+  EXPECT_EQ(Status()->text(), "Подлинность данных: проверка невозможна");
+  EXPECT_EQ(Verdict("EF_Calibration.bin"), "проверка невозможна");
+  EXPECT_EQ(CardFiles().size(), 2u);
+
+  Read(sim::SampleControlCard());
+  EXPECT_FALSE(Status()->isVisibleTo(&rig.main()));
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(rig.Find<QAction>("FileSaveCardFileItem")->isEnabled());
+  EXPECT_FALSE(rig.Find<QAction>("FileAuthenticityItem")->isEnabled());
+  EXPECT_EQ(CardFiles().size(), 2u);
+}
+
+// Saved elsewhere and opened again, the card file shows the card as its
+// read did, with the verification of the file.
+TEST_F(CardFileWindow, SavedElsewhereAndOpenedShowsTheCardAsItsRead) {
+  UseTestRoot();
+  rig.main().downloadSettings().saveCardFile = false;
+  // A read keeps the grids of tabs its card does not have: the open
+  // starts from the state the read started from.
+  Read(sim::SampleWorkshopCard());
+  Read(sim::SampleDriverCard());
+  ASSERT_TRUE(CardFiles().empty());
+  const std::vector<std::string> afterRead = Widgets();
+  const std::string title = rig.main().windowTitle().toStdString();
+
+  const fs::path target = upload / "elsewhere" / "driver.DDD";
+  rig.dialogs.cardFileName = target.string();
+  rig.main().FileSaveCardFileClick();
+  ASSERT_EQ(rig.dialogs.cardFileAsked.size(), 1u);
+  EXPECT_TRUE(rig.dialogs.cardFileAsked[0].suggested.ends_with("_С_Петров_RUD0000017543200.DDD"));
+  ASSERT_TRUE(rig.messages.shown.empty());
+  const std::string saved = Contents(target);
+  ASSERT_FALSE(saved.empty());
+
+  Read(sim::SampleWorkshopCard());
+  ASSERT_NE(Widgets(), afterRead);
+  rig.dialogs.existingFolder = target.string();
+  rig.main().FileOpenSavedItemClick();
+  EXPECT_TRUE(rig.messages.shown.empty());
+  EXPECT_EQ(Widgets(), afterRead);
+  EXPECT_NE(rig.main().windowTitle().toStdString(), title);
+  EXPECT_EQ(rig.main().windowTitle().toStdString(), "Brantor Velomir - " + target.string());
+  EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
+
+  // The opened file saved again is the same file, under its own name first.
+  const fs::path again = upload / "elsewhere" / "again.ddd";
+  rig.dialogs.cardFileName = again.string();
+  rig.main().FileSaveCardFileClick();
+  EXPECT_EQ(rig.dialogs.cardFileAsked.back().suggested, "driver.DDD");
+  EXPECT_EQ(Contents(again), saved);
+}
+
+// A file altered after the download opens with the altered file told; a
+// malformed one gives the message and leaves the window as it was.
+TEST_F(CardFileWindow, AlteredAndMalformedFiles) {
+  UseTestRoot();
+  Read(sim::SampleDriverCard());
+  const fs::path file = CardFiles().at(0);
+  std::string bytes = Contents(file);
+  const fs::path altered = upload / "elsewhere" / "altered.ddd";
+  bytes[bytes.size() - 200] ^= 0x01;  // inside the last signed file's data
+  std::ofstream(altered, std::ios::binary) << bytes;
+  rig.dialogs.existingFolder = altered.string();
+  rig.main().FileOpenSavedItemClick();
+  EXPECT_EQ(Status()->text(), "Подлинность данных: данные изменены");
+
+  Read(sim::SampleWorkshopCard());
+  const std::vector<std::string> before = Widgets();
+  const QString title = rig.main().windowTitle();
+  const fs::path truncated = upload / "elsewhere" / "truncated.ddd";
+  std::ofstream(truncated, std::ios::binary) << Contents(file).substr(0, 300);
+  rig.dialogs.existingFolder = truncated.string();
+  rig.main().FileOpenSavedItemClick();
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_TRUE(rig.messages.shown[0].text.starts_with("Файл карты " + truncated.string() + ": "))
+      << rig.messages.shown[0].text;
+  EXPECT_EQ(rig.messages.shown[0].title, "Ошибка");
+  EXPECT_EQ(Widgets(), before);
+  EXPECT_EQ(rig.main().windowTitle(), title);
+  EXPECT_EQ(rig.main().data().counts.cardType, kCardWorkshop);
+}
+
+TEST_F(CardFileWindow, AReadOnlyTargetIsRefusedWithItsMessage) {
+  Read(sim::SampleDriverCard());
+  const fs::path target = upload / "elsewhere" / "kept.DDD";
+  std::ofstream(target) << "kept";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  rig.dialogs.cardFileName = target.string();
+  rig.main().FileSaveCardFileClick();
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_EQ(rig.messages.shown[0].text, "Файл доступен только для чтения: " + target.string());
+  EXPECT_EQ(Contents(target), "kept");
+}
+
+}  // namespace
+}  // namespace velomir::testing

@@ -44,7 +44,7 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
   setWindowTitle(QStringLiteral("Подлинность данных"));
   setFont(Tahoma(13));
   setModal(false);
-  resize(680, 600);
+  resize(860, 600);
 
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("AuthenticitySummary"));
@@ -60,7 +60,10 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
   chain_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   chain_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   chain_->horizontalHeader()->setStretchLastSection(true);
-  chain_->setFixedHeight(90);
+  chain_->setSelectionMode(QAbstractItemView::NoSelection);
+  chain_->setFocusPolicy(Qt::NoFocus);
+  chain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   auto* filesLabel = new QLabel(QStringLiteral("Файлы карты"), this);
   tree_ = new QTreeWidget(this);
@@ -70,6 +73,8 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
   tree_->setItemsExpandable(false);
   tree_->setRootIsDecorated(false);
   tree_->setIndentation(19);
+  tree_->setSelectionMode(QAbstractItemView::NoSelection);
+  tree_->setFocusPolicy(Qt::NoFocus);
   tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
   auto* layout = new QVBoxLayout(this);
@@ -92,6 +97,11 @@ void TAuthenticityForm::Show(const Authenticity& shown) {
     for (int col = 0; col < 5; ++col) chain_->setItem(row, col, Cell(texts[col]));
     chain_->item(row, 4)->setForeground(ColourOf(c.state.colour));
   }
+  // Every row shown, without scrolling.
+  chain_->resizeRowsToContents();
+  int height = chain_->horizontalHeader()->sizeHint().height() + 2 * chain_->frameWidth();
+  for (int row = 0; row < chain_->rowCount(); ++row) height += chain_->rowHeight(row);
+  chain_->setFixedHeight(height);
 
   tree_->clear();
   std::vector<QTreeWidgetItem*> items;

@@ -1,17 +1,22 @@
 // velomir-screenshots OUTDIR: renders the windows offscreen into PNG files:
 // the main window after start, and after reading each sample card its card
-// page and every tab; the download, settings and about windows, and the
-// export's save dialog.
+// page and every tab; the download, settings and about windows, the
+// export's save dialog, the chooser of "Открыть..." and the window
+// "Подлинность данных" of a verified, an altered and an unverifiable card.
 #include <QComboBox>
 #include <QDir>
 #include <QTabBar>
 #include <QTest>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <fstream>
 
+#include "app/authenticity_form.h"
 #include "app/qt_translation.h"
 #include "app/system_services.h"
 #include "sim/sample_cards.h"
+#include "sim/test_pki.h"
 #include "tests/app/support/window_rig.h"
 
 namespace {
@@ -66,6 +71,49 @@ void ShootCard(const QDir& folder, const QString& name, velomir::sim::CardImage 
   Save(rig.windows.download, folder, name + QStringLiteral("_download"));
 }
 
+// The status line of a read under the test root, then the window
+// "Подлинность данных" verified, with one file's signature altered, and
+// under the European root, which the test chain does not verify under.
+void ShootAuthenticity(const QDir& folder) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  window.downloadSettings().saveCardFile = false;
+  const std::vector<uint8_t> root = velomir::sim::TestRootKeyFile();
+  window.SetTrustRoot(*velomir::ParseEuropeanPublicKey(velomir::Bytes(root.data(), root.size())));
+  rig.InsertCard(velomir::sim::SampleDriverCard());
+  window.ToolButton2Click();
+  Save(&window, folder, QStringLiteral("driver_verified"));
+  window.FileAuthenticityClick();
+  Save(window.authenticityForm(), folder, QStringLiteral("authenticity_verified"));
+
+  // Its card file with one byte of the last file altered, opened.
+  QTemporaryDir files;
+  const std::string path = files.filePath(QStringLiteral("altered.DDD")).toStdString();
+  rig.dialogs.cardFileName = path;
+  window.FileSaveCardFileClick();
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(size - 200);
+    const char byte = static_cast<char>(file.get() ^ 0x01);
+    file.seekp(size - 200);
+    file.put(byte);
+  }
+  rig.dialogs.existingFolder = path;
+  window.FileOpenSavedItemClick();
+  Save(&window, folder, QStringLiteral("driver_altered"));
+  Save(window.authenticityForm(), folder, QStringLiteral("authenticity_altered"));
+
+  window.SetTrustRoot(velomir::EuropeanRootKey());
+  rig.pcsc.RemoveCard(velomir::testing::kReader);
+  rig.InsertCard(velomir::sim::SampleWorkshopCard());
+  window.ToolButton2Click();
+  window.FileAuthenticityClick();
+  Save(window.authenticityForm(), folder, QStringLiteral("authenticity_unverifiable"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +148,13 @@ int main(int argc, char** argv) {
     static_cast<QDialog*>(dialog)->reject();
   });
   velomir::PlatformDialogs().SaveFileName(nullptr, true, folder.absolutePath().toStdString());
+  velomir::testing::OnModalDialog([&folder](QWidget* dialog) {
+    Save(dialog, folder, QStringLiteral("open_dialog"));
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  velomir::PlatformDialogs().ChooseCardToOpen(nullptr, "Папка с сохранёнными данными карты",
+                                              folder.absolutePath().toStdString());
+  ShootAuthenticity(folder);
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());
   ShootCard(folder, QStringLiteral("control"), velomir::sim::SampleControlCard());

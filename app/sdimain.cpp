@@ -297,7 +297,7 @@ void TSDIAppForm::FileOpenSavedItemClick() {
 
 bool TSDIAppForm::OpenCardFile(const std::string& path) {
   auto opened =
-      OpenCardDownloadFile(services_.files, path, trustRoot_, *data_, screen_, display_);
+      OpenCardDownloadFile(services_.files, path, trustRoots_, *data_, screen_, display_);
   if (const Message* failure = std::get_if<Message>(&opened)) {
     services_.messages.Show(*failure);
     return false;
@@ -310,9 +310,9 @@ bool TSDIAppForm::OpenCardFile(const std::string& path) {
   return true;
 }
 
-void TSDIAppForm::SetTrustRoot(const EuropeanPublicKey& root) {
-  trustRoot_ = root;
-  workflow_.SetTrustRoot(root);
+void TSDIAppForm::SetTrustRoot(const TrustRoots& roots) {
+  trustRoots_ = roots;
+  workflow_.SetTrustRoot(roots);
 }
 
 void TSDIAppForm::ShowAuthenticity() {

@@ -128,7 +128,7 @@ class TSDIAppForm : public QMainWindow {
   bool reading() const { return reading_; }
   // The trust root of reads and opened card files (the European root key
   // unless replaced).
-  void SetTrustRoot(const EuropeanPublicKey& root);
+  void SetTrustRoot(const TrustRoots& roots);
   TAuthenticityForm* authenticityForm() const { return authenticityForm_; }
 
  protected:
@@ -206,7 +206,7 @@ class TSDIAppForm : public QMainWindow {
     std::string suggestedName;  // of the save dialog
   };
   std::optional<ShownDownload> shownDownload_;
-  EuropeanPublicKey trustRoot_ = EuropeanRootKey();
+  TrustRoots trustRoots_;
   TAuthenticityForm* authenticityForm_ = nullptr;
   QToolButton* authenticityButton_ = nullptr;
 

@@ -277,7 +277,8 @@ std::optional<DownloadPlan> PlanOf(uint8_t cardType, CardSnapshot& snapshot) {
 void CopyIntoSlot(const PlanFile& file, const uint8_t* bytes, std::size_t byteCount) {
   if (file.slot.empty()) return;
   const std::size_t size = std::min(file.slot.size(), byteCount);
-  std::memcpy(file.slot.data(), bytes, size);
+  // An empty file may come without any bytes at all (a null pointer).
+  if (size != 0) std::memcpy(file.slot.data(), bytes, size);
   std::memset(file.slot.data() + size, 0, file.slot.size() - size);
   if (file.recodeTexts) records::RecodeDriverIdentificationTexts(file.slot);
 }

@@ -11,6 +11,7 @@
 #include "app/about.h"
 #include "app/analysis_panels.h"
 #include "app/authenticity_form.h"
+#include "app/g2_panels.h"
 #include "app/download_form.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"

@@ -35,6 +35,7 @@ class QToolButton;
 namespace velomir {
 
 class AnalysisPanels;
+class G2Panels;
 class GridModel;
 class TAuthenticityForm;
 class ReaderComboBox;
@@ -236,6 +237,7 @@ class TSDIAppForm : public QMainWindow {
   std::vector<std::unique_ptr<ComboBinding>> combos_;
   std::vector<std::string> shownTabs_;
   std::unique_ptr<AnalysisPanels> analysisPanels_;
+  std::unique_ptr<G2Panels> g2Panels_;
   ComboBox shownReaders_;
 };
 

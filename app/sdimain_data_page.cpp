@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/analysis_panels.h"
+#include "app/g2_panels.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/sdimain.h"
@@ -69,6 +70,7 @@ QLineEdit* DistanceEdit(QWidget* bar, const char* name) {
 QWidget* TSDIAppForm::BuildDataPage() {
   analysisPanels_ = std::make_unique<AnalysisPanels>(
       [this](const std::string& day) { OpenAnalysedDay(day); });
+  g2Panels_ = std::make_unique<G2Panels>(screen_);
   auto* panel5 = NewPanel(this, "Panel5");
   panels_["Panel5"] = panel5;
   QVBoxLayout* page = StackLayout(panel5);
@@ -98,6 +100,10 @@ QWidget* TSDIAppForm::BuildDataPage() {
   QWidget* infringements = analysisPanels_->BuildInfringementsPanel(area);
   stack->addWidget(infringements, 0, 0);
   panels_["InfringementsPanel"] = infringements;
+  for (QWidget* g2 : {g2Panels_->BuildBorderCrossingsPanel(area),
+                      g2Panels_->BuildLoadUnloadPanel(area)}) {
+    stack->addWidget(g2, 0, 0);
+  }
   tabLayout->addWidget(area, 1);
   page->addWidget(tabControl);
 
@@ -186,7 +192,8 @@ QWidget* TSDIAppForm::BuildVehiclesUsedPanel(QWidget* parent) {
   AddFilterCombo(bar, "ComboBox5", &Screen::ComboBox5, &ComboBox5Change, QRect(0, 4, 167, 24),
                  true);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 3, screen_.StringGrid3));
+  layout->addWidget(AddGrid(panel, 3, screen_.StringGrid3), 1);
+  layout->addWidget(g2Panels_->BuildVehiclesBox(panel), 1);
   return panel;
 }
 
@@ -197,7 +204,8 @@ QWidget* TSDIAppForm::BuildPlacesPanel(QWidget* parent) {
   AddFilterCombo(bar, "ComboBox6", &Screen::ComboBox6, &ComboBox6Change, QRect(0, 4, 184, 24),
                  true);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 4, screen_.StringGrid4));
+  layout->addWidget(AddGrid(panel, 4, screen_.StringGrid4), 1);
+  layout->addWidget(g2Panels_->BuildPositionsBox(panel), 1);
   return panel;
 }
 

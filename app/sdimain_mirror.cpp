@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "app/analysis_panels.h"
+#include "app/g2_panels.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/sdimain.h"
@@ -136,6 +137,8 @@ void TSDIAppForm::MirrorTabs() {
   // Driver and workshop cards have the tab of the rules check after theirs.
   std::vector<std::string> captions = screen_.TabControl1;
   if (AnalysisPanels::HasTab(*data_)) captions.push_back("Нарушения");
+  // A second-generation card of version 2 has its tabs after them.
+  for (const std::string& caption : g2Panels_->TabCaptions()) captions.push_back(caption);
   if (captions != shownTabs_) {
     while (tabBar_->count() > 0) tabBar_->removeTab(0);
     for (const std::string& caption : captions) {
@@ -156,6 +159,9 @@ void TSDIAppForm::MirrorVisibility() {
   SetVisible(panels_["InfringementsPanel"],
              AnalysisPanels::HasTab(*data_) &&
                  screen_.TabIndex == static_cast<int>(screen_.TabControl1.size()));
+  const int firstG2Tab = static_cast<int>(screen_.TabControl1.size()) +
+                         (AnalysisPanels::HasTab(*data_) ? 1 : 0);
+  g2Panels_->Update(screen_.TabIndex - firstG2Tab);
   SetVisible(grids_[9], screen_.visible.StringGrid9);
   SetVisible(grids_[10], screen_.visible.StringGrid10);
   SetVisible(ledIcon_, screen_.visible.LedIcon);

@@ -45,6 +45,14 @@ std::vector<uint16_t> PlanFiles(uint8_t cardType) {
   return ids;
 }
 
+std::vector<uint16_t> G2PlanFiles(uint8_t cardType) {
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
+  std::vector<uint16_t> ids;
+  for (const PlanFile& file : plan.g2Files) ids.push_back(file.fileId);
+  return ids;
+}
+
 std::string ScratchFolder() {
   char pattern[] = "/tmp/velomir-bench-XXXXXX";
   const char* made = mkdtemp(pattern);
@@ -55,7 +63,7 @@ void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t c
                   sim::EndOfFile endOfFile) {
   sim::CardImage image = sample();
   image.endOfFile = endOfFile;
-  const std::size_t floor = sim::FloorApdus(image, PlanFiles(cardType));
+  const std::size_t floor = sim::FloorApdus(image, PlanFiles(cardType), G2PlanFiles(cardType));
 
   sim::FakePcsc pcsc;
   pcsc.AddReader(kReader);
@@ -96,6 +104,7 @@ void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t c
       ->Unit(benchmark::kMillisecond)
 
 VELOMIR_WHOLE_READ(driver, sim::SampleDriverCard, kCardDriver);
+VELOMIR_WHOLE_READ(driver_g2, sim::SampleDriverG2Card, kCardDriver);
 VELOMIR_WHOLE_READ(workshop, sim::SampleWorkshopCard, kCardWorkshop);
 VELOMIR_WHOLE_READ(control, sim::SampleControlCard, kCardControl);
 VELOMIR_WHOLE_READ(company, sim::SampleCompanyCard, kCardCompany);

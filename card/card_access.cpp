@@ -148,6 +148,20 @@ PcscResult CardAccess::SelectApplication(StatusWord* sw) {
   return result;
 }
 
+PcscResult CardAccess::SelectG2Application(StatusWord* sw) {
+  const uint8_t command[] = {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF,
+                             0x53, 0x4D, 0x52, 0x44, 0x54};
+  uint8_t response[kSelectReceiveSize] = {};
+  std::size_t received = 0;
+  // Whatever it answers, the first-generation application is no longer the
+  // one the card knows as selected.
+  applicationSelected_ = false;
+  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
+  if (result != kScardSuccess) return result;
+  *sw = LastTwoBytes(response, received);
+  return result;
+}
+
 PcscResult CardAccess::ReadBinary(uint8_t* destination, uint16_t offset, uint8_t* length,
                                   StatusWord* sw) {
   const uint8_t command[] = {0x00, 0xB0, static_cast<uint8_t>(offset >> 8),

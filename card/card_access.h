@@ -17,7 +17,10 @@ namespace velomir {
 
 using StatusWord = uint16_t;
 constexpr StatusWord kSwSuccess = 0x9000;
-constexpr std::size_t kScratchBufferSize = 27000;
+// Room for the largest file of any application (the load and unload
+// operations of a second-generation card, 32482 bytes): the most READ
+// BINARY addresses with its 15-bit offset.
+constexpr std::size_t kScratchBufferSize = 32768;
 constexpr std::size_t kCardSignatureSize = 128;
 
 struct CardConnection {
@@ -63,6 +66,9 @@ class CardAccess {
   PcscResult SelectFile(uint16_t fileId, StatusWord* sw);
   PcscResult SelectMasterFile(StatusWord* sw);
   PcscResult SelectApplication(StatusWord* sw);
+  // SELECT of DF Tachograph_G2 by its name (00 A4 04 0C 06 FF 53 4D 52 44
+  // 54); a card without the second-generation application refuses it.
+  PcscResult SelectG2Application(StatusWord* sw);
   PcscResult ReadBinary(uint8_t* destination, uint16_t offset, uint8_t* length,
                         StatusWord* sw);
 

@@ -2,6 +2,7 @@
 
 #include "model/card_snapshot.h"
 #include "records/application_identification.h"
+#include "records/g2_application_identification.h"
 
 namespace velomir {
 
@@ -81,7 +82,74 @@ std::optional<uint32_t> CountOf(const CountedFile& file, std::span<const uint8_t
                                : records::Read16(application, file.count);
 }
 
+// The files of the second-generation application of a driver card.
+struct G2FixedFile {
+  uint16_t fileId;
+  uint32_t size;
+};
+
+constexpr G2FixedFile kG2FixedFiles[] = {
+    {0x0501, 17}, {0x0520, 143}, {0x0521, 53}, {0x0507, 19},
+    {0x0508, 46}, {0x050E, 4},   {0x0525, 10},
+};
+
+// Which identification file holds the count of a counted file.
+enum class CountSource { Application, ApplicationV2 };
+
+struct G2CountedFile {
+  uint16_t fileId;
+  uint32_t header;
+  uint32_t perCount;
+  CountSource source;
+  records::Field count;
+  uint32_t largestCount;
+};
+
+namespace g2 = records::g2_application_identification;
+namespace v2 = records::g2_application_identification_v2;
+
+constexpr G2CountedFile kG2CountedFiles[] = {
+    // 11 event types and 2 fault types of 24-byte records.
+    {0x0502, 0, 11 * 24, CountSource::Application, g2::noOfEventsPerType, 12},
+    {0x0503, 0, 2 * 24, CountSource::Application, g2::noOfFaultsPerType, 24},
+    {0x0504, 4, 1, CountSource::Application, g2::activityStructureLength, 13776},
+    // The tables behind a two-byte newest-record index.
+    {0x0505, 2, 48, CountSource::Application, g2::noOfCardVehicleRecords, 200},
+    {0x0506, 2, 21, CountSource::Application, g2::noOfCardPlaceRecords, 112},
+    {0x0522, 2, 5, CountSource::Application, g2::noOfSpecificConditionRecords, 112},
+    {0x0523, 2, 10, CountSource::Application, g2::noOfCardVehicleUnitRecords, 200},
+    {0x0524, 2, 18, CountSource::Application, g2::noOfGNSSADRecords, 336},
+    {0x0526, 2, 5, CountSource::Application, g2::noOfCardPlaceRecords, 112},
+    {0x0527, 2, 5, CountSource::Application, g2::noOfGNSSADRecords, 336},
+    {0x0528, 2, 17, CountSource::ApplicationV2, v2::noOfBorderCrossingRecords, 1120},
+    {0x0529, 2, 20, CountSource::ApplicationV2, v2::noOfLoadUnloadRecords, 1624},
+    {0x0530, 2, 5, CountSource::ApplicationV2, v2::noOfLoadTypeEntryRecords, 336},
+};
+
+std::optional<uint32_t> CountIn(records::Field count, std::span<const uint8_t> file) {
+  if (file.size() < count.End()) return std::nullopt;
+  return count.width == 1 ? records::Read8(file, count) : records::Read16(file, count);
+}
+
 }  // namespace
+
+std::optional<FileSize> G2FileSizeOf(uint16_t fileId,
+                                     std::span<const uint8_t> applicationIdentification,
+                                     std::span<const uint8_t> applicationIdentificationV2) {
+  for (const G2FixedFile& file : kG2FixedFiles) {
+    if (file.fileId == fileId) return FileSize{file.size, file.size};
+  }
+  for (const G2CountedFile& file : kG2CountedFiles) {
+    if (file.fileId != fileId) continue;
+    const std::optional<uint32_t> count =
+        CountIn(file.count, file.source == CountSource::Application ? applicationIdentification
+                                                                    : applicationIdentificationV2);
+    if (!count || *count > file.largestCount) return std::nullopt;
+    return FileSize{file.header + file.perCount * *count,
+                    file.header + file.perCount * file.largestCount};
+  }
+  return std::nullopt;
+}
 
 std::optional<FileSize> FileSizeOf(uint8_t cardType, uint16_t fileId,
                                    std::span<const uint8_t> applicationIdentification) {

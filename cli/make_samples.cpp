@@ -1,5 +1,6 @@
-// velomir-samples OUTDIR: writes the four sample cards as card-image folders
-// (OUTDIR/driver, OUTDIR/workshop, OUTDIR/control, OUTDIR/company) for
+// velomir-samples OUTDIR: writes the sample cards as card-image folders
+// (OUTDIR/driver, OUTDIR/driver-g2, OUTDIR/workshop, OUTDIR/control,
+// OUTDIR/company) for
 // velomir-vcard and the demo, and the root key of their TEST certificate
 // chain as OUTDIR/test_root_key.bin, the root certificate of their TEST
 // gen2 chain as OUTDIR/test_g2_root.bin (both for --trust-root).
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     velomir::sim::CardImage (*make)();
   } cards[] = {
       {"driver", velomir::sim::SampleDriverCard},
+      {"driver-g2", velomir::sim::SampleDriverG2Card},
       {"workshop", velomir::sim::SampleWorkshopCard},
       {"control", velomir::sim::SampleControlCard},
       {"company", velomir::sim::SampleCompanyCard},

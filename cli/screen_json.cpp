@@ -92,6 +92,20 @@ json G2SignaturesJson(const G2SignatureReport& report) {
               {"files", std::move(files)}};
 }
 
+// The grids of the second-generation application, by what they list.
+json G2Json(const G2Screen& g2) {
+  json out{{"version2", g2.version2},
+           {"vehicles", GridJson(g2.Vehicles)},
+           {"vehicleUnits", GridJson(g2.VehicleUnits)},
+           {"positions", GridJson(g2.Positions)}};
+  if (g2.version2) {
+    out["borderCrossings"] = GridJson(g2.BorderCrossings);
+    out["loadUnload"] = GridJson(g2.LoadUnload);
+    out["loadTypes"] = GridJson(g2.LoadTypes);
+  }
+  return out;
+}
+
 json SignaturesJson(const SignatureReport& report) {
   json files = json::object();
   for (const FileCheck& file : report.files) files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
@@ -117,6 +131,7 @@ json ScreenJson(const Screen& screen, const CardData& data, const std::vector<Me
   }
   out["download"] = std::move(nodes);
   out["controls"] = ControlsJson(screen);
+  if (screen.g2.present) out["g2"] = G2Json(screen.g2);
   if (std::optional<json> analysis = AnalysisJson(data)) out["analysis"] = std::move(*analysis);
   if (signatures) out["signatures"] = SignaturesJson(*signatures);
   return out;

@@ -21,6 +21,7 @@ struct PlanFile {
   std::span<uint8_t> slot;   // empty: read for the tree and the raw file store only
   bool recodeTexts = false;  // the driver card's EF_Identification
   bool signedFile = false;   // hashed and signed by the card in a signed download
+  bool version2Only = false; // a file of version 2 of the second-generation application
 };
 
 struct DownloadPlan {
@@ -28,7 +29,15 @@ struct DownloadPlan {
   std::vector<PlanFile> applicationFiles;  // under "DF", in plan order
   bool storesRawFiles = false;             // driver and workshop cards only
   bool signedDownload = false;             // driver and workshop cards: a card download (.ddd)
+  // The files of DF Tachograph_G2, under its node, read when the card has
+  // the second-generation application; their raw files go into the
+  // card folder's subfolder G2. None of them counts: a first-generation
+  // read is whole without them.
+  std::vector<PlanFile> g2Files;
 };
+
+// The node of the second-generation application in the progress tree.
+inline constexpr char kG2ApplicationNode[] = "DF Tachograph_G2";
 
 // The plan of a card type (1 to 4) over the slots of the snapshot.
 std::optional<DownloadPlan> PlanOf(uint8_t cardType, CardSnapshot& snapshot);

@@ -10,6 +10,7 @@
 #include "download/download_plan.h"
 #include "download/read_workflow.h"
 #include "model/encodings.h"
+#include "records/g2_application_identification.h"
 #include "records/identification.h"
 
 namespace velomir {
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kPlanFailed = 1;
 constexpr uint16_t kApplicationIdentificationId = 0x0501;
+constexpr uint16_t kApplicationIdentificationV2Id = 0x0525;
 constexpr int kMasterFileNode = 0;
 
 class PlanRunner {
@@ -48,6 +50,7 @@ class PlanRunner {
       failed_ = true;
     }
     for (const PlanFile& file : plan.applicationFiles) ReadFile(file, application);
+    if (!plan.g2Files.empty()) ReadG2Application(plan.g2Files);
     return failed_ ? kPlanFailed : 0;
   }
 
@@ -143,6 +146,64 @@ class PlanRunner {
                                     FileSizeOf(cardType_, fileId, application));
   }
 
+  // A first-generation card refuses the SELECT: its read ends as it always
+  // did, without a node. A lost transmission crosses the application's
+  // node; like its files, it does not count.
+  void ReadG2Application(const std::vector<PlanFile>& files) {
+    StatusWord sw = 0;
+    const PcscResult result = card_.SelectG2Application(&sw);
+    if (result == kScardSuccess && sw != kSwSuccess) return;
+    const int application = AddNode(kG2ApplicationNode, kMasterFileNode);
+    if (result != kScardSuccess) {
+      SetImage(application, kImageFailed);
+      return;
+    }
+    SetImage(application, kImageFolder);
+    for (const PlanFile& file : files) {
+      if (file.version2Only && !g2Version2_) continue;
+      ReadG2File(file, application);
+    }
+  }
+
+  // The files of the application are read at the sizes its own
+  // identification files give; none is among the probed files.
+  void ReadG2File(const PlanFile& file, int parent) {
+    const int node = AddNode(file.nodeText, parent);
+    StatusWord sw = 0;
+    uint32_t byteCount = 0;
+    const PcscResult result = card_.ReadElementaryFile(
+        file.fileId, &sw, &byteCount,
+        G2FileSizeOf(file.fileId, std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
+                     std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_)));
+    if (result != kScardSuccess || sw != kSwSuccess) {
+      SetImage(node, kImageFailed);
+      if (file.counts) failed_ = true;
+      return;
+    }
+    SetImage(node, kImageRead);
+    const std::size_t size = std::min<std::size_t>(byteCount, card_.ScratchBuffer.size());
+    if (file.fileId == kApplicationIdentificationId) {
+      g2Bytes_ = Keep(size, g2Application_);
+      g2Version2_ = records::DecodeG2ApplicationIdentification(
+                        std::span<const uint8_t>(g2Application_.data(), g2Bytes_))
+                        .IsVersion2();
+    }
+    if (file.fileId == kApplicationIdentificationV2Id) g2BytesV2_ = Keep(size, g2ApplicationV2_);
+    CopyIntoSlot(file, card_.ScratchBuffer.data(), card_.ScratchBuffer.size());
+    if (storesRawFiles_) {
+      workflow_.StoreRawFile(G2FileNameOf(file.fileId), card_.ScratchBuffer.data(),
+                             static_cast<uint32_t>(size));
+    }
+  }
+
+  // The first bytes of the file just read, as many as `kept` holds.
+  template <std::size_t N>
+  std::size_t Keep(std::size_t size, std::array<uint8_t, N>& kept) {
+    const std::size_t count = std::min(size, kept.size());
+    std::copy_n(card_.ScratchBuffer.begin(), count, kept.begin());
+    return count;
+  }
+
   void KeepApplicationIdentification(uint32_t byteCount) {
     applicationBytes_ = std::min<std::size_t>(byteCount, applicationIdentification_.size());
     std::copy_n(card_.ScratchBuffer.begin(), applicationBytes_,
@@ -159,6 +220,12 @@ class PlanRunner {
   // identification, a workshop card's, has 11 bytes).
   std::array<uint8_t, 11> applicationIdentification_{};
   std::size_t applicationBytes_ = 0;
+  // The same for the second-generation application.
+  std::array<uint8_t, records::g2_application_identification::kDriverSize> g2Application_{};
+  std::size_t g2Bytes_ = 0;
+  std::array<uint8_t, records::g2_application_identification_v2::kSize> g2ApplicationV2_{};
+  std::size_t g2BytesV2_ = 0;
+  bool g2Version2_ = false;
   CardDownload* download_;  // null: not a signed download
   bool failed_ = false;
 };
@@ -184,8 +251,40 @@ PlanFile Titled(const char* text, uint16_t fileId, bool counts,
   return PlanFile{fileId, text, counts, slot};
 }
 
+// Present on cards of version 2 of the second-generation application only.
+PlanFile Version2(PlanFile file) {
+  file.version2Only = true;
+  return file;
+}
+
 constexpr bool kCounts = true;
 constexpr bool kFree = false;
+
+// The second-generation application of a driver card: its identification
+// files first, since their counts size the others.
+std::vector<PlanFile> DriverG2Files(CardSnapshot& s) {
+  G2Slots& g = s.g2;
+  return {Named(0x0501, kFree, g.EF_Application_Identification),
+          Version2(Named(0x0525, kFree, g.EF_Application_Identification_V2)),
+          Named(0x0520, kFree),
+          Named(0x0521, kFree),
+          Named(0x0502, kFree),
+          Named(0x0503, kFree),
+          Named(0x0504, kFree),
+          Named(0x0505, kFree, g.EF_Vehicles_Used),
+          Named(0x0506, kFree, g.EF_Places),
+          Named(0x0507, kFree),
+          Named(0x0508, kFree),
+          Named(0x0522, kFree),
+          Named(0x050E, kFree),
+          Named(0x0523, kFree, g.EF_VehicleUnits_Used),
+          Named(0x0524, kFree, g.EF_GNSS_Places),
+          Version2(Named(0x0526, kFree, g.EF_Places_Authentication)),
+          Version2(Named(0x0527, kFree, g.EF_GNSS_Places_Authentication)),
+          Version2(Named(0x0528, kFree, g.EF_Border_Crossings)),
+          Version2(Named(0x0529, kFree, g.EF_Load_Unload_Operations)),
+          Version2(Named(0x0530, kFree, g.EF_Load_Type_Entries))};
+}
 
 DownloadPlan DriverPlan(CardSnapshot& s) {
   return DownloadPlan{
@@ -204,7 +303,7 @@ DownloadPlan DriverPlan(CardSnapshot& s) {
        Named(0xC100, kFree, s.shared.EF_Card_Certificate),
        Named(0xC108, kFree, s.shared.EF_CA_Certificate),
        Signed(Named(0x050E, kCounts, s.driver.EF_Driver_Card_Download))},
-      true, true};
+      true, true, DriverG2Files(s)};
 }
 
 DownloadPlan WorkshopPlan(CardSnapshot& s) {
@@ -224,7 +323,7 @@ DownloadPlan WorkshopPlan(CardSnapshot& s) {
        Named(0xC108, kFree),
        Signed(Named(0x0509, kCounts, s.workshop.EF_WorkShop_Card_Download)),
        Signed(Named(0x050A, kCounts, s.workshop.EF_Calibration))},
-      true, true};
+      true, true, {}};
 }
 
 // EF_Identification does not count on control and company cards: their
@@ -240,7 +339,7 @@ DownloadPlan ControlPlan(CardSnapshot& s) {
               s.control.EF_Controller_Activity_Data),
        Titled("EF Card Certificate", 0xC100, kFree),
        Titled("EF CA Certificate", 0xC108, kFree)},
-      false};
+      false, false, {}};
 }
 
 DownloadPlan CompanyPlan(CardSnapshot& s) {
@@ -254,7 +353,7 @@ DownloadPlan CompanyPlan(CardSnapshot& s) {
               s.company.EF_Company_Activity_Date),
        Titled("EF Card Certificate", 0xC100, kFree),
        Titled("EF CA Certificate", 0xC108, kFree)},
-      false};
+      false, false, {}};
 }
 
 }  // namespace
@@ -310,6 +409,7 @@ int ReadWorkflow::RunPlan(uint8_t cardType) {
     for (const auto* list : {&plan.masterFiles, &plan.applicationFiles}) {
       for (const PlanFile& file : *list) rawFileNames.push_back(FileNameOf(file.fileId));
     }
+    for (const PlanFile& file : plan.g2Files) rawFileNames.push_back(G2FileNameOf(file.fileId));
   }
   if (rawFiles_.Finish(result == 0, rawFileNames)) storedCardFile_ = stagedCardFile_;
   return result;

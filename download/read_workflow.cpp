@@ -64,6 +64,7 @@ void ResetScreenForRead(Screen& screen) {
   v.SpecificConditionPanel = false;
   v.CardControlPanel = false;
   v.CalibrationPanel = false;
+  screen.g2 = G2Screen{};
 }
 
 void ReadWorkflow::ReadCommand() {

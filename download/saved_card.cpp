@@ -62,6 +62,13 @@ std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folde
       if (file.fileId == 0x0520) loaded->CardNumberText = CardNumberOf(*bytes);
     }
   }
+  // The second-generation application's files, when the folder has them.
+  for (const PlanFile& file : plan->g2Files) {
+    const std::string path = JoinPath(folder, G2FileNameOf(file.fileId));
+    if (files.KindOf(path) == EntryKind::Other) return NotACardFile(path);
+    const std::optional<std::vector<uint8_t>> bytes = files.ReadWhole(path, kLargestFile);
+    if (bytes) CopyIntoSlot(file, bytes->data(), bytes->size());
+  }
   loaded->counts.cardType = cardType;
 
   data = *loaded;

@@ -68,12 +68,30 @@ struct CompanySlots {
   std::array<uint8_t, 23922> EF_Company_Activity_Date{};
 };
 
+// The second-generation application of a driver card (DF Tachograph_G2):
+// the files its views decode, each slot at the largest size of its file.
+// A card without the application leaves every slot zero.
+struct G2Slots {
+  std::array<uint8_t, 17> EF_Application_Identification{};
+  std::array<uint8_t, 9602> EF_Vehicles_Used{};
+  std::array<uint8_t, 2354> EF_Places{};
+  std::array<uint8_t, 2002> EF_VehicleUnits_Used{};
+  std::array<uint8_t, 6050> EF_GNSS_Places{};
+  std::array<uint8_t, 10> EF_Application_Identification_V2{};
+  std::array<uint8_t, 562> EF_Places_Authentication{};
+  std::array<uint8_t, 1682> EF_GNSS_Places_Authentication{};
+  std::array<uint8_t, 19042> EF_Border_Crossings{};
+  std::array<uint8_t, 32482> EF_Load_Unload_Operations{};
+  std::array<uint8_t, 1682> EF_Load_Type_Entries{};
+};
+
 struct CardSnapshot {
   SharedSlots shared;
   DriverSlots driver;
   WorkshopSlots workshop;
   ControlSlots control;
   CompanySlots company;
+  G2Slots g2;
 };
 
 // Zeroes every slot of every card type.

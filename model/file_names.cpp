@@ -74,10 +74,22 @@ std::string FileNameOf(uint16_t fileId) {
     case 0x0520: return "EF_Identification.bin";
     case 0x0521: return "EF_Driving_Licence_Info.bin";
     case 0x0522: return "EF_Specific_Conditions.bin";
+    case 0x0523: return "EF_VehicleUnits_Used.bin";
+    case 0x0524: return "EF_GNSS_Places.bin";
+    case 0x0525: return "EF_Application_Identification_V2.bin";
+    case 0x0526: return "EF_Places_Authentication.bin";
+    case 0x0527: return "EF_GNSS_Places_Authentication.bin";
+    case 0x0528: return "EF_Border_Crossings.bin";
+    case 0x0529: return "EF_Load_Unload_Operations.bin";
+    case 0x0530: return "EF_Load_Type_Entries.bin";
     case 0xC100: return "EF_Card_Certificate.bin";
     case 0xC108: return "EF_CA_Certificate.bin";
     default: return "0";
   }
+}
+
+std::string G2FileNameOf(uint16_t fileId) {
+  return std::string(kG2Folder) + "/" + FileNameOf(fileId);
 }
 
 }  // namespace velomir

@@ -11,6 +11,13 @@ namespace velomir {
 // "0" for an identifier the system does not know.
 std::string FileNameOf(uint16_t fileId);
 
+// The subfolder of a card folder that holds the files of the
+// second-generation application (their identifiers are those of the
+// first-generation files of the same kind), and the name of such a file
+// inside the card folder: "G2/EF_<name>.bin".
+inline constexpr char kG2Folder[] = "G2";
+std::string G2FileNameOf(uint16_t fileId);
+
 // The name of the folder that holds a card's raw files under the upload
 // folder: the card number itself when it makes one plain folder name. A
 // number that does not (a separator, a byte that is not printable ASCII,

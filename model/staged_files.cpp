@@ -38,7 +38,10 @@ class PosixStagedFiles : public StagedFiles {
       return notPlaced;
     }
     for (auto& [name, file] : files_) {
-      if (output::PlaceOutput(Path(name), file) != WriteResult::Ok) notPlaced.push_back(name);
+      if (!MakeSubfolderOf(name) ||
+          output::PlaceOutput(Path(name), file) != WriteResult::Ok) {
+        notPlaced.push_back(name);
+      }
     }
     for (const std::string& name : replaced) {
       if (!Holds(name)) ::unlink(Path(name).c_str());
@@ -60,6 +63,15 @@ class PosixStagedFiles : public StagedFiles {
   std::string Path(const std::string& name) const {
     if (!folder_.empty() && folder_.back() == '/') return folder_ + name;
     return folder_ + "/" + name;
+  }
+
+  // A name "SUB/FILE" goes into the subfolder SUB of the folder, made
+  // when it is missing (one level only).
+  bool MakeSubfolderOf(const std::string& name) const {
+    const std::size_t slash = name.find('/');
+    if (slash == std::string::npos) return true;
+    const std::string subfolder = Path(name.substr(0, slash));
+    return ::mkdir(subfolder.c_str(), 0777) == 0 || errno == EEXIST;
   }
 
   bool Holds(const std::string& name) const {

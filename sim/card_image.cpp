@@ -13,9 +13,10 @@ namespace velomir::sim {
 namespace {
 
 // Every identifier that has a name; any other cannot be stored as a file.
-constexpr std::array<uint16_t, 21> kNamedFiles = {
-    0x0002, 0x0005, 0x0501, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507, 0x0508, 0x0509,
-    0x050A, 0x050B, 0x050C, 0x050D, 0x050E, 0x0520, 0x0521, 0x0522, 0xC100, 0xC108};
+constexpr std::array<uint16_t, 29> kNamedFiles = {
+    0x0002, 0x0005, 0x0501, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507, 0x0508,
+    0x0509, 0x050A, 0x050B, 0x050C, 0x050D, 0x050E, 0x0520, 0x0521, 0x0522, 0x0523,
+    0x0524, 0x0525, 0x0526, 0x0527, 0x0528, 0x0529, 0x0530, 0xC100, 0xC108};
 
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -32,19 +33,36 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   return static_cast<bool>(out);
 }
 
+// Every named file of the folder; false when one cannot be read.
+bool LoadFiles(const std::filesystem::path& folder, std::map<uint16_t, CardFile>* files) {
+  std::error_code error;
+  for (uint16_t fileId : kNamedFiles) {
+    const std::filesystem::path path = folder / FileNameOf(fileId);
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    CardFile file;
+    if (!ReadFile(path, &file.bytes)) return false;
+    (*files)[fileId] = std::move(file);
+  }
+  return true;
+}
+
+bool SaveFiles(const std::map<uint16_t, CardFile>& files, const std::filesystem::path& folder) {
+  for (const auto& [fileId, file] : files) {
+    const std::string name = FileNameOf(fileId);
+    if (file.behaviour != FileBehaviour::Readable || name == "0") continue;
+    if (!WriteFile(folder / name, file.bytes)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LoadCardImage(const std::string& folder, CardImage* image) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) return false;
   CardImage loaded;
-  for (uint16_t fileId : kNamedFiles) {
-    const std::filesystem::path path = std::filesystem::path(folder) / FileNameOf(fileId);
-    if (!std::filesystem::is_regular_file(path, error)) continue;
-    CardFile file;
-    if (!ReadFile(path, &file.bytes)) return false;
-    loaded.files[fileId] = std::move(file);
-  }
+  if (!LoadFiles(folder, &loaded.files)) return false;
+  if (!LoadFiles(std::filesystem::path(folder) / kG2Folder, &loaded.g2Files)) return false;
   const std::filesystem::path key = std::filesystem::path(folder) / kSigningKeyFileName;
   if (std::filesystem::is_regular_file(key, error)) {
     std::vector<uint8_t> pem;
@@ -59,10 +77,11 @@ bool SaveCardImage(const CardImage& image, const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return false;
-  for (const auto& [fileId, file] : image.files) {
-    const std::string name = FileNameOf(fileId);
-    if (file.behaviour != FileBehaviour::Readable || name == "0") continue;
-    if (!WriteFile(std::filesystem::path(folder) / name, file.bytes)) return false;
+  if (!SaveFiles(image.files, folder)) return false;
+  if (!image.g2Files.empty()) {
+    const std::filesystem::path g2 = std::filesystem::path(folder) / kG2Folder;
+    std::filesystem::create_directories(g2, error);
+    if (error || !SaveFiles(image.g2Files, g2)) return false;
   }
   if (!image.signingKeyPem.empty()) {
     const std::vector<uint8_t> pem(image.signingKeyPem.begin(), image.signingKeyPem.end());

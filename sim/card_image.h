@@ -30,6 +30,9 @@ struct CardImage {
   bool hasApplication = true;
   EndOfFile endOfFile = EndOfFile::ExactLength;
   std::map<uint16_t, CardFile> files;
+  // The files of DF Tachograph_G2 by identifier; a card without any has no
+  // second-generation application and refuses its SELECT.
+  std::map<uint16_t, CardFile> g2Files;
   // The card's private TEST key (PEM) for PERFORM HASH OF FILE and PSO:
   // COMPUTE DIGITAL SIGNATURE; a card without one refuses both.
   std::string signingKeyPem;
@@ -40,8 +43,9 @@ constexpr const char kSigningKeyFileName[] = "card_signing_key.pem";
 
 constexpr bool IsMasterFileId(uint16_t fileId) { return fileId == 0x0002 || fileId == 0x0005; }
 
-// A folder of EF_<name>.bin files, the layout the raw file store writes,
-// and the signing key when the card has one. Only readable files are
+// A folder of EF_<name>.bin files, the layout the raw file store writes
+// (the second-generation files in its subfolder G2), and the signing key
+// when the card has one. Only readable files are
 // saved; loading gives readable files.
 bool LoadCardImage(const std::string& folder, CardImage* image);
 bool SaveCardImage(const CardImage& image, const std::string& folder);

@@ -2,14 +2,29 @@
 
 namespace velomir::sim {
 
-std::size_t FloorApdus(const CardImage& image, std::span<const uint16_t> planFiles) {
+namespace {
+
+std::size_t ChunksOf(const CardFile& file) {
+  return (file.bytes.size() + kLargestChunk - 1) / kLargestChunk;
+}
+
+}  // namespace
+
+std::size_t FloorApdus(const CardImage& image, std::span<const uint16_t> planFiles,
+                       std::span<const uint16_t> g2PlanFiles) {
   constexpr std::size_t kDirectorySelects = 3;
   std::size_t apdus = kDirectorySelects;
   for (uint16_t fileId : planFiles) {
     apdus += 1;  // its SELECT
     const auto file = image.files.find(fileId);
     if (file == image.files.end()) continue;
-    apdus += (file->second.bytes.size() + kLargestChunk - 1) / kLargestChunk;
+    apdus += ChunksOf(file->second);
+  }
+  if (g2PlanFiles.empty()) return apdus;
+  apdus += 1;  // the SELECT of DF Tachograph_G2
+  for (uint16_t fileId : g2PlanFiles) {
+    const auto file = image.g2Files.find(fileId);
+    if (file != image.g2Files.end()) apdus += 1 + ChunksOf(file->second);
   }
   return apdus;
 }

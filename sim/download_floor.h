@@ -22,9 +22,14 @@ inline constexpr std::size_t kLargestChunk = 255;
 //     (which reads EF_Application_Identification and, when saving to disk,
 //     EF_Identification: both are files of the plan, read once), the master
 //     file for its two files, the application again for the rest.
+//   - for a plan that looks for DF Tachograph_G2 (`g2PlanFiles` not
+//     empty), its SELECT, which a card without it refuses; on a card with
+//     it, one SELECT and ceil(size / 255) READ BINARYs for each of its
+//     files that the card holds.
 // Nothing else: no READ past the end of a file, no repeated SELECT, no
 // repeated file.
-std::size_t FloorApdus(const CardImage& image, std::span<const uint16_t> planFiles);
+std::size_t FloorApdus(const CardImage& image, std::span<const uint16_t> planFiles,
+                       std::span<const uint16_t> g2PlanFiles = {});
 
 // The modelled time of an exchange on a serial link: 12 ms per APDU plus
 // the time of every byte sent and received.

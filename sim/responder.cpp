@@ -14,6 +14,7 @@ constexpr uint8_t kInsReadBinary = 0xB0;
 constexpr uint8_t kInsSecurityOperation = 0x2A;  // PERFORM HASH (CLA 80) and PSO (CLA 00)
 constexpr uint8_t kClaProprietary = 0x80;
 constexpr std::array<uint8_t, 6> kTachographAid = {0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F};
+constexpr std::array<uint8_t, 6> kTachographG2Aid = {0xFF, 0x53, 0x4D, 0x52, 0x44, 0x54};
 
 std::vector<uint8_t> Status(uint16_t sw) {
   return {static_cast<uint8_t>(sw >> 8), static_cast<uint8_t>(sw & 0xFF)};
@@ -28,6 +29,7 @@ bool DataField(const std::vector<uint8_t>& apdu, std::size_t expectedLength) {
 
 void Responder::Reset() {
   inApplication_ = false;
+  inG2Application_ = false;
   selectedFile_ = -1;
   hashedFile_ = -1;
 }
@@ -62,11 +64,13 @@ std::vector<uint8_t> Responder::Select(const std::vector<uint8_t>& apdu) {
   }
   if (p1 == 0x04 && p2 == 0x0C) {
     if (!DataField(apdu, kTachographAid.size())) return Status(0x6A82);
-    if (!image_.hasApplication ||
-        !std::equal(kTachographAid.begin(), kTachographAid.end(), apdu.begin() + 5)) {
+    const bool g2 = std::equal(kTachographG2Aid.begin(), kTachographG2Aid.end(), apdu.begin() + 5);
+    const bool g1 = std::equal(kTachographAid.begin(), kTachographAid.end(), apdu.begin() + 5);
+    if (!image_.hasApplication || (!g1 && !g2) || (g2 && image_.g2Files.empty())) {
       return Status(0x6A82);
     }
     inApplication_ = true;
+    inG2Application_ = g2;
     selectedFile_ = -1;
     hashedFile_ = -1;
     return Status(0x9000);
@@ -82,8 +86,8 @@ std::vector<uint8_t> Responder::SelectElementaryFile(uint16_t fileId) {
   // A file answers only in its own directory: EF_ICC and EF_IC under the
   // master file, the others inside the application.
   if (IsMasterFileId(fileId) == inApplication_) return Status(0x6A82);
-  const auto file = image_.files.find(fileId);
-  if (file == image_.files.end() || file->second.behaviour == FileBehaviour::SelectRefused) {
+  const auto file = DirectoryFiles().find(fileId);
+  if (file == DirectoryFiles().end() || file->second.behaviour == FileBehaviour::SelectRefused) {
     return Status(0x6A82);  // a refused SELECT keeps the previous selection
   }
   selectedFile_ = fileId;
@@ -93,8 +97,8 @@ std::vector<uint8_t> Responder::SelectElementaryFile(uint16_t fileId) {
 std::vector<uint8_t> Responder::ReadBinary(const std::vector<uint8_t>& apdu) {
   if (apdu.size() != 5) return Status(0x6700);
   if (selectedFile_ < 0) return Status(0x6986);
-  const auto file = image_.files.find(static_cast<uint16_t>(selectedFile_));
-  if (file == image_.files.end()) return Status(0x6986);
+  const auto file = DirectoryFiles().find(static_cast<uint16_t>(selectedFile_));
+  if (file == DirectoryFiles().end()) return Status(0x6986);
   if (file->second.behaviour == FileBehaviour::ReadRefused) return Status(0x6982);
 
   const std::vector<uint8_t>& bytes = file->second.bytes;
@@ -115,10 +119,15 @@ std::vector<uint8_t> Responder::ReadBinary(const std::vector<uint8_t>& apdu) {
   return response;
 }
 
+std::map<uint16_t, CardFile>& Responder::DirectoryFiles() {
+  return inG2Application_ ? image_.g2Files : image_.files;
+}
+
 // The hash stays with the card until the next hash, a new directory or a
-// reset; selecting the same file again keeps it.
+// reset; selecting the same file again keeps it. The card signs with its
+// first-generation key only, inside DF Tachograph.
 std::vector<uint8_t> Responder::PerformHashOfFile(const std::vector<uint8_t>& apdu) {
-  if (image_.signingKeyPem.empty()) return Status(0x6D00);
+  if (image_.signingKeyPem.empty() || inG2Application_) return Status(0x6D00);
   if (apdu.size() != 4 || apdu[2] != 0x90 || apdu[3] != 0x00) return Status(0x6A86);
   if (selectedFile_ < 0) return Status(0x6986);
   hashedFile_ = selectedFile_;
@@ -126,7 +135,7 @@ std::vector<uint8_t> Responder::PerformHashOfFile(const std::vector<uint8_t>& ap
 }
 
 std::vector<uint8_t> Responder::ComputeDigitalSignature(const std::vector<uint8_t>& apdu) {
-  if (image_.signingKeyPem.empty()) return Status(0x6D00);
+  if (image_.signingKeyPem.empty() || inG2Application_) return Status(0x6D00);
   if (apdu.size() != 5 || apdu[2] != 0x9E || apdu[3] != 0x9A) return Status(0x6A86);
   if (apdu[4] != 0x80) return Status(0x6C80);
   if (hashedFile_ < 0) return Status(0x6985);

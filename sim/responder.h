@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -32,8 +33,12 @@ class Responder {
   std::vector<uint8_t> PerformHashOfFile(const std::vector<uint8_t>& apdu);
   std::vector<uint8_t> ComputeDigitalSignature(const std::vector<uint8_t>& apdu);
 
+  // The files of the directory selected (none in the master file).
+  std::map<uint16_t, CardFile>& DirectoryFiles();
+
   CardImage image_;
-  bool inApplication_ = false;
+  bool inApplication_ = false;  // in DF Tachograph or DF Tachograph_G2
+  bool inG2Application_ = false;
   int selectedFile_ = -1;  // file identifier, -1 for none
   int hashedFile_ = -1;    // the file of the last PERFORM HASH OF FILE, -1 for none
   std::size_t apduCount_ = 0;

@@ -6,6 +6,10 @@
 namespace velomir::sim {
 
 CardImage SampleDriverCard();
+// A second-generation driver card of version 2: the first-generation
+// application of SampleDriverCard and DF Tachograph_G2 with every file of
+// that application.
+CardImage SampleDriverG2Card();
 CardImage SampleWorkshopCard();
 CardImage SampleControlCard();
 CardImage SampleCompanyCard();

@@ -9,6 +9,7 @@
 #include "records/calibration.h"
 #include "records/identification.h"
 #include "views/card_views.h"
+#include "views/g2_view.h"
 #include "views/holder_panel.h"
 #include "views/identification_rows.h"
 
@@ -156,6 +157,7 @@ void ShowDriverCard(Screen& screen, CardData& data) {
   form.tabs = {"События/Ошибки", "Деятельность", "Использование ТС", "Местность",
                "Специальные состояния", "Контроль"};
   ShowCard(screen, data, form);
+  ShowG2Records(screen, data);
 }
 
 void ShowWorkshopCard(Screen& screen, CardData& data) {

@@ -89,6 +89,22 @@ struct Visibility {
   bool operator==(const Visibility&) const = default;
 };
 
+// The records of a second-generation driver card's DF Tachograph_G2, in
+// grids of their own beside the first generation's views (which they never
+// change): each lists its records newest first under a header row and ends
+// with one empty row.
+struct G2Screen {
+  bool present = false;   // the card has the application
+  bool version2 = false;  // and it is of version 2
+  Grid Vehicles{8, 2};         // the vehicles used with their VIN
+  Grid VehicleUnits{4, 2};     // the vehicle units used
+  Grid Positions{8, 2};        // the places and accumulated-driving positions
+  Grid BorderCrossings{8, 2};  // version 2
+  Grid LoadUnload{7, 2};       // version 2
+  Grid LoadTypes{2, 2};        // version 2
+  bool operator==(const G2Screen&) const = default;
+};
+
 struct Screen {
   Grid StringGrid1{5, 2};   // events and faults
   Grid StringGrid2{5, 2};   // activity of one day
@@ -121,6 +137,8 @@ struct Screen {
   Visibility visible;
   CardPicture CardImage = CardPicture::NOSCARD;
   LedPicture LedIcon = LedPicture::LEDOFF;
+
+  G2Screen g2;
 
   bool operator==(const Screen&) const = default;
 };

@@ -241,9 +241,11 @@ TEST(ReadElementaryFileScripted, EndlessDataStopsAtTheEndOfTheBuffer) {
 
   EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
   EXPECT_EQ(count, kScratchBufferSize);
-  // 26999 bytes in sevens, then room for one: the last request asks for 1.
+  // All but the last byte in sevens, then room for one: the last request
+  // asks for 1.
+  static_assert((kScratchBufferSize - 1) % 7 == 0);
   EXPECT_EQ(scripted.commands.back()[4], 1);
-  EXPECT_EQ(scripted.commands.size(), 1u + 26999u / 7u + 1u);
+  EXPECT_EQ(scripted.commands.size(), 1u + (kScratchBufferSize - 1) / 7u + 1u);
 }
 
 }  // namespace

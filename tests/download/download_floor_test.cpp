@@ -26,6 +26,14 @@ std::vector<uint16_t> PlanFiles(uint8_t cardType) {
   return ids;
 }
 
+std::vector<uint16_t> G2PlanFiles(uint8_t cardType) {
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
+  std::vector<uint16_t> ids;
+  for (const PlanFile& file : plan.g2Files) ids.push_back(file.fileId);
+  return ids;
+}
+
 const sim::EndOfFile kModes[] = {sim::EndOfFile::ExactLength, sim::EndOfFile::WrongLength};
 
 std::string ModeName(sim::EndOfFile mode) {
@@ -74,6 +82,7 @@ TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
   const Case cases[] = {
       {"driver", sim::SampleDriverCard, kCardDriver, true, 0},
       {"driver, saving off", sim::SampleDriverCard, kCardDriver, false, 0},
+      {"second-generation driver", sim::SampleDriverG2Card, kCardDriver, true, 0},
       {"workshop", sim::SampleWorkshopCard, kCardWorkshop, true, 1},
       {"control", sim::SampleControlCard, kCardControl, true, 1},
       {"company", sim::SampleCompanyCard, kCardCompany, true, 1},
@@ -89,8 +98,9 @@ TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
       rig.workflow.ReadCommand();
       EXPECT_EQ(rig.data.counts.cardType, c.cardType);
       EXPECT_THAT(rig.events, ::testing::Contains("hide window"));
-      EXPECT_EQ(rig.pcsc.log().size(), sim::FloorApdus(image, PlanFiles(c.cardType)) +
-                                           c.overFloor + SignedStepApdus(c.cardType, c.saveToDisk));
+      EXPECT_EQ(rig.pcsc.log().size(),
+                sim::FloorApdus(image, PlanFiles(c.cardType), G2PlanFiles(c.cardType)) +
+                    c.overFloor + SignedStepApdus(c.cardType, c.saveToDisk));
     }
   }
 }

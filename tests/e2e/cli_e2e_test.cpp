@@ -245,6 +245,41 @@ TEST_F(CliEndToEnd, CardPulledOutMidDownloadFailsWithoutViews) {
   EXPECT_EQ(vcard.WaitForExit(10s), 0);
 }
 
+// The sample second-generation card through the real stack: every record
+// type of DF Tachograph_G2 shows in the screen JSON as the in-process read
+// shows it, and the application's files are saved byte for byte in G2/.
+TEST_F(CliEndToEnd, SecondGenerationCardShowsEveryNewRecordType) {
+  const sim::CardImage image = sim::SampleDriverG2Card();
+  const fs::path imageDir = dir / "driver-g2";
+  ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
+  VcardProcess vcard(imageDir.string(), {});
+  ASSERT_TRUE(vcard.started());
+  ASSERT_TRUE(vcard.WaitUntilReady(15s));
+  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  const std::string reader = access.SelectedReaderName();
+  const fs::path raw = dir / "g2-raw";
+  const CliRun run = RunCliProcess("read --reader '" + reader + "' --save-raw " + raw.string() +
+                                       " --export " + (dir / "real.xls").string() + " --screen " +
+                                       (dir / "real.json").string(),
+                                   dir / "err.txt");
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  const json real = json::parse(ReadFile(dir / "real.json"));
+  const json inproc = InProcessRead(image, reader, kExitOk);
+  EXPECT_EQ(real["download"], inproc["download"]);
+  ASSERT_TRUE(real.contains("g2"));
+  EXPECT_EQ(real["g2"], inproc["g2"]);
+  EXPECT_EQ(real["g2"]["version2"], true);
+  for (const char* grid : {"vehicles", "vehicleUnits", "positions", "borderCrossings",
+                           "loadUnload", "loadTypes"}) {
+    // A header row, records, and the closing empty row.
+    EXPECT_GT(real["g2"][grid].size(), 2u) << grid;
+  }
+  EXPECT_EQ(ReadFile(dir / "real.xls"), ReadFile(dir / "inproc.xls"));
+  const std::string number = real["cardNumber"];
+  EXPECT_EQ(FolderFiles(raw / number / kG2Folder), FolderFiles(imageDir / kG2Folder));
+  EXPECT_EQ(vcard.Stop(), 0);
+}
+
 TEST_F(CliEndToEnd, NoPcscServiceIsAClearFailure) {
   const CliRun run = RunCliProcess("readers", dir / "err.txt",
                                    "PCSCLITE_CSOCK_NAME=" + (dir / "no-such-socket").string());

@@ -281,6 +281,26 @@ TEST_F(FileSystemTest, StagedFilesAppearTogetherAtTheCommit) {
   for (const std::string& name : names) ::unlink((card + "/" + name).c_str());
 }
 
+// A name with a subfolder lands in that subfolder of the card folder, made
+// at the commit; a later set without it removes its files there.
+TEST_F(FileSystemTest, StagedFilesOfASubfolder) {
+  const std::string card = folder_ + "/card";
+  {
+    std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
+    ASSERT_EQ(set->Add("EF_ICC.bin", "icc"), WriteResult::Ok);
+    ASSERT_EQ(set->Add("G2/EF_Places.bin", "places"), WriteResult::Ok);
+    EXPECT_TRUE(Names(folder_).empty());
+    EXPECT_TRUE(set->Commit({"EF_ICC.bin", "G2/EF_Places.bin"}).empty());
+  }
+  EXPECT_EQ(Contents(card + "/G2/EF_Places.bin"), "places");
+  std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
+  ASSERT_EQ(set->Add("EF_ICC.bin", "icc 2"), WriteResult::Ok);
+  EXPECT_TRUE(set->Commit({"EF_ICC.bin", "G2/EF_Places.bin"}).empty());
+  EXPECT_TRUE(Names(card + "/G2").empty());
+  ::rmdir((card + "/G2").c_str());
+  ::unlink((card + "/EF_ICC.bin").c_str());
+}
+
 TEST_F(FileSystemTest, StagedFilesNeedTheFolderOrItsParent) {
   std::unique_ptr<StagedFiles> set = fs_.StageFiles(folder_ + "/missing/card");
   EXPECT_EQ(set->Add("EF_ICC.bin", "icc"), WriteResult::CannotCreate);

@@ -52,8 +52,14 @@ bool IsSelectMasterFile(const std::vector<uint8_t>& command) {
   return command == std::vector<uint8_t>{0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
 }
 
+bool IsSelectG2Application(const std::vector<uint8_t>& command) {
+  return command == std::vector<uint8_t>{0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF,
+                                         0x53, 0x4D, 0x52, 0x44, 0x54};
+}
+
 bool IsSelectApplication(const std::vector<uint8_t>& command) {
-  return command.size() > 3 && command[1] == 0xA4 && command[2] == 0x04;
+  return command.size() > 3 && command[1] == 0xA4 && command[2] == 0x04 &&
+         !IsSelectG2Application(command);
 }
 
 bool IsSelectFile(const std::vector<uint8_t>& command, uint16_t fileId) {
@@ -76,13 +82,16 @@ std::vector<uint16_t> FileOfEachNode(uint8_t cardType) {
 // probes: from the plan's SELECT of the master file on, a SELECT opens the
 // node of its directory or file and every READ BINARY belongs to the node
 // opened last. The files the probes read are not read again, so their
-// nodes have no APDU.
+// nodes have no APDU. The SELECT of DF Tachograph_G2, which these cards
+// refuse, belongs to the node its loss adds after the others.
 std::vector<int> NodeOfEachApdu(const std::vector<sim::LoggedApdu>& log, uint8_t cardType) {
   const std::vector<uint16_t> files = FileOfEachNode(cardType);
   std::vector<int> nodes;
   int node = -1;
   for (const sim::LoggedApdu& apdu : log) {
-    if (IsSelectMasterFile(apdu.command)) {
+    if (IsSelectG2Application(apdu.command)) {
+      node = static_cast<int>(files.size());
+    } else if (IsSelectMasterFile(apdu.command)) {
       node = kMasterFileNode;
     } else if (node >= 0 && IsSelectApplication(apdu.command)) {
       node = kApplicationNode;
@@ -134,6 +143,8 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
   }
 
   int NodeCount() const { return static_cast<int>(healthyTree_.size()); }
+  // The node of DF Tachograph_G2, there only when its SELECT was lost.
+  int G2Node() const { return NodeCount(); }
 
   // The last APDU of a healthy read that belongs to the node.
   std::size_t LastApduOf(int node) const {
@@ -145,8 +156,9 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
   }
 
   bool Succeeds(const std::set<int>& crossed) const {
-    return std::all_of(crossed.begin(), crossed.end(),
-                       [&](int node) { return GetParam().freeNodes.count(node) != 0; });
+    return std::all_of(crossed.begin(), crossed.end(), [&](int node) {
+      return node == G2Node() || GetParam().freeNodes.count(node) != 0;
+    });
   }
 
   bool HasApdus(int node) const {
@@ -171,7 +183,7 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
   // After the card has gone, every node with an APDU still to send fails.
   std::set<int> CrossesOfRemovalAfter(std::size_t apdu) const {
     std::set<int> crossed;
-    for (int node = 1; node < NodeCount(); ++node) {
+    for (int node = 1; node <= G2Node(); ++node) {
       if (LastApduOf(node) > apdu) crossed.insert(node);
     }
     return crossed;
@@ -180,7 +192,7 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
   // What the plan left: the whole tree, the window, the display, raw files.
   void ExpectPlanOutcome(const Rig& rig, const std::set<int>& expectedCrosses) const {
     const std::vector<ProgressNode>& tree = rig.workflow->tree();
-    ASSERT_EQ(tree.size(), healthyTree_.size());
+    ASSERT_EQ(tree.size(), healthyTree_.size() + expectedCrosses.count(G2Node()));
     EXPECT_EQ(rig.progress.tree, tree);
     EXPECT_EQ(Crossed(tree), expectedCrosses);
     for (const ProgressNode& node : tree) EXPECT_NE(node.image, kImagePending) << node.text;

@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
                                               folder.absolutePath().toStdString());
   ShootAuthenticity(folder);
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
+  ShootCard(folder, QStringLiteral("driver_g2"), velomir::sim::SampleDriverG2Card());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());
   ShootCard(folder, QStringLiteral("control"), velomir::sim::SampleControlCard());
   ShootCard(folder, QStringLiteral("company"), velomir::sim::SampleCompanyCard());

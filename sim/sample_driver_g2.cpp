@@ -1,0 +1,264 @@
+// The sample second-generation driver card of version 2: the first-
+// generation application exactly as the sample driver card holds it, and
+// DF Tachograph_G2 with the same driver's records in their larger forms
+// (vehicles with their VIN, places with their positions) and the files
+// only this application has: the vehicle units used, positions after each
+// three hours of driving, their authentication, border crossings, load and
+// unload operations and load type entries.
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/events_faults.h"
+#include "records/places.h"
+#include "records/specific_conditions.h"
+#include "records/vehicles_used.h"
+#include "sim/g2_card_builders.h"
+#include "sim/sample_cards.h"
+
+namespace velomir::sim {
+
+namespace {
+
+constexpr uint8_t kRus = 0x2B;
+constexpr uint8_t kBelarus = 0x09;
+constexpr uint8_t kKazakhstan = 0x1D;
+constexpr uint32_t kHour = 3600;
+constexpr uint32_t kMinute = 60;
+constexpr std::size_t kVehicleRecords = 200;
+constexpr std::size_t kPlaceRecords = 112;
+constexpr std::size_t kGnssRecords = 336;
+constexpr std::size_t kLoadUnloadRecords = 1624;
+constexpr std::size_t kBorderCrossingRecords = 1120;
+constexpr std::size_t kLoadTypeRecords = 336;
+
+struct City {
+  int32_t latitude;  // ±DDMM.M × 10
+  int32_t longitude;
+};
+
+// Where the driver's days begin and end in Russia, and the two foreign
+// cities of his trips.
+const City kRussianCities[] = {{55453, 37371}, {54469, 32027}, {56515, 35547},
+                               {56196, 44003}, {55478, 49074}, {57376, 39536}};
+const City kMinsk = {53540, 27339};
+const City kKostanay = {53129, 63375};
+// The border posts on the roads to Minsk and to Kostanay.
+const City kBelarusBorder = {54380, 31200};
+const City kKazakhstanBorder = {54050, 61330};
+
+struct VehicleIdentity {
+  const char* registration;
+  const char* vin;
+  uint8_t manufacturerCode;  // of its vehicle unit
+  const char* softwareVersion;
+};
+
+const VehicleIdentity kVehicles[] = {
+    {"А123ВС77", "XTC652004K1234567", 0x21, "0301"},
+    {"О777МР50", "YS2R4X20005399421", 0x18, "0204"},
+    {"К456ЕН99", "WDB9634031L738211", 0x21, "0301"},
+    {"Т031УХ77", "XTC543004N2481026", 0x31, "0112"},
+    {"М908АК197", "X9P4X20B0P1019087", 0x18, "0204"},
+    {"AB 1234-7", "WMA06XZZ5KP113764", 0x31, "0112"},
+};
+
+const VehicleIdentity& IdentityOf(const std::string& registration) {
+  for (const VehicleIdentity& v : kVehicles) {
+    if (registration.rfind(v.registration, 0) == 0) return v;
+  }
+  return kVehicles[0];
+}
+
+City CityOf(uint8_t country, uint32_t time) {
+  if (country == kBelarus) return kMinsk;
+  if (country == kKazakhstan) return kKostanay;
+  return kRussianCities[(time / 86400) % std::size(kRussianCities)];
+}
+
+// Most positions are authenticated; every seventh is not.
+GnssPlace Position(uint32_t time, City city, int index) {
+  return GnssPlace{time, static_cast<uint8_t>(8 + index % 5), city.latitude, city.longitude,
+                   static_cast<uint8_t>(index % 7 == 3 ? 0 : 1)};
+}
+
+// The registration text of a decoded record, without its blanks.
+std::string RegistrationOf(const records::CardVehicleRecord& v) {
+  std::string text = FixedText(v.vehicleRegistrationNumber);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Record i of a table of `size` records written oldest first: the index it
+// lands at once the table wraps.
+template <typename Record>
+std::vector<Record> Cyclic(const std::vector<Record>& oldestFirst, std::size_t size,
+                           uint16_t* newest) {
+  std::vector<Record> table(std::min(oldestFirst.size(), size));
+  for (std::size_t i = 0; i < oldestFirst.size(); ++i) table[i % size] = oldestFirst[i];
+  *newest = oldestFirst.empty() ? 0 : static_cast<uint16_t>((oldestFirst.size() - 1) % size);
+  return table;
+}
+
+// The first generation's vehicles, oldest use first.
+std::vector<records::CardVehicleRecord> VehiclesOldestFirst(const CardImage& image) {
+  const records::CardVehiclesUsed used =
+      records::ReadVehiclesUsed(image.files.at(0x0505).bytes, kVehicleRecords);
+  std::vector<records::CardVehicleRecord> uses;
+  for (const records::CardVehicleRecord& v : used.records) {
+    if (v.vehicleFirstUse != 0) uses.push_back(v);
+  }
+  std::sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) {
+    return a.vehicleFirstUse < b.vehicleFirstUse;
+  });
+  return uses;
+}
+
+std::vector<records::PlaceRecord> PlacesOldestFirst(const CardImage& image) {
+  const records::CardPlaceDailyWorkPeriod table =
+      records::ReadPlaces(image.files.at(0x0506).bytes, kPlaceRecords);
+  std::vector<records::PlaceRecord> places;
+  for (const records::PlaceRecord& p : table.records) {
+    if (p.entryTime != 0) places.push_back(p);
+  }
+  std::sort(places.begin(), places.end(),
+            [](const auto& a, const auto& b) { return a.entryTime < b.entryTime; });
+  return places;
+}
+
+void PutVehicleFiles(const std::vector<records::CardVehicleRecord>& uses, CardImage& image) {
+  std::vector<G2VehicleRecord> vehicles;
+  std::vector<VehicleUnitRecord> units;
+  std::vector<GnssDrivingRecord> driving;
+  for (const records::CardVehicleRecord& v : uses) {
+    const std::string registration = RegistrationOf(v);
+    const VehicleIdentity& identity = IdentityOf(registration);
+    vehicles.push_back({{v.vehicleOdometerBegin, v.vehicleOdometerEnd, v.vehicleFirstUse,
+                         v.vehicleLastUse, v.vehicleRegistrationNation, registration,
+                         v.vuDataBlockCounter},
+                        identity.vin});
+    units.push_back({v.vehicleFirstUse, identity.manufacturerCode,
+                     static_cast<uint8_t>(identity.manufacturerCode == 0x18 ? 2 : 1),
+                     identity.softwareVersion});
+    // A position after each three hours of driving of a closed use.
+    if (v.vehicleLastUse == 0) continue;
+    const uint32_t duration = v.vehicleLastUse - v.vehicleFirstUse;
+    for (uint32_t at = 3 * kHour; at < duration; at += 3 * kHour) {
+      const uint32_t distance = v.vehicleOdometerEnd - v.vehicleOdometerBegin;
+      const int index = static_cast<int>(driving.size());
+      driving.push_back({Position(v.vehicleFirstUse + at, CityOf(kRus, v.vehicleFirstUse + at),
+                                  index),
+                         v.vehicleOdometerBegin + distance * at / duration});
+    }
+  }
+  uint16_t newest = 0;
+  const std::vector<G2VehicleRecord> vehicleTable = Cyclic(vehicles, kVehicleRecords, &newest);
+  image.g2Files[0x0505].bytes = G2VehiclesFile(newest, vehicleTable, kVehicleRecords);
+  const std::vector<VehicleUnitRecord> unitTable = Cyclic(units, kVehicleRecords, &newest);
+  image.g2Files[0x0523].bytes = VehicleUnitsFile(newest, unitTable, kVehicleRecords);
+  const std::vector<GnssDrivingRecord> drivingTable = Cyclic(driving, kGnssRecords, &newest);
+  image.g2Files[0x0524].bytes = GnssPlacesFile(newest, drivingTable, kGnssRecords);
+  std::vector<GnssPlace> positions;
+  for (const GnssDrivingRecord& r : drivingTable) positions.push_back(r.gnss);
+  image.g2Files[0x0527].bytes = AuthenticationFile(newest, positions, kGnssRecords);
+}
+
+// The places with their positions; a load at the start of each working
+// day and an unload at its end; a border crossing on the way to a day
+// abroad and back; the load type at the start of each trip.
+void PutPlaceFiles(const std::vector<records::PlaceRecord>& oldestFirst, CardImage& image) {
+  std::vector<G2PlaceRecord> places;
+  std::vector<LoadUnloadRecord> operations;
+  std::vector<BorderCrossingRecord> crossings;
+  std::vector<LoadTypeEntry> loadTypes;
+  uint8_t country = kRus;
+  for (std::size_t i = 0; i < oldestFirst.size(); ++i) {
+    const records::PlaceRecord& p = oldestFirst[i];
+    const int index = static_cast<int>(i);
+    const City city = CityOf(p.dailyWorkPeriodCountry, p.entryTime);
+    places.push_back({{p.entryTime, p.entryTypeDailyWorkPeriod, p.dailyWorkPeriodCountry,
+                       p.dailyWorkPeriodRegion, p.vehicleOdometerValue},
+                      Position(p.entryTime, city, index)});
+    const bool begins = p.entryTypeDailyWorkPeriod % 2 == 0;
+    if (p.dailyWorkPeriodCountry != country) {
+      const uint8_t foreign = p.dailyWorkPeriodCountry == kRus ? country : p.dailyWorkPeriodCountry;
+      const City post = foreign == kKazakhstan ? kKazakhstanBorder : kBelarusBorder;
+      const uint32_t time = p.entryTime - 40 * kMinute;
+      crossings.push_back({country, p.dailyWorkPeriodCountry, Position(time, post, index),
+                           p.vehicleOdometerValue - 35});
+      country = p.dailyWorkPeriodCountry;
+    }
+    if (begins) {
+      if (i % 12 == 0) {
+        loadTypes.push_back({p.entryTime + 5 * kMinute,
+                             static_cast<uint8_t>(i % 48 == 24 ? 1 : 2)});
+      }
+      const uint32_t time = p.entryTime + 35 * kMinute;
+      operations.push_back({static_cast<uint8_t>(i % 10 == 4 ? 3 : 1),
+                            Position(time, city, index), p.vehicleOdometerValue + 4});
+    } else {
+      const uint32_t time = p.entryTime - 25 * kMinute;
+      operations.push_back({2, Position(time, city, index), p.vehicleOdometerValue - 6});
+    }
+  }
+  uint16_t newest = 0;
+  const std::vector<G2PlaceRecord> placeTable = Cyclic(places, kPlaceRecords, &newest);
+  image.g2Files[0x0506].bytes = G2PlacesFile(newest, placeTable, kPlaceRecords);
+  std::vector<GnssPlace> positions;
+  for (const G2PlaceRecord& r : placeTable) positions.push_back(r.gnss);
+  image.g2Files[0x0526].bytes = AuthenticationFile(newest, positions, kPlaceRecords);
+  const auto crossingTable = Cyclic(crossings, kBorderCrossingRecords, &newest);
+  image.g2Files[0x0528].bytes = BorderCrossingsFile(newest, crossingTable);
+  const auto operationTable = Cyclic(operations, kLoadUnloadRecords, &newest);
+  image.g2Files[0x0529].bytes = LoadUnloadFile(newest, operationTable);
+  const auto loadTypeTable = Cyclic(loadTypes, kLoadTypeRecords, &newest);
+  image.g2Files[0x0530].bytes = LoadTypeEntriesFile(newest, loadTypeTable);
+}
+
+// The first generation's six event blocks, then the five types only the
+// second generation records, empty.
+FileBytes G2Events(const CardImage& image) {
+  const std::vector<records::CardEventRecord> events =
+      records::ReadEventRecords(image.files.at(0x0502).bytes, records::kEventTypeBlocks, 12);
+  std::vector<std::vector<EventRecord>> blocks(11);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const records::CardEventRecord& e = events[i];
+    if (e.eventType == 0) continue;
+    std::string registration = FixedText(e.vehicleRegistrationNumber);
+    blocks[i / 12].push_back(
+        {e.eventType, e.eventBeginTime, e.eventEndTime, e.vehicleRegistrationNation, registration});
+  }
+  return EventFaultFile(11 * 12 * 24, 12, blocks);
+}
+
+FileBytes G2Conditions(const CardImage& image) {
+  std::vector<ConditionRecord> records;
+  for (const records::SpecificConditionRecord& c : records::ReadSpecificConditions(
+           image.files.at(0x0522).bytes, records::kDriverSpecificConditionRecords)) {
+    if (c.entryTime != 0) records.push_back({c.entryTime, c.specificConditionType});
+  }
+  return G2ConditionsFile(static_cast<uint16_t>(records.empty() ? 0 : records.size() - 1),
+                          records);
+}
+
+}  // namespace
+
+CardImage SampleDriverG2Card() {
+  CardImage image = SampleDriverCard();
+  auto& g2 = image.g2Files;
+  g2[0x0501].bytes = G2ApplicationIdentification({});
+  g2[0x0525].bytes = G2ApplicationIdentificationV2({});
+  // The files whose layout both generations share.
+  for (const uint16_t id : {0x0520, 0x0521, 0x0503, 0x0504, 0x0507, 0x0508, 0x050E}) {
+    g2[id] = image.files.at(id);
+  }
+  g2[0x0502].bytes = G2Events(image);
+  g2[0x0522].bytes = G2Conditions(image);
+  PutVehicleFiles(VehiclesOldestFirst(image), image);
+  PutPlaceFiles(PlacesOldestFirst(image), image);
+  return image;
+}
+
+}  // namespace velomir::sim

@@ -1,0 +1,23 @@
+// The views of the second-generation application of a driver card: its
+// records from the G2 slots of the snapshot into the G2 grids of the screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/card_snapshot.h"
+#include "records/g2_places.h"
+#include "views/screen.h"
+
+namespace velomir {
+
+// Fills screen.g2 from the snapshot; a card without the application (its
+// identification slot empty) leaves it as a new screen has it.
+void ShowG2Records(Screen& screen, const CardData& data);
+
+// A coordinate in degrees and minutes with its hemisphere, "55°45,3' с.ш."
+// or "37°37,1' в.д.", or "нет данных" for an unknown position.
+std::string LatitudeText(const records::GeoCoordinates& position);
+std::string LongitudeText(const records::GeoCoordinates& position);
+
+}  // namespace velomir

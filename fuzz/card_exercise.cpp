@@ -15,8 +15,6 @@
 
 namespace velomir::fuzz {
 
-namespace {
-
 bool ValidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -35,6 +33,8 @@ bool ValidUtf8(std::string_view text) {
   }
   return true;
 }
+
+namespace {
 
 void Require(bool condition) {
   if (!condition) std::abort();

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "model/card_snapshot.h"
 
@@ -36,6 +37,9 @@ void ExportCard(CardData& data);
 // SlotsOfCardType (the rest zero), the counts cleared and counts.cardType
 // set, then ExerciseCard.
 void FuzzCardType(uint8_t cardType, const uint8_t* input, std::size_t size);
+
+// Whether the text is well-formed UTF-8 (what Qt and the JSON take).
+bool ValidUtf8(std::string_view text);
 
 // One fuzz input of the export: its first byte chooses a driver (even) or
 // a workshop card (odd), the rest fills the slots as in FuzzCardType, then

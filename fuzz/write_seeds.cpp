@@ -10,6 +10,7 @@
 
 #include "fuzz/card_exercise.h"
 #include "fuzz/card_slots.h"
+#include "fuzz/g2_exercise.h"
 #include "fuzz/reader_session.h"
 #include "fuzz/scripted_pcsc.h"
 #include "ddd/ddd_file.h"
@@ -109,5 +110,9 @@ int main(int argc, char** argv) {
   sim::CardImage wrongLength = sim::SampleDriverCard();
   wrongLength.endOfFile = sim::EndOfFile::WrongLength;
   ok = WriteSeed(root / "card_reader_fuzz", "sample_driver_wrong_length", ReaderSeed(wrongLength)) && ok;
+  const std::vector<std::vector<uint8_t>> g2 = fuzz::G2Seeds(sim::SampleDriverG2Card());
+  for (std::size_t i = 0; i < g2.size(); ++i) {
+    ok = WriteSeed(root / "g2_records_fuzz", "sample_driver_g2_" + std::to_string(i), g2[i]) && ok;
+  }
   return ok ? 0 : 1;
 }

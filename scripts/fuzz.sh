@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 TOTAL=${1:-60}
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 TARGETS=(driver_card_fuzz workshop_card_fuzz control_card_fuzz company_card_fuzz card_export_fuzz
-  card_reader_fuzz ddd_file_fuzz)
+  card_reader_fuzz ddd_file_fuzz g2_records_fuzz)
 PER_TARGET=$(( TOTAL / ${#TARGETS[@]} ))
 (( PER_TARGET >= 1 )) || PER_TARGET=1
 JOBS=${JOBS:-$(nproc)}

@@ -9,6 +9,8 @@
 #include <array>
 #include <memory>
 
+#include "ddd/openssl_handles.h"
+
 namespace velomir {
 
 namespace {
@@ -43,16 +45,12 @@ const CurveRow& RowOf(EcCurve curve) {
   return kCurves[0];
 }
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-using ParamBuildPtr = std::unique_ptr<OSSL_PARAM_BLD, Deleter<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
-using ParamsPtr = std::unique_ptr<OSSL_PARAM, Deleter<OSSL_PARAM, OSSL_PARAM_free>>;
-using KeyContextPtr = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
-using DigestContextPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>>;
-using SignaturePtr = std::unique_ptr<ECDSA_SIG, Deleter<ECDSA_SIG, ECDSA_SIG_free>>;
+using openssl::DigestContextPtr;
+using openssl::KeyContextPtr;
+using openssl::KeyPtr;
+using openssl::ParamBuildPtr;
+using openssl::ParamsPtr;
+using openssl::SignaturePtr;
 
 // The public key of the point, checked to lie on the curve.
 KeyPtr PublicKeyOf(const EcPublicKey& key) {

@@ -7,20 +7,18 @@
 
 #include <memory>
 
+#include "ddd/openssl_handles.h"
+
 namespace velomir {
 
 namespace {
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-using BignumPtr = std::unique_ptr<BIGNUM, Deleter<BIGNUM, BN_free>>;
-using ParamBuildPtr = std::unique_ptr<OSSL_PARAM_BLD, Deleter<OSSL_PARAM_BLD, OSSL_PARAM_BLD_free>>;
-using ParamsPtr = std::unique_ptr<OSSL_PARAM, Deleter<OSSL_PARAM, OSSL_PARAM_free>>;
-using KeyContextPtr = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX, EVP_PKEY_CTX_free>>;
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
-using DigestContextPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>>;
+using openssl::BignumPtr;
+using openssl::DigestContextPtr;
+using openssl::KeyContextPtr;
+using openssl::KeyPtr;
+using openssl::ParamBuildPtr;
+using openssl::ParamsPtr;
 
 KeyPtr PublicKeyOf(const RsaPublicKey& key) {
   BignumPtr n(BN_bin2bn(key.n.data(), static_cast<int>(key.n.size()), nullptr));

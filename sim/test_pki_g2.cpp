@@ -8,18 +8,16 @@
 
 #include <memory>
 
+#include "ddd/openssl_handles.h"
+
 namespace velomir::sim {
 
 namespace {
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using DigestContextPtr = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX, EVP_MD_CTX_free>>;
-using SignaturePtr = std::unique_ptr<ECDSA_SIG, Deleter<ECDSA_SIG, ECDSA_SIG_free>>;
+using openssl::BioPtr;
+using openssl::DigestContextPtr;
+using openssl::KeyPtr;
+using openssl::SignaturePtr;
 
 constexpr EcCurve kCurves[] = {EcCurve::BrainpoolP256r1, EcCurve::BrainpoolP384r1,
                                EcCurve::BrainpoolP512r1, EcCurve::NistP256,

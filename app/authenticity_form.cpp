@@ -20,6 +20,38 @@ QTableWidgetItem* Cell(const std::string& text) {
   return item;
 }
 
+QTableWidget* ChainTable(QWidget* parent, const char* name) {
+  auto* chain = new QTableWidget(0, 5, parent);
+  chain->setObjectName(QString::fromLatin1(name));
+  chain->setHorizontalHeaderLabels({QStringLiteral("Сертификат"), QStringLiteral("Владелец (CHR)"),
+                                    QStringLiteral("Страна"), QStringLiteral("Действителен до"),
+                                    QStringLiteral("Проверка")});
+  chain->verticalHeader()->hide();
+  chain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  chain->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  chain->horizontalHeader()->setStretchLastSection(true);
+  chain->setSelectionMode(QAbstractItemView::NoSelection);
+  chain->setFocusPolicy(Qt::NoFocus);
+  chain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return chain;
+}
+
+void ShowChain(QTableWidget* chain, const std::vector<CertificateRow>& rows) {
+  chain->setRowCount(static_cast<int>(rows.size()));
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+    const CertificateRow& c = rows[row];
+    const std::string texts[] = {c.name, c.holder, c.nation, c.endOfValidity, c.state.text};
+    for (int col = 0; col < 5; ++col) chain->setItem(row, col, Cell(texts[col]));
+    chain->item(row, 4)->setForeground(ColourOf(c.state.colour));
+  }
+  // Every row shown, without scrolling.
+  chain->resizeRowsToContents();
+  int height = chain->horizontalHeader()->sizeHint().height() + 2 * chain->frameWidth();
+  for (int row = 0; row < chain->rowCount(); ++row) height += chain->rowHeight(row);
+  chain->setFixedHeight(height);
+}
+
 }  // namespace
 
 QColor ColourOf(VerdictColour colour) {
@@ -51,19 +83,10 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
   summary_->setFont(Tahoma(14, true));
 
   auto* chainLabel = new QLabel(QStringLiteral("Цепочка сертификатов"), this);
-  chain_ = new QTableWidget(0, 5, this);
-  chain_->setObjectName(QStringLiteral("CertificateChain"));
-  chain_->setHorizontalHeaderLabels({QStringLiteral("Сертификат"), QStringLiteral("Владелец (CHR)"),
-                                     QStringLiteral("Страна"), QStringLiteral("Действителен до"),
-                                     QStringLiteral("Проверка")});
-  chain_->verticalHeader()->hide();
-  chain_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  chain_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  chain_->horizontalHeader()->setStretchLastSection(true);
-  chain_->setSelectionMode(QAbstractItemView::NoSelection);
-  chain_->setFocusPolicy(Qt::NoFocus);
-  chain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  chain_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  chain_ = ChainTable(this, "CertificateChain");
+  g2ChainLabel_ = new QLabel(
+      QStringLiteral("Цепочка сертификатов второго поколения (DF Tachograph_G2)"), this);
+  g2Chain_ = ChainTable(this, "G2CertificateChain");
 
   auto* filesLabel = new QLabel(QStringLiteral("Файлы карты"), this);
   tree_ = new QTreeWidget(this);
@@ -81,6 +104,8 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
   layout->addWidget(summary_);
   layout->addWidget(chainLabel);
   layout->addWidget(chain_);
+  layout->addWidget(g2ChainLabel_);
+  layout->addWidget(g2Chain_);
   layout->addWidget(filesLabel);
   layout->addWidget(tree_, 1);
 }
@@ -90,18 +115,10 @@ void TAuthenticityForm::Show(const Authenticity& shown) {
   summary_->setStyleSheet(
       QStringLiteral("color: %1;").arg(ColourOf(shown.summary.colour).name()));
 
-  chain_->setRowCount(static_cast<int>(shown.chain.size()));
-  for (int row = 0; row < static_cast<int>(shown.chain.size()); ++row) {
-    const CertificateRow& c = shown.chain[row];
-    const std::string texts[] = {c.name, c.holder, c.nation, c.endOfValidity, c.state.text};
-    for (int col = 0; col < 5; ++col) chain_->setItem(row, col, Cell(texts[col]));
-    chain_->item(row, 4)->setForeground(ColourOf(c.state.colour));
-  }
-  // Every row shown, without scrolling.
-  chain_->resizeRowsToContents();
-  int height = chain_->horizontalHeader()->sizeHint().height() + 2 * chain_->frameWidth();
-  for (int row = 0; row < chain_->rowCount(); ++row) height += chain_->rowHeight(row);
-  chain_->setFixedHeight(height);
+  ShowChain(chain_, shown.chain);
+  ShowChain(g2Chain_, shown.g2Chain);
+  g2ChainLabel_->setVisible(!shown.g2Chain.empty());
+  g2Chain_->setVisible(!shown.g2Chain.empty());
 
   tree_->clear();
   std::vector<QTreeWidgetItem*> items;

@@ -1,6 +1,7 @@
 // The window "Подлинность данных": the verdict of the card shown (read or
-// opened from a card download file), its certificate chain, and the
-// download tree with every file's verdict. It shows what it is given and
+// opened from a card download file), its certificate chain, that of
+// DF Tachograph_G2 when the download has one, and the download tree with
+// every file's verdict. It shows what it is given and
 // decides nothing itself (download/authenticity.h does).
 #pragma once
 
@@ -27,6 +28,7 @@ class TAuthenticityForm : public QDialog {
   void ShowWindow();
 
   QTableWidget* chain() const { return chain_; }
+  QTableWidget* g2Chain() const { return g2Chain_; }
   QTreeWidget* tree() const { return tree_; }
   QLabel* summary() const { return summary_; }
 
@@ -34,6 +36,8 @@ class TAuthenticityForm : public QDialog {
   QWidget* mainWindow_;
   QLabel* summary_;
   QTableWidget* chain_;
+  QLabel* g2ChainLabel_;
+  QTableWidget* g2Chain_;
   QTreeWidget* tree_;
 };
 

@@ -75,6 +75,7 @@ std::vector<uint16_t> G2SignatureReport::FilesWith(FileVerdict verdict) const {
 G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertificate* root) {
   G2SignatureReport report;
   report.rootGiven = root != nullptr;
+  if (root) report.root = *root;
   report.link = Parsed(download.FindG2(kLinkCertificate));
   report.msca = Parsed(download.FindG2(kMemberStateCertificate));
   report.card = Parsed(download.FindG2(kCardSignCertificate));

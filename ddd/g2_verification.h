@@ -29,6 +29,7 @@ struct G2FileCheck {
 
 struct G2SignatureReport {
   bool rootGiven = false;   // a gen2 root certificate was trusted
+  std::optional<CvCertificate> root;  // that certificate, when given
   G2CertificateCheck link;  // EF_Link_Certificate, needed only under a newer root
   G2CertificateCheck msca;  // EF_CA_Certificate; valid only under the trusted root
   G2CertificateCheck card;  // EF_CardSignCertificate; valid only on a valid msca

@@ -22,6 +22,18 @@ struct VerdictLook {
 // "подпись верна", "данные изменены", "без подписи", "проверка невозможна".
 VerdictLook LookOf(FileVerdict verdict);
 
+// Where the files of one generation stand, from the best to the worst. A
+// download without a second-generation part has it Absent; without a
+// trusted gen2 root its signatures are NotChecked, which is no fault of
+// the card.
+enum class Standing { Absent, Valid, NotChecked, Unsigned, Unverifiable, Invalid };
+
+Standing Gen1StandingOf(const SignatureReport& report);
+Standing Gen2StandingOf(const SignatureReport& report);
+
+// The status line of both generations: the worse of the two decides.
+VerdictLook SummaryOf(Standing gen1, Standing gen2);
+
 // A node of the download tree: "MF", "DF" and the file nodes under them,
 // with the texts of the download window.
 struct AuthenticityNode {
@@ -41,7 +53,11 @@ struct CertificateRow {
 struct Authenticity {
   VerdictLook summary;  // "Подлинность данных: ..."
   std::vector<CertificateRow> chain;  // the member state certificate, then the card's
-  std::vector<AuthenticityNode> tree;
+  // The chain of DF Tachograph_G2: the root, the link certificate when the
+  // download holds one, the member state's, the card's signing
+  // certificate; empty when the download has no second-generation part.
+  std::vector<CertificateRow> g2Chain;
+  std::vector<AuthenticityNode> tree;  // with the branch "DF Tachograph_G2" after "DF"
 };
 
 // For the verification of a download of a driver or workshop card.

@@ -178,6 +178,37 @@ Sheet RecordListSheet(std::string name, Screen& screen, const CardData& data) {
   return sheet;
 }
 
+// The columns of the header that hold texts only, by their titles.
+std::vector<std::size_t> TextColumns(const Row& header, std::initializer_list<const char*> titles) {
+  std::vector<std::size_t> columns;
+  for (std::size_t col = 0; col < header.size(); ++col) {
+    for (const char* title : titles) {
+      if (header[col] == title) columns.push_back(col);
+    }
+  }
+  return columns;
+}
+
+// The records of DF Tachograph_G2 in the grids the window shows them in,
+// newest first; nothing for a card without the application.
+void AddG2Sheets(Workbook& book, const G2Screen& g2) {
+  if (!g2.present) return;
+  const auto add = [&book](std::string name, const Grid& grid) {
+    Sheet sheet{std::move(name), HeaderOf(grid), {}, false, {}, {}};
+    sheet.textColumns = TextColumns(sheet.header, {"Номер ТС", "VIN", "Счётчик блоков",
+                                                   "Изготовитель БУ", "Версия ПО"});
+    AddRecordRows(sheet, grid);
+    book.sheets.push_back(std::move(sheet));
+  };
+  add("Транспортные средства (VIN)", g2.Vehicles);
+  add("Бортовые устройства", g2.VehicleUnits);
+  add("Координаты GNSS", g2.Positions);
+  if (!g2.version2) return;
+  add("Пересечения границ", g2.BorderCrossings);
+  add("Погрузка и разгрузка", g2.LoadUnload);
+  add("Тип груза", g2.LoadTypes);
+}
+
 Workbook DriverOrWorkshop(Screen& screen, const CardData& data, const RecordSlots& slots) {
   const CardCounts& counts = data.counts;
   const bool workshop = slots.cardType == kCardWorkshop;
@@ -207,6 +238,7 @@ Workbook DriverOrWorkshop(Screen& screen, const CardData& data, const RecordSlot
                                       }));
   book.sheets.push_back(LabelValueSheet("Контроль", {&screen.StringGrid6}));
   if (workshop) book.sheets.push_back(RecordListSheet("Калибровка", screen, data));
+  AddG2Sheets(book, screen.g2);
   return book;
 }
 

@@ -25,6 +25,10 @@ struct Sheet {
   // Columns of "hh:mm" lengths of time (hours past 24 too), written as
   // time cells that add up.
   std::vector<std::size_t> durationColumns;
+  // Columns written as texts whatever they hold: registration numbers,
+  // identification numbers and hexadecimal counters, which only look like
+  // numbers.
+  std::vector<std::size_t> textColumns = {};
   bool operator==(const Sheet&) const = default;
 };
 

@@ -95,10 +95,27 @@ std::string WellFormedUtf8(const std::string& text) {
   return out;
 }
 
+// How the texts of a column are written.
+enum class ColumnKind { Typed, Duration, Text };
+
+ColumnKind KindOf(const Sheet& sheet, std::size_t col) {
+  const auto in = [col](const std::vector<std::size_t>& columns) {
+    return std::find(columns.begin(), columns.end(), col) != columns.end();
+  };
+  if (in(sheet.durationColumns)) return ColumnKind::Duration;
+  return in(sheet.textColumns) ? ColumnKind::Text : ColumnKind::Typed;
+}
+
+TypedCell CellOf(const std::string& text, ColumnKind kind) {
+  if (kind == ColumnKind::Duration) return TypeDuration(text);
+  if (kind == ColumnKind::Text) return TypedCell{.text = text};
+  return TypeCell(text);
+}
+
 // Writes one cell and returns the width it needs on screen.
 double WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text,
-                 const Formats& f, lxw_format* textFormat, bool duration) {
-  const TypedCell cell = duration ? TypeDuration(text) : TypeCell(text);
+                 const Formats& f, lxw_format* textFormat, ColumnKind kind) {
+  const TypedCell cell = CellOf(text, kind);
   lxw_datetime when{cell.year, cell.month, cell.day, cell.hour, cell.minute,
                     static_cast<double>(cell.second)};
   switch (cell.kind) {
@@ -147,10 +164,8 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const Sheet& sheet) {
   for (const std::vector<std::string>& cells : sheet.rows) {
     lxw_format* textFormat = IsSectionTitle(sheet, cells) ? f.title : f.text;
     for (std::size_t col = 0; col < cells.size() && col < widths.size(); ++col) {
-      const bool duration = std::find(sheet.durationColumns.begin(), sheet.durationColumns.end(),
-                                      col) != sheet.durationColumns.end();
       const double width = WriteCell(page, row, static_cast<lxw_col_t>(col), cells[col], f,
-                                     textFormat, duration);
+                                     textFormat, KindOf(sheet, col));
       widths[col] = std::max(widths[col], width + 1);
     }
     ++row;

@@ -11,12 +11,15 @@
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 #include "app/authenticity_form.h"
 #include "ddd/ddd_file.h"
 #include "sim/sample_cards.h"
+#include "sim/signed_download.h"
 #include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
 #include "tests/app/support/window_rig.h"
 
 namespace velomir::testing {
@@ -192,6 +195,56 @@ TEST_F(CardFileWindow, AlteredAndMalformedFiles) {
   EXPECT_EQ(Widgets(), before);
   EXPECT_EQ(rig.main().windowTitle(), title);
   EXPECT_EQ(rig.main().data().counts.cardType, kCardWorkshop);
+}
+
+// A card file with a second-generation part shows its chain below the
+// first one and its files in their own branch; without the gen2 root the
+// status line says that part is not checked. A gen1 file hides it again.
+TEST_F(CardFileWindow, TheSecondGenerationPartHasItsChainAndBranch) {
+  const std::vector<uint8_t> gen1Root = sim::TestRootKeyFile();
+  const std::vector<uint8_t> gen2Root = sim::TestG2RootCertificate();
+  const TrustRoots roots(*ParseEuropeanPublicKey(Bytes(gen1Root.data(), gen1Root.size())),
+                         ParseG2RootCertificate(Bytes(gen2Root.data(), gen2Root.size())));
+  const CardDownload gen1 = sim::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver);
+  const fs::path both = upload / "elsewhere" / "g2.DDD";
+  const fs::path first = upload / "elsewhere" / "g1.DDD";
+  std::ofstream(both, std::ios::binary) << WriteDddFile(sim::WithTestG2Part(gen1));
+  std::ofstream(first, std::ios::binary) << WriteDddFile(gen1);
+  const auto open = [&](const TrustRoots& trusted, const fs::path& path) {
+    rig.main().SetTrustRoot(trusted);
+    rig.dialogs.existingFolder = path.string();
+    rig.main().FileOpenSavedItemClick();
+    rig.main().FileAuthenticityClick();
+  };
+  TAuthenticityForm* form = rig.main().authenticityForm();
+
+  open(roots, both);
+  EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
+  ASSERT_TRUE(form->g2Chain()->isVisible());
+  ASSERT_EQ(form->g2Chain()->rowCount(), 3);
+  EXPECT_EQ(form->g2Chain()->item(0, 4)->text(), "доверенный");
+  EXPECT_EQ(form->g2Chain()->item(2, 4)->text(), "сертификат верен");
+  const auto g2 = form->tree()->findItems("DF Tachograph_G2", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(g2.size(), 1);
+  std::map<std::string, std::string> branch;
+  for (int i = 0; i < g2[0]->childCount(); ++i) {
+    branch[g2[0]->child(i)->text(0).toStdString()] = g2[0]->child(i)->text(1).toStdString();
+  }
+  EXPECT_EQ(branch["EF_Places.bin"], "подпись верна");
+  EXPECT_EQ(branch["EF_Border_Crossings.bin"], "подпись верна");
+
+  open(TrustRoots(roots.gen1), both);
+  EXPECT_EQ(Status()->text(),
+            "Подлинность данных: подписи верны, второе поколение не проверено (нет корневого "
+            "сертификата)");
+  EXPECT_EQ(form->g2Chain()->item(0, 4)->text(), "нет корневого сертификата");
+  EXPECT_EQ(form->g2Chain()->item(1, 4)->text(), "не проверен");
+
+  open(roots, first);
+  EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
+  EXPECT_FALSE(form->g2Chain()->isVisible());
+  EXPECT_TRUE(form->tree()->findItems("DF Tachograph_G2", Qt::MatchExactly | Qt::MatchRecursive).empty());
+  EXPECT_TRUE(rig.messages.shown.empty());
 }
 
 TEST_F(CardFileWindow, AReadOnlyTargetIsRefusedWithItsMessage) {

@@ -29,6 +29,12 @@ SHEETS = {
     "control": ["Идентификация", "Инспектирование"],
     "company": ["Идентификация", "Инспектирование"],
 }
+# A second-generation card of version 2: the first generation's sheets, then
+# one for each grid of its DF Tachograph_G2 (the key of the screen JSON's "g2").
+G2_SHEETS = {"Транспортные средства (VIN)": "vehicles", "Бортовые устройства": "vehicleUnits",
+             "Координаты GNSS": "positions", "Пересечения границ": "borderCrossings",
+             "Погрузка и разгрузка": "loadUnload", "Тип груза": "loadTypes"}
+SHEETS["driver-g2"] = SHEETS["driver"] + list(G2_SHEETS)
 
 
 def view_text(cell):
@@ -78,6 +84,7 @@ class Card:
         with open(screen, encoding="utf-8") as f:
             screen = json.load(f)
         self.controls = screen["controls"]
+        self.g2 = screen.get("g2")
         self.analysis = screen.get("analysis")
 
     def grid(self, name):
@@ -137,12 +144,12 @@ class WorkbookReadBack(unittest.TestCase):
         for kind, card in self.cards.items():
             expected = grid_rows(card.grid("StringGrid8")) + grid_rows(card.grid("StringGrid7"))
             rows = sheet_rows(card.book["Идентификация"])
-            if kind in ("driver", "workshop"):
+            if kind in ("driver", "driver-g2", "workshop"):
                 self.assertEqual(rows[-1][0], "Полный пробег")
                 self.assertEqual(rows[-1][1], card.controls["Edit11"])
                 rows = rows[:-1]
             self.assertEqual(rows, expected, kind)
-            if kind in ("driver", "workshop"):
+            if kind in ("driver", "driver-g2", "workshop"):
                 self.assertEqual(sheet_rows(card.book["Контроль"]), grid_rows(card.grid("StringGrid6")))
 
     def test_every_day_is_on_the_activity_sheet_and_the_shown_day_as_viewed(self):
@@ -228,6 +235,35 @@ class WorkbookReadBack(unittest.TestCase):
                 self.assertEqual(sum(w[5] for w in weeks),
                                  sum(d["distance"] for d in card.analysis["days"]))
         self.assertTrue(self.cards["driver"].analysis["infringements"])
+
+    def test_g2_sheets_hold_the_g2_grids_and_leave_the_gen1_sheets_as_they_are(self):
+        card, gen1 = self.cards["driver-g2"], self.cards["driver"]
+        for name in SHEETS["driver"]:
+            with self.subTest(sheet=name):
+                cells = lambda book: [[(c.value, c.number_format) for c in row]
+                                      for row in book[name].iter_rows()]
+                self.assertEqual(cells(card.book), cells(gen1.book))
+        for name, key in G2_SHEETS.items():
+            with self.subTest(sheet=name):
+                grid = card.g2[key]
+                sheet = card.book[name]
+                header = [c.value for c in sheet[1]]
+                self.assertEqual(header, [h.strip().replace("_", " ") for h in grid[0]])
+                rows = sheet_rows(sheet)
+                self.assertTrue(rows)
+                self.assertEqual(rows, grid_rows(grid, 1))
+                self.assertTrue(all(isinstance(r[0].value, datetime.datetime)
+                                    for r in sheet.iter_rows(min_row=2)))
+                # Numbers in look only: registration and identification numbers,
+                # hexadecimal counters and software versions stay texts.
+                for title in ("Номер ТС", "VIN", "Счётчик блоков", "Изготовитель БУ", "Версия ПО"):
+                    if title in header:
+                        col = header.index(title)
+                        values = [r[col].value for r in sheet.iter_rows(min_row=2)]
+                        self.assertTrue(all(isinstance(v, str) for v in values if v is not None),
+                                        title)
+        counters = [r[7].value for r in card.book["Транспортные средства (VIN)"].iter_rows(min_row=2)]
+        self.assertTrue(any(v.isdigit() for v in counters))  # one that looks like a number
 
     def test_control_characters_and_markup_of_a_card_keep_the_workbook_readable(self):
         folder = os.path.join(self.folder, "hostile")

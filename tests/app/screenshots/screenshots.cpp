@@ -2,7 +2,8 @@
 // the main window after start, and after reading each sample card its card
 // page and every tab; the download, settings and about windows, the
 // export's save dialog, the chooser of "Открыть..." and the window
-// "Подлинность данных" of a verified, an altered and an unverifiable card.
+// "Подлинность данных" of a verified, an altered and an unverifiable card,
+// and of a card file with a second-generation part.
 #include <QComboBox>
 #include <QDir>
 #include <QTabBar>
@@ -15,8 +16,11 @@
 #include "app/authenticity_form.h"
 #include "app/qt_translation.h"
 #include "app/system_services.h"
+#include "ddd/ddd_file.h"
 #include "sim/sample_cards.h"
+#include "sim/signed_download.h"
 #include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
 #include "tests/app/support/window_rig.h"
 
 namespace {
@@ -114,6 +118,33 @@ void ShootAuthenticity(const QDir& folder) {
   Save(window.authenticityForm(), folder, QStringLiteral("authenticity_unverifiable"));
 }
 
+// The window "Подлинность данных" of a card file with a second-generation
+// part, under the test gen2 root and without a gen2 root.
+void ShootG2Authenticity(const QDir& folder) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  QTemporaryDir files;
+  const std::string path = files.filePath(QStringLiteral("g2.DDD")).toStdString();
+  std::ofstream(path, std::ios::binary) << velomir::WriteDddFile(velomir::sim::WithTestG2Part(
+      velomir::sim::SignedDownloadOf(velomir::sim::SampleDriverG2Card(), velomir::kCardDriver)));
+  const std::vector<uint8_t> gen1 = velomir::sim::TestRootKeyFile();
+  const std::vector<uint8_t> gen2 = velomir::sim::TestG2RootCertificate();
+  const velomir::TrustRoots roots(
+      *velomir::ParseEuropeanPublicKey(velomir::Bytes(gen1.data(), gen1.size())),
+      velomir::ParseG2RootCertificate(velomir::Bytes(gen2.data(), gen2.size())));
+  for (const auto& [trusted, name] : {std::pair{roots, "authenticity_g2_verified"},
+                                      std::pair{velomir::TrustRoots(roots.gen1),
+                                                "authenticity_g2_unchecked"}}) {
+    window.SetTrustRoot(trusted);
+    rig.dialogs.existingFolder = path;
+    window.FileOpenSavedItemClick();
+    window.FileAuthenticityClick();
+    Save(window.authenticityForm(), folder, QString::fromUtf8(name));
+  }
+  Save(&window, folder, QStringLiteral("driver_g2_unchecked"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +186,7 @@ int main(int argc, char** argv) {
   velomir::PlatformDialogs().ChooseCardToOpen(nullptr, "Папка с сохранёнными данными карты",
                                               folder.absolutePath().toStdString());
   ShootAuthenticity(folder);
+  ShootG2Authenticity(folder);
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("driver_g2"), velomir::sim::SampleDriverG2Card());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());

@@ -369,10 +369,25 @@ PcscResult CardAccess::ComputeDigitalSignature(std::array<uint8_t, kCardSignatur
   const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
   if (result != kScardSuccess) return result;
   *sw = LastTwoBytes(response, received);
-  *length = received - 2;
+  *length = received >= 2 ? received - 2 : 0;
   if (*sw == kSwSuccess && *length == kCardSignatureSize) {
     std::memcpy(signature->data(), response, kCardSignatureSize);
   }
+  return result;
+}
+
+PcscResult CardAccess::ComputeG2DigitalSignature(std::vector<uint8_t>* signature,
+                                                 StatusWord* sw) {
+  const uint8_t command[] = {0x00, 0x2A, 0x9E, 0x9A, 0x00};
+  uint8_t response[kReadBinaryReceiveSize] = {};
+  std::size_t received = 0;
+  signature->clear();
+  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
+  if (result != kScardSuccess) return result;
+  *sw = LastTwoBytes(response, received);
+  const std::size_t length = received >= 2 ? received - 2 : 0;
+  const bool curveLength = length == 64 || length == 96 || length == 128 || length == 132;
+  if (*sw == kSwSuccess && curveLength) signature->assign(response, response + length);
   return result;
 }
 

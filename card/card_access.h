@@ -92,6 +92,11 @@ class CardAccess {
   // otherwise *length is the number of data bytes it sent.
   PcscResult ComputeDigitalSignature(std::array<uint8_t, kCardSignatureSize>* signature,
                                      std::size_t* length, StatusWord* sw);
+  // The same in DF Tachograph_G2 (00 2A 9E 9A 00): an ECDSA signature r ‖ s
+  // as long as the card's curve makes it. *signature is set only when the
+  // card answers 9000 with the length of one of the curves (64, 96, 128 or
+  // 132 bytes), and left empty otherwise.
+  PcscResult ComputeG2DigitalSignature(std::vector<uint8_t>* signature, StatusWord* sw);
   PcscResult ProbeCardType(uint8_t* cardType, StatusWord* sw);
   // The number's text up to its first zero byte; numberBytes, when given,
   // gets all 16 bytes read.

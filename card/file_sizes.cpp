@@ -86,11 +86,26 @@ std::optional<uint32_t> CountOf(const CountedFile& file, std::span<const uint8_t
 struct G2FixedFile {
   uint16_t fileId;
   uint32_t size;
+  uint32_t largest = size;
 };
 
+// A certificate's length follows from its curve: 205 bytes on the 256-bit
+// curves most cards use, up to 341 on the 521-bit one.
+constexpr uint32_t kG2CertificateSize = 205;
+constexpr uint32_t kG2LargestCertificateSize = 341;
+
 constexpr G2FixedFile kG2FixedFiles[] = {
-    {0x0501, 17}, {0x0520, 143}, {0x0521, 53}, {0x0507, 19},
-    {0x0508, 46}, {0x050E, 4},   {0x0525, 10},
+    {0x0501, 17},
+    {0x0520, 143},
+    {0x0521, 53},
+    {0x0507, 19},
+    {0x0508, 46},
+    {0x050E, 4},
+    {0x0525, 10},
+    {0xC100, kG2CertificateSize, kG2LargestCertificateSize},
+    {0xC101, kG2CertificateSize, kG2LargestCertificateSize},
+    {0xC108, kG2CertificateSize, kG2LargestCertificateSize},
+    {0xC109, kG2CertificateSize, kG2LargestCertificateSize},
 };
 
 // Which identification file holds the count of a counted file.
@@ -137,7 +152,7 @@ std::optional<FileSize> G2FileSizeOf(uint16_t fileId,
                                      std::span<const uint8_t> applicationIdentification,
                                      std::span<const uint8_t> applicationIdentificationV2) {
   for (const G2FixedFile& file : kG2FixedFiles) {
-    if (file.fileId == fileId) return FileSize{file.size, file.size};
+    if (file.fileId == fileId) return FileSize{file.size, file.largest};
   }
   for (const G2CountedFile& file : kG2CountedFiles) {
     if (file.fileId != fileId) continue;

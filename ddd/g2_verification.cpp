@@ -10,9 +10,14 @@ constexpr uint16_t kCardSignCertificate = 0xC101;
 constexpr uint16_t kMemberStateCertificate = 0xC108;
 constexpr uint16_t kLinkCertificate = 0xC109;
 
+// A certificate file the card leaves unused (a card whose chain needs no
+// link certificate) holds zeros only, and counts as absent.
 G2CertificateCheck Parsed(const G2DownloadedFile* file) {
   G2CertificateCheck check;
-  if (!file) return check;
+  if (!file || std::all_of(file->bytes.begin(), file->bytes.end(),
+                           [](uint8_t b) { return b == 0; })) {
+    return check;
+  }
   check.present = true;
   check.certificate = ParseCvCertificate(Bytes(file->bytes.data(), file->bytes.size()));
   return check;

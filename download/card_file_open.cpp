@@ -32,6 +32,12 @@ void FillSlots(const CardDownload& download, CardData& loaded) {
       }
     }
   }
+  // The files of DF Tachograph_G2 fill their own slots, as in a read.
+  for (const PlanFile& file : plan->g2Files) {
+    if (const G2DownloadedFile* block = download.FindG2(file.fileId)) {
+      CopyIntoSlot(file, block->bytes.data(), block->bytes.size());
+    }
+  }
   loaded.counts.cardType = download.cardType;
 }
 

@@ -166,15 +166,24 @@ class PlanRunner {
   }
 
   // The files of the application are read at the sizes its own
-  // identification files give; none is among the probed files.
+  // identification files give; none is among the probed files. In a signed
+  // download each file the application signs is hashed before its read and
+  // signed after it, as in the first-generation application.
   void ReadG2File(const PlanFile& file, int parent) {
     const int node = AddNode(file.nodeText, parent);
     StatusWord sw = 0;
     uint32_t byteCount = 0;
-    const PcscResult result = card_.ReadElementaryFile(
-        file.fileId, &sw, &byteCount,
-        G2FileSizeOf(file.fileId, std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
-                     std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_)));
+    bool hashed = false;
+    std::optional<std::vector<uint8_t>> signature;
+    PcscResult result = kScardSuccess;
+    if (download_ && file.signedFile) result = HashFile(file.fileId, &hashed);
+    if (result == kScardSuccess) {
+      result = card_.ReadElementaryFile(
+          file.fileId, &sw, &byteCount,
+          G2FileSizeOf(file.fileId, std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
+                       std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_)));
+    }
+    if (result == kScardSuccess && sw == kSwSuccess && hashed) result = SignG2File(&signature);
     if (result != kScardSuccess || sw != kSwSuccess) {
       SetImage(node, kImageFailed);
       if (file.counts) failed_ = true;
@@ -194,6 +203,22 @@ class PlanRunner {
       workflow_.StoreRawFile(G2FileNameOf(file.fileId), card_.ScratchBuffer.data(),
                              static_cast<uint32_t>(size));
     }
+    if (download_ && size != 0) {
+      download_->PutG2(G2DownloadedFile{
+          file.fileId,
+          std::vector<uint8_t>(card_.ScratchBuffer.begin(), card_.ScratchBuffer.begin() + size),
+          std::move(signature)});
+    }
+  }
+
+  // PSO: COMPUTE DIGITAL SIGNATURE of DF Tachograph_G2; a refusal, or an
+  // answer of no curve's length, leaves no signature.
+  PcscResult SignG2File(std::optional<std::vector<uint8_t>>* signature) {
+    std::vector<uint8_t> bytes;
+    StatusWord sw = 0;
+    const PcscResult result = card_.ComputeG2DigitalSignature(&bytes, &sw);
+    if (result == kScardSuccess && sw == kSwSuccess && !bytes.empty()) *signature = std::move(bytes);
+    return result;
   }
 
   // The first bytes of the file just read, as many as `kept` holds.
@@ -234,6 +259,11 @@ PlanFile Named(uint16_t fileId, bool counts, std::span<uint8_t> slot = {}) {
   return PlanFile{fileId, FileNameOf(fileId), counts, slot};
 }
 
+// A file of DF Tachograph_G2, named as in its subfolder; none counts.
+PlanFile G2Named(uint16_t fileId, std::span<uint8_t> slot = {}) {
+  return PlanFile{fileId, G2BaseNameOf(fileId), false, slot};
+}
+
 // Recoded in its slot after the copy; the raw file keeps the card's bytes.
 PlanFile Recoded(PlanFile file) {
   file.recodeTexts = true;
@@ -261,29 +291,34 @@ constexpr bool kCounts = true;
 constexpr bool kFree = false;
 
 // The second-generation application of a driver card: its identification
-// files first, since their counts size the others.
+// files first, since their counts size the others, then its certificates
+// (a card download holds them unsigned).
 std::vector<PlanFile> DriverG2Files(CardSnapshot& s) {
   G2Slots& g = s.g2;
-  return {Named(0x0501, kFree, g.EF_Application_Identification),
-          Version2(Named(0x0525, kFree, g.EF_Application_Identification_V2)),
-          Named(0x0520, kFree),
-          Named(0x0521, kFree),
-          Named(0x0502, kFree),
-          Named(0x0503, kFree),
-          Named(0x0504, kFree),
-          Named(0x0505, kFree, g.EF_Vehicles_Used),
-          Named(0x0506, kFree, g.EF_Places),
-          Named(0x0507, kFree),
-          Named(0x0508, kFree),
-          Named(0x0522, kFree),
-          Named(0x050E, kFree),
-          Named(0x0523, kFree, g.EF_VehicleUnits_Used),
-          Named(0x0524, kFree, g.EF_GNSS_Places),
-          Version2(Named(0x0526, kFree, g.EF_Places_Authentication)),
-          Version2(Named(0x0527, kFree, g.EF_GNSS_Places_Authentication)),
-          Version2(Named(0x0528, kFree, g.EF_Border_Crossings)),
-          Version2(Named(0x0529, kFree, g.EF_Load_Unload_Operations)),
-          Version2(Named(0x0530, kFree, g.EF_Load_Type_Entries))};
+  return {Signed(G2Named(0x0501, g.EF_Application_Identification)),
+          Version2(Signed(G2Named(0x0525, g.EF_Application_Identification_V2))),
+          G2Named(0xC100),
+          G2Named(0xC101),
+          G2Named(0xC108),
+          G2Named(0xC109),
+          Signed(G2Named(0x0520)),
+          Signed(G2Named(0x0521)),
+          Signed(G2Named(0x0502)),
+          Signed(G2Named(0x0503)),
+          Signed(G2Named(0x0504)),
+          Signed(G2Named(0x0505, g.EF_Vehicles_Used)),
+          Signed(G2Named(0x0506, g.EF_Places)),
+          Signed(G2Named(0x0507)),
+          Signed(G2Named(0x0508)),
+          Signed(G2Named(0x0522)),
+          Signed(G2Named(0x050E)),
+          Signed(G2Named(0x0523, g.EF_VehicleUnits_Used)),
+          Signed(G2Named(0x0524, g.EF_GNSS_Places)),
+          Version2(Signed(G2Named(0x0526, g.EF_Places_Authentication))),
+          Version2(Signed(G2Named(0x0527, g.EF_GNSS_Places_Authentication))),
+          Version2(Signed(G2Named(0x0528, g.EF_Border_Crossings))),
+          Version2(Signed(G2Named(0x0529, g.EF_Load_Unload_Operations))),
+          Version2(Signed(G2Named(0x0530, g.EF_Load_Type_Entries)))};
 }
 
 DownloadPlan DriverPlan(CardSnapshot& s) {

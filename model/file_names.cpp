@@ -88,8 +88,17 @@ std::string FileNameOf(uint16_t fileId) {
   }
 }
 
+std::string G2BaseNameOf(uint16_t fileId) {
+  switch (fileId) {
+    case 0xC100: return "EF_Card_MA_Certificate.bin";
+    case 0xC101: return "EF_Card_Sign_Certificate.bin";
+    case 0xC109: return "EF_Link_Certificate.bin";
+    default: return FileNameOf(fileId);
+  }
+}
+
 std::string G2FileNameOf(uint16_t fileId) {
-  return std::string(kG2Folder) + "/" + FileNameOf(fileId);
+  return std::string(kG2Folder) + "/" + G2BaseNameOf(fileId);
 }
 
 }  // namespace velomir

@@ -17,6 +17,10 @@ std::string FileNameOf(uint16_t fileId);
 // inside the card folder: "G2/EF_<name>.bin".
 inline constexpr char kG2Folder[] = "G2";
 std::string G2FileNameOf(uint16_t fileId);
+// The name inside that subfolder. The application's certificates have
+// names of their own: card authentication (0xC100), card signing (0xC101),
+// member state (0xC108) and link (0xC109); "0" for an unknown identifier.
+std::string G2BaseNameOf(uint16_t fileId);
 
 // The name of the folder that holds a card's raw files under the upload
 // folder: the card number itself when it makes one plain folder name. A

@@ -13,10 +13,12 @@ namespace velomir::sim {
 namespace {
 
 // Every identifier that has a name; any other cannot be stored as a file.
-constexpr std::array<uint16_t, 29> kNamedFiles = {
-    0x0002, 0x0005, 0x0501, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507, 0x0508,
-    0x0509, 0x050A, 0x050B, 0x050C, 0x050D, 0x050E, 0x0520, 0x0521, 0x0522, 0x0523,
-    0x0524, 0x0525, 0x0526, 0x0527, 0x0528, 0x0529, 0x0530, 0xC100, 0xC108};
+constexpr std::array<uint16_t, 31> kNamedFiles = {
+    0x0002, 0x0005, 0x0501, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507, 0x0508, 0x0509,
+    0x050A, 0x050B, 0x050C, 0x050D, 0x050E, 0x0520, 0x0521, 0x0522, 0x0523, 0x0524, 0x0525,
+    0x0526, 0x0527, 0x0528, 0x0529, 0x0530, 0xC100, 0xC101, 0xC108, 0xC109};
+
+using NameOf = std::string (*)(uint16_t);
 
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>* bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -34,10 +36,13 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 }
 
 // Every named file of the folder; false when one cannot be read.
-bool LoadFiles(const std::filesystem::path& folder, std::map<uint16_t, CardFile>* files) {
+bool LoadFiles(const std::filesystem::path& folder, NameOf nameOf,
+               std::map<uint16_t, CardFile>* files) {
   std::error_code error;
   for (uint16_t fileId : kNamedFiles) {
-    const std::filesystem::path path = folder / FileNameOf(fileId);
+    const std::string name = nameOf(fileId);
+    if (name == "0") continue;
+    const std::filesystem::path path = folder / name;
     if (!std::filesystem::is_regular_file(path, error)) continue;
     CardFile file;
     if (!ReadFile(path, &file.bytes)) return false;
@@ -46,12 +51,24 @@ bool LoadFiles(const std::filesystem::path& folder, std::map<uint16_t, CardFile>
   return true;
 }
 
-bool SaveFiles(const std::map<uint16_t, CardFile>& files, const std::filesystem::path& folder) {
+bool SaveFiles(const std::map<uint16_t, CardFile>& files, NameOf nameOf,
+               const std::filesystem::path& folder) {
   for (const auto& [fileId, file] : files) {
-    const std::string name = FileNameOf(fileId);
+    const std::string name = nameOf(fileId);
     if (file.behaviour != FileBehaviour::Readable || name == "0") continue;
     if (!WriteFile(folder / name, file.bytes)) return false;
   }
+  return true;
+}
+
+// A key file when there is one: a folder without it holds a card that
+// does not sign.
+bool LoadKey(const std::filesystem::path& path, std::string* pem) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return true;
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, &bytes)) return false;
+  pem->assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -61,14 +78,12 @@ bool LoadCardImage(const std::string& folder, CardImage* image) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) return false;
   CardImage loaded;
-  if (!LoadFiles(folder, &loaded.files)) return false;
-  if (!LoadFiles(std::filesystem::path(folder) / kG2Folder, &loaded.g2Files)) return false;
+  if (!LoadFiles(folder, FileNameOf, &loaded.files)) return false;
+  if (!LoadFiles(std::filesystem::path(folder) / kG2Folder, G2BaseNameOf, &loaded.g2Files)) return false;
   const std::filesystem::path key = std::filesystem::path(folder) / kSigningKeyFileName;
-  if (std::filesystem::is_regular_file(key, error)) {
-    std::vector<uint8_t> pem;
-    if (!ReadFile(key, &pem)) return false;
-    loaded.signingKeyPem.assign(pem.begin(), pem.end());
-  }
+  if (!LoadKey(key, &loaded.signingKeyPem)) return false;
+  const std::filesystem::path g2Key = std::filesystem::path(folder) / kG2Folder / kSigningKeyFileName;
+  if (!LoadKey(g2Key, &loaded.g2SigningKeyPem)) return false;
   *image = std::move(loaded);
   return true;
 }
@@ -77,15 +92,20 @@ bool SaveCardImage(const CardImage& image, const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) return false;
-  if (!SaveFiles(image.files, folder)) return false;
+  if (!SaveFiles(image.files, FileNameOf, folder)) return false;
   if (!image.g2Files.empty()) {
     const std::filesystem::path g2 = std::filesystem::path(folder) / kG2Folder;
     std::filesystem::create_directories(g2, error);
-    if (error || !SaveFiles(image.g2Files, g2)) return false;
+    if (error || !SaveFiles(image.g2Files, G2BaseNameOf, g2)) return false;
   }
   if (!image.signingKeyPem.empty()) {
     const std::vector<uint8_t> pem(image.signingKeyPem.begin(), image.signingKeyPem.end());
     if (!WriteFile(std::filesystem::path(folder) / kSigningKeyFileName, pem)) return false;
+  }
+  if (!image.g2SigningKeyPem.empty() && !image.g2Files.empty()) {
+    const std::vector<uint8_t> pem(image.g2SigningKeyPem.begin(), image.g2SigningKeyPem.end());
+    const std::filesystem::path g2 = std::filesystem::path(folder) / kG2Folder;
+    if (!WriteFile(g2 / kSigningKeyFileName, pem)) return false;
   }
   return true;
 }

@@ -36,16 +36,21 @@ struct CardImage {
   // The card's private TEST key (PEM) for PERFORM HASH OF FILE and PSO:
   // COMPUTE DIGITAL SIGNATURE; a card without one refuses both.
   std::string signingKeyPem;
+  // The TEST ECDSA key (PEM) with which DF Tachograph_G2 signs its files,
+  // the key of its card signing certificate; without one the application
+  // refuses both commands.
+  std::string g2SigningKeyPem;
 };
 
-// The file of a card-image folder that holds its test signing key.
+// The file of a card-image folder that holds its test signing key (the
+// gen2 key in the subfolder G2 under the same name).
 constexpr const char kSigningKeyFileName[] = "card_signing_key.pem";
 
 constexpr bool IsMasterFileId(uint16_t fileId) { return fileId == 0x0002 || fileId == 0x0005; }
 
 // A folder of EF_<name>.bin files, the layout the raw file store writes
-// (the second-generation files in its subfolder G2), and the signing key
-// when the card has one. Only readable files are
+// (the second-generation files in its subfolder G2), and the signing keys
+// when the card has them. Only readable files are
 // saved; loading gives readable files.
 bool LoadCardImage(const std::string& folder, CardImage* image);
 bool SaveCardImage(const CardImage& image, const std::string& folder);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
 
 namespace velomir::sim {
 
@@ -124,30 +125,47 @@ std::map<uint16_t, CardFile>& Responder::DirectoryFiles() {
 }
 
 // The hash stays with the card until the next hash, a new directory or a
-// reset; selecting the same file again keeps it. The card signs with its
-// first-generation key only, inside DF Tachograph.
+// reset; selecting the same file again keeps it. Each application signs
+// with its own key: DF Tachograph with the first-generation RSA key, DF
+// Tachograph_G2 with the ECDSA key of its card signing certificate.
 std::vector<uint8_t> Responder::PerformHashOfFile(const std::vector<uint8_t>& apdu) {
-  if (image_.signingKeyPem.empty() || inG2Application_) return Status(0x6D00);
+  if (SigningKey().empty()) return Status(0x6D00);
   if (apdu.size() != 4 || apdu[2] != 0x90 || apdu[3] != 0x00) return Status(0x6A86);
   if (selectedFile_ < 0) return Status(0x6986);
   hashedFile_ = selectedFile_;
   return Status(0x9000);
 }
 
+// A first-generation signature has its 128 bytes (Le 80); the length of a
+// second-generation one follows from the curve, so it is asked with Le 00.
 std::vector<uint8_t> Responder::ComputeDigitalSignature(const std::vector<uint8_t>& apdu) {
-  if (image_.signingKeyPem.empty() || inG2Application_) return Status(0x6D00);
+  if (SigningKey().empty()) return Status(0x6D00);
   if (apdu.size() != 5 || apdu[2] != 0x9E || apdu[3] != 0x9A) return Status(0x6A86);
-  if (apdu[4] != 0x80) return Status(0x6C80);
+  if (!inG2Application_ && apdu[4] != 0x80) return Status(0x6C80);
   if (hashedFile_ < 0) return Status(0x6985);
-  const auto file = image_.files.find(static_cast<uint16_t>(hashedFile_));
-  if (file == image_.files.end()) return Status(0x6985);
-  const std::optional<FileSignature> signature =
-      SignFile(image_.signingKeyPem, Bytes(file->second.bytes.data(), file->second.bytes.size()));
-  if (!signature) return Status(0x6F00);
-  std::vector<uint8_t> response(signature->begin(), signature->end());
+  const auto file = DirectoryFiles().find(static_cast<uint16_t>(hashedFile_));
+  if (file == DirectoryFiles().end()) return Status(0x6985);
+  const Bytes bytes(file->second.bytes.data(), file->second.bytes.size());
+  std::vector<uint8_t> response;
+  if (inG2Application_) {
+    std::optional<std::vector<uint8_t>> signature = EcdsaSign(image_.g2SigningKeyPem, bytes);
+    if (!signature) return Status(0x6F00);
+    if (apdu[4] != 0x00 && apdu[4] != signature->size()) {
+      return Status(static_cast<uint16_t>(0x6C00 | signature->size()));
+    }
+    response = std::move(*signature);
+  } else {
+    const std::optional<FileSignature> signature = SignFile(image_.signingKeyPem, bytes);
+    if (!signature) return Status(0x6F00);
+    response.assign(signature->begin(), signature->end());
+  }
   response.push_back(0x90);
   response.push_back(0x00);
   return response;
+}
+
+const std::string& Responder::SigningKey() const {
+  return inG2Application_ ? image_.g2SigningKeyPem : image_.signingKeyPem;
 }
 
 }  // namespace velomir::sim

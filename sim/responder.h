@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,8 @@ class Responder {
   std::vector<uint8_t> PerformHashOfFile(const std::vector<uint8_t>& apdu);
   std::vector<uint8_t> ComputeDigitalSignature(const std::vector<uint8_t>& apdu);
 
+  // The signing key of the application selected (empty: it does not sign).
+  const std::string& SigningKey() const;
   // The files of the directory selected (none in the master file).
   std::map<uint16_t, CardFile>& DirectoryFiles();
 

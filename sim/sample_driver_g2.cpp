@@ -16,6 +16,8 @@
 #include "records/specific_conditions.h"
 #include "records/vehicles_used.h"
 #include "sim/g2_card_builders.h"
+#include "sim/sample_g2_certificates.h"
+#include "sim/test_pki_g2.h"
 #include "sim/sample_cards.h"
 
 namespace velomir::sim {
@@ -33,6 +35,7 @@ constexpr std::size_t kGnssRecords = 336;
 constexpr std::size_t kLoadUnloadRecords = 1624;
 constexpr std::size_t kBorderCrossingRecords = 1120;
 constexpr std::size_t kLoadTypeRecords = 336;
+constexpr std::size_t kG2UnusedLinkCertificateSize = 205;
 
 struct City {
   int32_t latitude;  // ±DDMM.M × 10
@@ -243,6 +246,17 @@ FileBytes G2Conditions(const CardImage& image) {
                           records);
 }
 
+// The application's test certificates and the key it signs its files
+// with. Its member state certificate is issued under the test root itself,
+// so the link certificate file is unused: its bytes are zero.
+void PutCertificates(CardImage& image) {
+  image.g2SigningKeyPem = kTestG2DriverCardSignKeyPem;
+  for (const uint16_t id : {0xC100, 0xC101, 0xC108}) {
+    image.g2Files[id].bytes = SampleDriverG2Certificate(id);
+  }
+  image.g2Files[0xC109].bytes.assign(kG2UnusedLinkCertificateSize, 0x00);
+}
+
 }  // namespace
 
 CardImage SampleDriverG2Card() {
@@ -258,6 +272,7 @@ CardImage SampleDriverG2Card() {
   g2[0x0522].bytes = G2Conditions(image);
   PutVehicleFiles(VehiclesOldestFirst(image), image);
   PutPlaceFiles(PlacesOldestFirst(image), image);
+  PutCertificates(image);
   return image;
 }
 

@@ -30,7 +30,7 @@ TEST(G2FileSizes, FixedAndCountedFiles) {
       {0x0523, FileSize{2002, 2002}},   {0x0522, FileSize{562, 562}},
       {0x0528, FileSize{172, 19042}},   {0x0529, FileSize{32482, 32482}},
       {0x0530, FileSize{2, 1682}},      {0x050A, std::nullopt},
-      {0xC100, std::nullopt},
+      {0xC101, FileSize{205, 341}},     {0x050B, std::nullopt},
   };
   for (const auto& c : cases) {
     const std::optional<FileSize> size = G2FileSizeOf(c.fileId, application, version2);

@@ -65,10 +65,17 @@ void ReadWhole(Rig& rig, const sim::CardImage& image) {
 // (12 on either type), its SELECT, PERFORM HASH OF FILE and PSO: COMPUTE
 // DIGITAL SIGNATURE, and reads the files the probes kept (SELECT and one
 // READ BINARY each: EF_Application_Identification, and EF_Identification
-// when saving probes the card number) again after their hash.
-std::size_t SignedStepApdus(uint8_t cardType, bool saveToDisk) {
+// when saving probes the card number) again after their hash. The files
+// DF Tachograph_G2 signs add the same three each.
+std::size_t SignedStepApdus(uint8_t cardType, bool saveToDisk, const sim::CardImage& image) {
   if (cardType != kCardDriver && cardType != kCardWorkshop) return 0;
-  return 12 * 3 + 2 * (saveToDisk ? 2 : 1);
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
+  std::size_t g2Signed = 0;
+  for (const PlanFile& file : plan.g2Files) {
+    if (file.signedFile && image.g2Files.count(file.fileId)) ++g2Signed;
+  }
+  return 12 * 3 + 2 * (saveToDisk ? 2 : 1) + 3 * g2Signed;
 }
 
 TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
@@ -82,7 +89,9 @@ TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
   const Case cases[] = {
       {"driver", sim::SampleDriverCard, kCardDriver, true, 0},
       {"driver, saving off", sim::SampleDriverCard, kCardDriver, false, 0},
-      {"second-generation driver", sim::SampleDriverG2Card, kCardDriver, true, 0},
+      // A certificate of DF Tachograph_G2 may be longer than the 256-bit
+      // curves make it: one READ past each of the four tells its end.
+      {"second-generation driver", sim::SampleDriverG2Card, kCardDriver, true, 4},
       {"workshop", sim::SampleWorkshopCard, kCardWorkshop, true, 1},
       {"control", sim::SampleControlCard, kCardControl, true, 1},
       {"company", sim::SampleCompanyCard, kCardCompany, true, 1},
@@ -100,7 +109,7 @@ TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
       EXPECT_THAT(rig.events, ::testing::Contains("hide window"));
       EXPECT_EQ(rig.pcsc.log().size(),
                 sim::FloorApdus(image, PlanFiles(c.cardType), G2PlanFiles(c.cardType)) +
-                    c.overFloor + SignedStepApdus(c.cardType, c.saveToDisk));
+                    c.overFloor + SignedStepApdus(c.cardType, c.saveToDisk, image));
     }
   }
 }

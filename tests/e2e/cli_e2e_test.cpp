@@ -276,7 +276,9 @@ TEST_F(CliEndToEnd, SecondGenerationCardShowsEveryNewRecordType) {
   }
   EXPECT_EQ(ReadFile(dir / "real.xls"), ReadFile(dir / "inproc.xls"));
   const std::string number = real["cardNumber"];
-  EXPECT_EQ(FolderFiles(raw / number / kG2Folder), FolderFiles(imageDir / kG2Folder));
+  auto g2Files = FolderFiles(imageDir / kG2Folder);
+  g2Files.erase(sim::kSigningKeyFileName);  // the virtual card's gen2 key, not a card file
+  EXPECT_EQ(FolderFiles(raw / number / kG2Folder), g2Files);
   EXPECT_EQ(vcard.Stop(), 0);
 }
 

@@ -1,0 +1,13 @@
+// The certificates of DF Tachograph_G2 of the sample second-generation
+// driver card, under the test gen2 chain of test_pki_g2.h.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velomir::sim {
+
+// The file 0xC100, 0xC101 or 0xC108; empty for any other.
+std::vector<uint8_t> SampleDriverG2Certificate(uint16_t fileId);
+
+}  // namespace velomir::sim

@@ -18,6 +18,7 @@
 #include "ddd/ddd_file.h"
 #include "ddd/verification.h"
 #include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
 #include "model/file_names.h"
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
@@ -164,13 +165,20 @@ TEST_F(CliEndToEnd, EveryCardTypeReadsLikeTheInProcessRead) {
 }
 
 // The signed download through the real stack: the card download file
-// verifies with the test root, holds the card's files byte for byte, and
-// opens to what the read showed.
+// verifies with the test roots, holds the card's files (of both
+// generations on the gen2 card) byte for byte, and opens to what the read
+// showed.
 TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
   const std::vector<uint8_t> root = sim::TestRootKeyFile();
   std::ofstream(dir / "root.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(root.data()), static_cast<std::streamsize>(root.size()));
-  for (auto make : {sim::SampleDriverCard, sim::SampleWorkshopCard}) {
+  const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
+  std::ofstream(dir / "g2root.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(g2Root.data()),
+             static_cast<std::streamsize>(g2Root.size()));
+  const TrustRoots roots(*ParseEuropeanPublicKey(Bytes(root.data(), root.size())),
+                         ParseCvCertificate(Bytes(g2Root.data(), g2Root.size())));
+  for (auto make : {sim::SampleDriverCard, sim::SampleWorkshopCard, sim::SampleDriverG2Card}) {
     const sim::CardImage image = make();
     const fs::path imageDir = dir / "card";
     fs::create_directories(imageDir);
@@ -178,7 +186,8 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
     VcardProcess vcard(imageDir.string(), {});
     ASSERT_TRUE(vcard.started());
     ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
-    const std::string trust = " --trust-root " + (dir / "root.bin").string();
+    const std::string trust = " --trust-root " + (dir / "root.bin").string() + " --trust-root " +
+                              (dir / "g2root.bin").string();
     const CliRun run = RunCliProcess(
         "read --reader '" + access.SelectedReaderName() + "'" + trust + " --ddd " +
             (dir / "card.ddd").string() + " --export " + (dir / "read.xls").string() +
@@ -196,9 +205,17 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
     for (const DownloadedFile& f : download.files) {
       EXPECT_EQ(f.bytes, image.files.at(f.fileId).bytes) << std::hex << f.fileId;
     }
-    EXPECT_TRUE(VerifyCardDownload(download, *ParseEuropeanPublicKey(
-                                                 Bytes(root.data(), root.size())))
-                    .AllValid());
+    EXPECT_EQ(download.g2Files.size(), image.g2Files.size());
+    for (const G2DownloadedFile& f : download.g2Files) {
+      EXPECT_EQ(f.bytes, image.g2Files.at(f.fileId).bytes) << std::hex << f.fileId;
+    }
+    const SignatureReport report = VerifyCardDownload(download, roots);
+    EXPECT_TRUE(report.AllValid());
+    EXPECT_EQ(report.g2.has_value(), !image.g2Files.empty());
+    if (report.g2) {
+      EXPECT_TRUE(report.g2->card.valid);
+      EXPECT_EQ(report.g2->FilesWith(FileVerdict::Valid).size(), report.g2->files.size());
+    }
 
     const CliRun open = RunCliProcess("open " + (dir / "card.ddd").string() + trust +
                                           " --export " + (dir / "open.xls").string() +
@@ -213,6 +230,7 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
       (*s)["controls"]["visible"].erase("LedIcon");
     }
     EXPECT_EQ(opened["controls"], read["controls"]);
+    EXPECT_EQ(opened["g2"], read["g2"]);
     EXPECT_EQ(opened["signatures"], read["signatures"]);
     EXPECT_EQ(read["signatures"]["chain"], (json{{"msca", true}, {"card", true}}));
     EXPECT_EQ(ReadFile(dir / "open.xls"), ReadFile(dir / "read.xls"));

@@ -107,10 +107,16 @@ int main(int argc, char** argv) {
                      DddSeed(sim::WithTestG2Part(download))) && ok;
     }
   }
+  // The second-generation card: its whole signed read, and its card
+  // download file with both generations' files.
+  const sim::CardImage driverG2 = sim::SampleDriverG2Card();
+  ok = WriteSeed(root / "card_reader_fuzz", "sample_driver_g2", ReaderSeed(driverG2)) && ok;
+  ok = WriteSeed(root / "ddd_file_fuzz", "sample_driver_g2_card",
+                 DddSeed(sim::SignedDownloadOf(driverG2, kCardDriver))) && ok;
   sim::CardImage wrongLength = sim::SampleDriverCard();
   wrongLength.endOfFile = sim::EndOfFile::WrongLength;
   ok = WriteSeed(root / "card_reader_fuzz", "sample_driver_wrong_length", ReaderSeed(wrongLength)) && ok;
-  const std::vector<std::vector<uint8_t>> g2 = fuzz::G2Seeds(sim::SampleDriverG2Card());
+  const std::vector<std::vector<uint8_t>> g2 = fuzz::G2Seeds(driverG2);
   for (std::size_t i = 0; i < g2.size(); ++i) {
     ok = WriteSeed(root / "g2_records_fuzz", "sample_driver_g2_" + std::to_string(i), g2[i]) && ok;
   }

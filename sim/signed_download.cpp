@@ -20,6 +20,16 @@ CardDownload SignedDownloadOf(const CardImage& image, uint8_t cardType) {
     }
     download.Put(std::move(downloaded));
   }
+  for (const uint16_t id : G2BlockOrderOf(cardType)) {
+    const auto file = image.g2Files.find(id);
+    if (file == image.g2Files.end()) continue;
+    G2DownloadedFile downloaded{id, file->second.bytes, {}};
+    if (G2CarriesSignature(id)) {
+      downloaded.signature = EcdsaSign(image.g2SigningKeyPem,
+                                       Bytes(file->second.bytes.data(), file->second.bytes.size()));
+    }
+    download.PutG2(std::move(downloaded));
+  }
   return download;
 }
 

@@ -1,5 +1,6 @@
 // The signed card download a virtual card gives: its files in block order,
-// each signed file with the signature the card's own commands give.
+// each signed file with the signature the card's own commands give, then
+// those of its DF Tachograph_G2 signed with the application's key.
 #pragma once
 
 #include "ddd/card_download.h"

@@ -1,6 +1,7 @@
 // Any bytes as a card download file (.ddd): the block parser, the signature
 // verification of both generations with the test chains' roots and, for a
-// file that parses, the slots and the display of the card. The same bytes
+// file that parses, the slots and the display of the card, and what the
+// window "Подлинность данных" makes of its verification. The same bytes
 // go to the gen2 certificate parser, which the certificate blocks reach only
 // once a file is well formed.
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "ddd/ddd_file.h"
 #include "ddd/verification.h"
+#include "download/authenticity.h"
 #include "download/card_file_open.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
@@ -43,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
   auto data = std::make_unique<CardData>();
   Screen screen = NewScreen();
   ViewsDisplay display(screen, *data);
-  OpenCardDownloadBytes(file, "fuzz.ddd", Roots(), *data, screen, display);
+  const auto opened = OpenCardDownloadBytes(file, "fuzz.ddd", Roots(), *data, screen, display);
+  if (const auto* shown = std::get_if<OpenedCardFile>(&opened)) {
+    const Authenticity authenticity = AuthenticityOf(shown->signatures, shown->download.cardType);
+    if (authenticity.summary.text.empty()) __builtin_trap();
+  }
   return 0;
 }

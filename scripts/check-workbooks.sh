@@ -19,7 +19,7 @@ done
 rm -rf "$OUT"
 mkdir -p "$OUT/csv"
 "$BUILD_DIR/cli/velomir-samples" "$OUT/samples" >/dev/null
-cards=(driver workshop control company)
+cards=(driver driver-g2 workshop control company)
 books=()
 for card in "${cards[@]}"; do
   "$BUILD_DIR/cli/velomir-cli" open "$OUT/samples/$card" --export "$OUT/$card.xlsx"
@@ -37,6 +37,7 @@ soffice_run --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,tr
 declare -A sheets=(
   [driver]="Идентификация|События и ошибки|Деятельность|Использование ТС|Местность|Специальные состояния|Контроль"
   [workshop]="Идентификация|События и ошибки|Деятельность водителя|Использование ТС|Местность|Специальные состояния|Контроль|Калибровка"
+  [driver-g2]="Идентификация|События и ошибки|Деятельность|Использование ТС|Местность|Специальные состояния|Контроль|Транспортные средства (VIN)|Бортовые устройства|Координаты GNSS|Пересечения границ|Погрузка и разгрузка|Тип груза"
   [control]="Идентификация|Инспектирование"
   [company]="Идентификация|Инспектирование"
 )

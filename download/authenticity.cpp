@@ -61,6 +61,7 @@ const VerdictLook kNotChecked{"не проверен", VerdictColour::Doubtful};
 const VerdictLook kSignatureNotChecked{"не проверена", VerdictColour::Doubtful};
 const VerdictLook kRootTrusted{"доверенный", VerdictColour::Good};
 const VerdictLook kNoRoot{"нет корневого сертификата", VerdictColour::Doubtful};
+const VerdictLook kLinkUnused{"не используется", VerdictColour::Plain};
 
 VerdictLook G2CertificateLook(const G2SignatureReport& report, const G2CertificateCheck& check) {
   if (!check.present) return kNotRead;
@@ -105,7 +106,11 @@ const G2FileCheck* G2CheckOf(const G2SignatureReport& g2, uint16_t fileId) {
 VerdictLook G2FileLook(const G2SignatureReport& g2, uint16_t fileId) {
   if (fileId == kG2CardSignCertificateId) return G2CertificateLook(g2, g2.card);
   if (fileId == kCaCertificateId) return G2CertificateLook(g2, g2.msca);
-  if (fileId == kG2LinkCertificateId) return G2CertificateLook(g2, g2.link);
+  // A card whose member state is under the root it trusts needs no link
+  // certificate: its file is empty.
+  if (fileId == kG2LinkCertificateId) {
+    return g2.link.present ? G2CertificateLook(g2, g2.link) : kLinkUnused;
+  }
   if (!G2CarriesSignature(fileId)) return kNotSigned;
   const G2FileCheck* check = G2CheckOf(g2, fileId);
   if (!check) return kNotRead;

@@ -2,6 +2,7 @@
 // verdict, the download tree with the verdict of every file node, the
 // chain and the status line.
 #include <gmock/gmock.h>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "ddd/card_download.h"
@@ -216,6 +217,37 @@ TEST(Authenticity, TheSecondGenerationHasItsChainAndItsBranch) {
   // A file of version 2 that the download does not hold has no node.
   EXPECT_EQ(G2NodeVerdict(shown, "EF_Load_Unload_Operations.bin"),
             "no G2 node EF_Load_Unload_Operations.bin");
+}
+
+// A read of the second-generation card: its tree is the download window's
+// with both branches, every signed file valid under the two test roots.
+TEST(Authenticity, AReadOfTheGen2CardShowsTheDownloadTreeWithBothBranches) {
+  const Read read = ReadCard(sim::SampleDriverG2Card());
+  const Authenticity shown = AuthenticityOf(
+      VerifyCardDownload(read.download, TrustRoots(TestRoot(), TestG2Root())), kCardDriver);
+  EXPECT_EQ(shown.summary, (VerdictLook{"Подлинность данных: подписи верны", C::Good}));
+  ASSERT_EQ(shown.tree.size(), read.tree.size());
+  for (std::size_t i = 0; i < shown.tree.size(); ++i) {
+    EXPECT_EQ(shown.tree[i].text, read.tree[i].text);
+    EXPECT_EQ(shown.tree[i].parent, read.tree[i].parent);
+  }
+  const std::map<std::string, std::string> certificates = {
+      {"EF_Card_MA_Certificate.bin", "не подписывается"},
+      {"EF_Card_Sign_Certificate.bin", "сертификат верен"},
+      {"EF_CA_Certificate.bin", "сертификат верен"},
+      {"EF_Link_Certificate.bin", "не используется"},  // its file holds zeros
+  };
+  int files = 0;
+  for (const auto& [name, verdict] : certificates) EXPECT_EQ(G2NodeVerdict(shown, name), verdict);
+  for (const AuthenticityNode& node : shown.tree) {
+    if (node.parent <= 0 || shown.tree[node.parent].text != "DF Tachograph_G2") continue;
+    ++files;
+    if (!certificates.contains(node.text)) {
+      EXPECT_EQ(node.verdict.text, "подпись верна") << node.text;
+    }
+  }
+  EXPECT_EQ(files, 24);  // version 2: every file of the application
+  EXPECT_EQ(shown.g2Chain.size(), 3u);
 }
 
 TEST(Authenticity, AnAlteredGen2FileFailsTheWholeVerdictAndNoRootChecksNothing) {

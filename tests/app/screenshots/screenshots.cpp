@@ -3,12 +3,13 @@
 // page and every tab; the download, settings and about windows, the
 // export's save dialog, the chooser of "Открыть..." and the window
 // "Подлинность данных" of a verified, an altered and an unverifiable card,
-// and of a card file with a second-generation part.
+// and of a read of the second-generation card.
 #include <QComboBox>
 #include <QDir>
 #include <QTabBar>
 #include <QTest>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
@@ -16,9 +17,7 @@
 #include "app/authenticity_form.h"
 #include "app/qt_translation.h"
 #include "app/system_services.h"
-#include "ddd/ddd_file.h"
 #include "sim/sample_cards.h"
-#include "sim/signed_download.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 #include "tests/app/support/window_rig.h"
@@ -118,29 +117,33 @@ void ShootAuthenticity(const QDir& folder) {
   Save(window.authenticityForm(), folder, QStringLiteral("authenticity_unverifiable"));
 }
 
-// The window "Подлинность данных" of a card file with a second-generation
-// part, under the test gen2 root and without a gen2 root.
+// The window "Подлинность данных" after a read of the second-generation
+// card, under the test gen2 root and without a gen2 root.
 void ShootG2Authenticity(const QDir& folder) {
   WindowRig rig;
   rig.pcsc.AddReader(velomir::testing::kReader);
   velomir::TSDIAppForm& window = rig.Start();
-  QTemporaryDir files;
-  const std::string path = files.filePath(QStringLiteral("g2.DDD")).toStdString();
-  std::ofstream(path, std::ios::binary) << velomir::WriteDddFile(velomir::sim::WithTestG2Part(
-      velomir::sim::SignedDownloadOf(velomir::sim::SampleDriverG2Card(), velomir::kCardDriver)));
+  window.downloadSettings().saveCardFile = false;
   const std::vector<uint8_t> gen1 = velomir::sim::TestRootKeyFile();
   const std::vector<uint8_t> gen2 = velomir::sim::TestG2RootCertificate();
   const velomir::TrustRoots roots(
       *velomir::ParseEuropeanPublicKey(velomir::Bytes(gen1.data(), gen1.size())),
       velomir::ParseG2RootCertificate(velomir::Bytes(gen2.data(), gen2.size())));
+  rig.InsertCard(velomir::sim::SampleDriverG2Card());
   for (const auto& [trusted, name] : {std::pair{roots, "authenticity_g2_verified"},
                                       std::pair{velomir::TrustRoots(roots.gen1),
                                                 "authenticity_g2_unchecked"}}) {
     window.SetTrustRoot(trusted);
-    rig.dialogs.existingFolder = path;
-    window.FileOpenSavedItemClick();
+    window.ToolButton2Click();
     window.FileAuthenticityClick();
     Save(window.authenticityForm(), folder, QString::fromUtf8(name));
+    // The branch "DF Tachograph_G2", below the first generation's files.
+    QTreeWidget* tree = window.authenticityForm()->tree();
+    const auto branch = tree->findItems(QStringLiteral("DF Tachograph_G2"),
+                                       Qt::MatchExactly | Qt::MatchRecursive);
+    if (!branch.isEmpty()) tree->scrollToItem(branch[0], QAbstractItemView::PositionAtTop);
+    Save(window.authenticityForm(), folder, QString::fromUtf8(name) + QStringLiteral("_files"));
+    tree->scrollToTop();
   }
   Save(&window, folder, QStringLiteral("driver_g2_unchecked"));
 }

@@ -31,6 +31,10 @@ inline constexpr Field noOfCalibrationRecords{10, 1};
 // Control cards (noOfControlActivityRecords) and company cards
 // (noOfCompanyActivityRecords) at the same place.
 inline constexpr Field noOfActivityRecords{3, 2};
+inline constexpr std::size_t kDriverSize = 10;
+inline constexpr std::size_t kWorkshopSize = 11;
+inline constexpr std::size_t kControlSize = 5;
+inline constexpr std::size_t kCompanySize = 5;
 }  // namespace application_identification
 
 struct ApplicationIdentification {

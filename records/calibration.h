@@ -57,6 +57,12 @@ inline constexpr Field sensorSerialNumber{97, 8};
 inline constexpr std::size_t kSize = 105;
 }  // namespace calibration_record
 
+// EF_WorkShop_Card_Download (0x0509, 2 bytes): NoOfCalibrationsSinceDownload.
+namespace workshop_card_download {
+inline constexpr Field noOfCalibrationsSinceDownload{0, 2};
+inline constexpr std::size_t kSize = 2;
+}  // namespace workshop_card_download
+
 struct WorkshopCardCalibrationRecord {
   uint8_t calibrationPurpose = 0;
   Bytes vehicleIdentificationNumber;

@@ -22,6 +22,7 @@ inline constexpr Field cardApprovalNumber{9, 8};
 inline constexpr Field cardPersonaliserID{17, 1};
 inline constexpr Field embedderIcAssemblerId{18, 5};
 inline constexpr Field icIdentifier{23, 2};
+inline constexpr std::size_t kSize = 25;
 }  // namespace icc
 
 struct CardIccIdentification {
@@ -41,6 +42,7 @@ CardIccIdentification DecodeIcc(Bytes file);
 namespace ic {
 inline constexpr Field icSerialNumber{0, 4};
 inline constexpr Field icManufacturingReferences{4, 4};
+inline constexpr std::size_t kSize = 8;
 }  // namespace ic
 
 struct CardChipIdentification {

@@ -30,6 +30,10 @@ inline Bytes Slice(Bytes bytes, Field field) {
   return bytes.subspan(field.offset, std::min(field.width, bytes.size() - field.offset));
 }
 
+// The code page of a name or a registration number: the byte before its
+// text.
+constexpr Field CodePageOf(Field text) { return Field{text.offset - 1, 1}; }
+
 // Record `index` of a table of `recordSize`-byte records that starts at
 // `head`, cut at the end of the file.
 inline Bytes RecordAt(Bytes file, std::size_t head, std::size_t recordSize, std::size_t index) {

@@ -33,6 +33,7 @@ inline constexpr Field holderSurname{66, 35};
 inline constexpr Field holderFirstNames{102, 35};
 inline constexpr Field cardHolderBirthDate{137, 4};  // Datef
 inline constexpr Field cardHolderPreferredLanguage{141, 2};
+inline constexpr std::size_t kFileSize = 143;
 }  // namespace driver_holder
 
 // WorkshopCardHolderIdentification and ControlCardHolderIdentification, from
@@ -44,6 +45,7 @@ inline constexpr Field bodyAddress{102, 35};
 inline constexpr Field holderSurname{138, 35};
 inline constexpr Field holderFirstNames{174, 35};
 inline constexpr Field cardHolderPreferredLanguage{209, 2};
+inline constexpr std::size_t kFileSize = 211;
 }  // namespace workshop_holder
 
 // CompanyCardHolderIdentification, from byte 65 (139-byte file).
@@ -51,6 +53,7 @@ namespace company_holder {
 inline constexpr Field companyName{66, 35};
 inline constexpr Field companyAddress{102, 35};
 inline constexpr Field cardHolderPreferredLanguage{137, 2};
+inline constexpr std::size_t kFileSize = 139;
 }  // namespace company_holder
 
 // The text fields of a driver card's EF_Identification that the card may
@@ -103,6 +106,7 @@ namespace driving_licence {
 inline constexpr Field drivingLicenceIssuingAuthority{1, 35};
 inline constexpr Field drivingLicenceIssuingNation{36, 1};
 inline constexpr Field drivingLicenceNumber{37, 16};
+inline constexpr std::size_t kSize = 53;
 }  // namespace driving_licence
 
 struct CardDrivingLicenceInformation {
@@ -114,6 +118,7 @@ CardDrivingLicenceInformation DecodeDrivingLicence(Bytes file);
 
 // EF_Driver_Card_Download (0x050E, 4 bytes): LastCardDownload, a TimeReal.
 inline constexpr Field kLastCardDownload{0, 4};
+inline constexpr std::size_t kDriverCardDownloadSize = 4;
 inline uint32_t DecodeLastCardDownload(Bytes file) { return Read32(file, kLastCardDownload); }
 
 }  // namespace velomir::records

@@ -4,7 +4,16 @@
 
 #include "model/cp1251.h"
 #include "model/encodings.h"
+#include "records/application_identification.h"
+#include "records/calibration.h"
+#include "records/chip_identification.h"
+#include "records/control_activity.h"
+#include "records/current_usage.h"
+#include "records/events_faults.h"
 #include "records/identification.h"
+#include "records/places.h"
+#include "records/specific_conditions.h"
+#include "records/vehicles_used.h"
 
 namespace velomir::sim {
 
@@ -20,25 +29,11 @@ int64_t DaysFromCivil(int64_t year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
-void PutBigEndian(FileBytes& file, std::size_t offset, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) {
-    PutU8(file, offset + i, value >> (8 * (width - 1 - i)));
+void PutBigEndian(FileBytes& file, std::size_t offset, uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    const std::size_t shift = 8 * (width - 1 - i);
+    PutU8(file, offset + i, shift < 32 ? value >> shift : 0);
   }
-}
-
-// A name field: the code-page byte, then 35 text bytes padded with blanks.
-void PutName(FileBytes& file, std::size_t offset, std::string_view utf8,
-             TextCoding coding = TextCoding::Windows1251, uint8_t codePage = 5) {
-  PutU8(file, offset, codePage);
-  PutText(file, offset + 1, 35, utf8, ' ', coding);
-}
-
-// A registration: nation, code page 1, 13 characters padded with blanks.
-void PutRegistration(FileBytes& file, std::size_t offset, uint8_t nation,
-                     std::string_view utf8) {
-  PutU8(file, offset, nation);
-  PutU8(file, offset + 1, 1);
-  PutText(file, offset + 2, 13, utf8, ' ');
 }
 
 template <std::size_t N>
@@ -124,104 +119,147 @@ void PutText(FileBytes& file, std::size_t offset, std::size_t width, std::string
   PutBytes(file, offset, width, EncodeText(utf8, coding), pad);
 }
 
+void Put(FileBytes& file, std::size_t at, records::Field field, uint32_t value) {
+  PutBigEndian(file, at + field.offset, value, field.width);
+}
+
+void PutText(FileBytes& file, std::size_t at, records::Field field, std::string_view utf8,
+             uint8_t pad, TextCoding coding) {
+  PutText(file, at + field.offset, field.width, utf8, pad, coding);
+}
+
+void PutBytes(FileBytes& file, std::size_t at, records::Field field, std::string_view bytes,
+              uint8_t pad) {
+  PutBytes(file, at + field.offset, field.width, bytes, pad);
+}
+
+void PutBytes(FileBytes& file, std::size_t at, records::Field field,
+              std::span<const uint8_t> bytes, uint8_t pad) {
+  for (std::size_t i = 0; i < field.width; ++i) {
+    PutU8(file, at + field.offset + i, i < bytes.size() ? bytes[i] : pad);
+  }
+}
+
+void PutName(FileBytes& file, std::size_t at, records::Field text, std::string_view utf8,
+             uint8_t codePage, TextCoding coding) {
+  Put(file, at, records::CodePageOf(text), codePage);
+  PutText(file, at, text, utf8, ' ', coding);
+}
+
+void PutRegistration(FileBytes& file, std::size_t at, records::Field nationField,
+                     records::Field numberField, uint8_t nation, std::string_view utf8,
+                     uint8_t codePage) {
+  Put(file, at, nationField, nation);
+  Put(file, at, records::CodePageOf(numberField), codePage);
+  PutText(file, at, numberField, utf8, ' ');
+}
+
 FileBytes IccFile(const IccData& icc) {
-  FileBytes file(25);
-  PutU8(file, 0, icc.clockStop);
-  PutU32(file, 1, icc.serialNumber);
-  PutU8(file, 5, icc.month);
-  PutU8(file, 6, icc.year);
-  PutU8(file, 7, icc.type);
-  PutU8(file, 8, icc.manufacturerCode);
-  PutText(file, 9, 8, icc.approvalNumber);
-  PutU8(file, 17, icc.personaliserId);
-  PutText(file, 18, 5, icc.embedderIcAssemblerId);
-  PutU8(file, 23, icc.icIdentifier[0]);
-  PutU8(file, 24, icc.icIdentifier[1]);
+  namespace f = records::icc;
+  FileBytes file(f::kSize);
+  Put(file, 0, f::clockStop, icc.clockStop);
+  Put(file, 0, f::serialNumber, icc.serialNumber);
+  Put(file, 0, f::monthYear, icc.month << 8 | icc.year);
+  Put(file, 0, f::type, icc.type);
+  Put(file, 0, f::manufacturerCode, icc.manufacturerCode);
+  PutText(file, 0, f::cardApprovalNumber, icc.approvalNumber);
+  Put(file, 0, f::cardPersonaliserID, icc.personaliserId);
+  PutText(file, 0, f::embedderIcAssemblerId, icc.embedderIcAssemblerId);
+  PutBytes(file, 0, f::icIdentifier, icc.icIdentifier);
   return file;
 }
 
 FileBytes IcFile(uint32_t icSerialNumber, uint32_t icManufacturingReferences) {
-  FileBytes file(8);
-  PutU32(file, 0, icSerialNumber);
-  PutU32(file, 4, icManufacturingReferences);
+  namespace f = records::ic;
+  FileBytes file(f::kSize);
+  Put(file, 0, f::icSerialNumber, icSerialNumber);
+  Put(file, 0, f::icManufacturingReferences, icManufacturingReferences);
   return file;
 }
 
 namespace {
 FileBytes ApplicationIdentification(const ApplicationCounts& counts, std::size_t size) {
+  namespace f = records::application_identification;
   FileBytes file(size);
-  PutU8(file, 0, counts.cardType);
-  PutU16(file, 1, counts.structureVersion);
-  PutU8(file, 3, counts.eventsPerType);
-  PutU8(file, 4, counts.faultsPerType);
-  PutU16(file, 5, counts.activityStructureLength);
-  PutU16(file, 7, counts.vehicleRecords);
-  PutU8(file, 9, counts.placeRecords);
-  PutU8(file, 10, counts.calibrationRecords);  // dropped on the 10-byte file
+  Put(file, 0, f::typeOfTachographCardId, counts.cardType);
+  Put(file, 0, f::cardStructureVersion, counts.structureVersion);
+  Put(file, 0, f::noOfEventsPerType, counts.eventsPerType);
+  Put(file, 0, f::noOfFaultsPerType, counts.faultsPerType);
+  Put(file, 0, f::activityStructureLength, counts.activityStructureLength);
+  Put(file, 0, f::noOfCardVehicleRecords, counts.vehicleRecords);
+  Put(file, 0, f::noOfCardPlaceRecords, counts.placeRecords);
+  Put(file, 0, f::noOfCalibrationRecords, counts.calibrationRecords);  // dropped on a driver card
   return file;
 }
 
 void PutCardIdentification(FileBytes& file, const CardIdentificationData& card,
                            TextCoding coding) {
-  PutU8(file, 0, card.issuingMemberState);
-  PutText(file, 1, 16, card.cardNumber);
-  PutName(file, 17, card.issuingAuthorityName, coding, card.authorityCodePage);
-  PutU32(file, 53, card.issueDate);
-  PutU32(file, 57, card.validityBegin);
-  PutU32(file, 61, card.expiryDate);
+  namespace f = records::card_identification;
+  Put(file, 0, f::cardIssuingMemberState, card.issuingMemberState);
+  PutText(file, 0, f::cardNumber, card.cardNumber);
+  PutName(file, 0, f::cardIssuingAuthorityName, card.issuingAuthorityName, card.authorityCodePage,
+          coding);
+  Put(file, 0, f::cardIssueDate, card.issueDate);
+  Put(file, 0, f::cardValidityBegin, card.validityBegin);
+  Put(file, 0, f::cardExpiryDate, card.expiryDate);
 }
 }  // namespace
 
 FileBytes DriverApplicationIdentification(const ApplicationCounts& counts) {
-  return ApplicationIdentification(counts, 10);
+  return ApplicationIdentification(counts, records::application_identification::kDriverSize);
 }
 FileBytes WorkshopApplicationIdentification(const ApplicationCounts& counts) {
-  return ApplicationIdentification(counts, 11);
+  return ApplicationIdentification(counts, records::application_identification::kWorkshopSize);
 }
 
 FileBytes DriverIdentificationFile(const CardIdentificationData& card,
                                    const DriverHolderData& holder, TextCoding coding) {
-  FileBytes file(143);
+  namespace f = records::driver_holder;
+  FileBytes file(f::kFileSize);
   PutCardIdentification(file, card, coding);
-  PutName(file, 65, holder.surname, coding);
-  PutName(file, 101, holder.firstNames, coding);
-  for (int i = 0; i < 4; ++i) PutU8(file, 137 + i, holder.birthDate[i]);
-  PutText(file, 141, 2, holder.preferredLanguage);
+  PutName(file, 0, f::holderSurname, holder.surname, 5, coding);
+  PutName(file, 0, f::holderFirstNames, holder.firstNames, 5, coding);
+  PutBytes(file, 0, f::cardHolderBirthDate, holder.birthDate);
+  PutText(file, 0, f::cardHolderPreferredLanguage, holder.preferredLanguage);
   return file;
 }
 
 FileBytes WorkshopIdentificationFile(const CardIdentificationData& card,
                                      const WorkshopHolderData& holder) {
-  FileBytes file(211);
+  namespace f = records::workshop_holder;
+  FileBytes file(f::kFileSize);
   PutCardIdentification(file, card, TextCoding::Windows1251);
-  PutName(file, 65, holder.workshopName);
-  PutName(file, 101, holder.workshopAddress);
-  PutName(file, 137, holder.surname);
-  PutName(file, 173, holder.firstNames);
-  PutText(file, 209, 2, holder.preferredLanguage);
+  PutName(file, 0, f::bodyName, holder.workshopName);
+  PutName(file, 0, f::bodyAddress, holder.workshopAddress);
+  PutName(file, 0, f::holderSurname, holder.surname);
+  PutName(file, 0, f::holderFirstNames, holder.firstNames);
+  PutText(file, 0, f::cardHolderPreferredLanguage, holder.preferredLanguage);
   return file;
 }
 
 FileBytes DrivingLicenceFile(const DrivingLicenceData& licence) {
-  FileBytes file(53);
-  PutName(file, 0, licence.issuingAuthority);
-  PutU8(file, 36, licence.issuingNation);
-  PutText(file, 37, 16, licence.number, ' ');
+  namespace f = records::driving_licence;
+  FileBytes file(f::kSize);
+  PutName(file, 0, f::drivingLicenceIssuingAuthority, licence.issuingAuthority);
+  Put(file, 0, f::drivingLicenceIssuingNation, licence.issuingNation);
+  PutText(file, 0, f::drivingLicenceNumber, licence.number, ' ');
   return file;
 }
 
 FileBytes EventFaultFile(std::size_t fileSize, int perType,
                          const std::vector<std::vector<EventRecord>>& blocks) {
+  namespace f = records::event_record;
   FileBytes file(fileSize);
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const std::size_t count = std::min<std::size_t>(blocks[b].size(), std::max(perType, 0));
     for (std::size_t k = 0; k < count; ++k) {
       const EventRecord& e = blocks[b][k];
-      const std::size_t at = (b * perType + k) * 24;
-      PutU8(file, at, e.type);
-      PutU32(file, at + 1, e.begin);
-      PutU32(file, at + 5, e.end);
-      PutRegistration(file, at + 9, e.nation, e.registration);
+      const std::size_t at = (b * perType + k) * f::kSize;
+      Put(file, at, f::eventType, e.type);
+      Put(file, at, f::eventBeginTime, e.begin);
+      Put(file, at, f::eventEndTime, e.end);
+      PutRegistration(file, at, f::vehicleRegistrationNation, f::vehicleRegistrationNumber,
+                      e.nation, e.registration);
     }
   }
   return file;
@@ -232,29 +270,39 @@ uint16_t ActivityChange(int slot, int crew, int notInserted, int activity, int m
                                (activity & 3) << 11 | (minutes & 0x7FF));
 }
 
-void PutAreaU16(FileBytes& file, uint16_t areaLength, uint32_t position, uint16_t value) {
+void PutArea(FileBytes& file, uint16_t areaLength, uint32_t position, records::Field field,
+             uint32_t value) {
   if (areaLength == 0) return;
-  PutU8(file, 4 + position % areaLength, value >> 8);
-  PutU8(file, 4 + (position + 1) % areaLength, value & 0xFF);
+  for (std::size_t i = 0; i < field.width; ++i) {
+    const std::size_t shift = 8 * (field.width - 1 - i);
+    PutU8(file, records::activity_file::kAreaStart + (position + field.offset + i) % areaLength,
+          shift < 32 ? value >> shift : 0);
+  }
+}
+
+void PutAreaU16(FileBytes& file, uint16_t areaLength, uint32_t position, uint16_t value) {
+  PutArea(file, areaLength, position, records::Field{0, 2}, value);
 }
 
 void PutDailyRecord(FileBytes& file, uint16_t areaLength, uint32_t position,
                     uint16_t previousLength, const DailyRecord& record, int length) {
+  namespace f = records::daily_record;
   const uint16_t stored = length < 0 ? record.Length() : static_cast<uint16_t>(length);
-  PutAreaU16(file, areaLength, position, previousLength);
-  PutAreaU16(file, areaLength, position + 2, stored);
-  PutAreaU16(file, areaLength, position + 4, record.day >> 16);
-  PutAreaU16(file, areaLength, position + 6, record.day & 0xFFFF);
-  PutAreaU16(file, areaLength, position + 8, record.presenceCounter);
-  PutAreaU16(file, areaLength, position + 10, record.distance);
+  PutArea(file, areaLength, position, f::activityPreviousRecordLength, previousLength);
+  PutArea(file, areaLength, position, f::activityRecordLength, stored);
+  PutArea(file, areaLength, position, f::activityRecordDate, record.day);
+  PutArea(file, areaLength, position, f::activityDailyPresenceCounter, record.presenceCounter);
+  PutArea(file, areaLength, position, f::activityDayDistance, record.distance);
   for (std::size_t i = 0; i < record.changes.size(); ++i) {
-    PutAreaU16(file, areaLength, position + 12 + 2 * i, record.changes[i]);
+    const records::Field change{f::kHeadSize + f::kChangeSize * i, f::kChangeSize};
+    PutArea(file, areaLength, position, change, record.changes[i]);
   }
 }
 
 FileBytes ActivityFile(std::size_t fileSize, uint16_t areaLength, uint16_t start,
                        const std::vector<DailyRecord>& oldestFirst,
                        std::vector<uint16_t>* positions) {
+  namespace f = records::activity_file;
   FileBytes file(fileSize);
   if (positions) positions->clear();
   if (areaLength == 0) return file;
@@ -268,103 +316,124 @@ FileBytes ActivityFile(std::size_t fileSize, uint16_t areaLength, uint16_t start
     previousLength = record.Length();
     position = (position + previousLength) % areaLength;
   }
-  PutU16(file, 0, start % areaLength);
-  PutU16(file, 2, newest);
+  Put(file, 0, f::activityPointerOldestDayRecord, start % areaLength);
+  Put(file, 0, f::activityPointerNewestRecord, newest);
   return file;
+}
+
+void PutVehicleRecord(FileBytes& file, std::size_t at, const VehicleRecord& v) {
+  namespace f = records::vehicle_record;
+  Put(file, at, f::vehicleOdometerBegin, v.odometerBegin);
+  Put(file, at, f::vehicleOdometerEnd, v.odometerEnd);
+  Put(file, at, f::vehicleFirstUse, v.firstUse);
+  Put(file, at, f::vehicleLastUse, v.lastUse);
+  PutRegistration(file, at, f::vehicleRegistrationNation, f::vehicleRegistrationNumber, v.nation,
+                  v.registration);
+  Put(file, at, f::vuDataBlockCounter, v.blockCounter);
 }
 
 FileBytes VehiclesFile(std::size_t fileSize, uint16_t newest,
                        const std::vector<VehicleRecord>& records) {
+  namespace f = records::vehicles_file;
   FileBytes file(fileSize);
-  PutU16(file, 0, newest);
+  Put(file, 0, f::vehiclePointerNewestRecord, newest);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const VehicleRecord& v = records[i];
-    const std::size_t at = 2 + 31 * i;
-    PutU24(file, at, v.odometerBegin);
-    PutU24(file, at + 3, v.odometerEnd);
-    PutU32(file, at + 6, v.firstUse);
-    PutU32(file, at + 10, v.lastUse);
-    PutRegistration(file, at + 14, v.nation, v.registration);
-    PutU16(file, at + 29, v.blockCounter);
+    PutVehicleRecord(file, f::kHeadSize + records::vehicle_record::kSize * i, records[i]);
   }
   return file;
 }
 
+void PutPlaceRecord(FileBytes& file, std::size_t at, const PlaceRecord& p) {
+  namespace f = records::place_record;
+  Put(file, at, f::entryTime, p.time);
+  Put(file, at, f::entryTypeDailyWorkPeriod, p.entryType);
+  Put(file, at, f::dailyWorkPeriodCountry, p.country);
+  Put(file, at, f::dailyWorkPeriodRegion, p.region);
+  Put(file, at, f::vehicleOdometerValue, p.odometer);
+}
+
 FileBytes PlacesFile(std::size_t fileSize, uint8_t newest, const std::vector<PlaceRecord>& records) {
+  namespace f = records::places_file;
   FileBytes file(fileSize);
-  PutU8(file, 0, newest);
+  Put(file, 0, f::placePointerNewestRecord, newest);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const PlaceRecord& p = records[i];
-    const std::size_t at = 1 + 10 * i;
-    PutU32(file, at, p.time);
-    PutU8(file, at + 4, p.entryType);
-    PutU8(file, at + 5, p.country);
-    PutU8(file, at + 6, p.region);
-    PutU24(file, at + 7, p.odometer);
+    PutPlaceRecord(file, f::kHeadSize + records::place_record::kSize * i, records[i]);
   }
   return file;
+}
+
+void PutConditionRecord(FileBytes& file, std::size_t at, const ConditionRecord& c) {
+  namespace f = records::specific_condition_record;
+  Put(file, at, f::entryTime, c.time);
+  Put(file, at, f::specificConditionType, c.type);
 }
 
 FileBytes ConditionsFile(std::size_t fileSize, const std::vector<ConditionRecord>& records) {
   FileBytes file(fileSize);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    PutU32(file, 5 * i, records[i].time);
-    PutU8(file, 5 * i + 4, records[i].type);
+    PutConditionRecord(file, records::specific_condition_record::kSize * i, records[i]);
   }
   return file;
 }
 
 FileBytes ControlActivityFile(const ControlActivity& control) {
-  FileBytes file(46);
-  PutU8(file, 0, control.controlType);
-  PutU32(file, 1, control.time);
-  PutU8(file, 5, control.cardType);
-  PutU8(file, 6, control.cardNation);
-  PutText(file, 7, 16, control.cardNumber);
-  PutRegistration(file, 23, control.vehicleNation, control.registration);
-  PutU32(file, 38, control.periodBegin);
-  PutU32(file, 42, control.periodEnd);
+  namespace f = records::control_activity_record;
+  FileBytes file(f::kSize);
+  Put(file, 0, f::controlType, control.controlType);
+  Put(file, 0, f::controlTime, control.time);
+  Put(file, 0, f::cardType, control.cardType);
+  Put(file, 0, f::cardIssuingMemberState, control.cardNation);
+  PutText(file, 0, f::cardNumber, control.cardNumber);
+  PutRegistration(file, 0, f::vehicleRegistrationNation, f::vehicleRegistrationNumber,
+                  control.vehicleNation, control.registration);
+  Put(file, 0, f::controlDownloadPeriodBegin, control.periodBegin);
+  Put(file, 0, f::controlDownloadPeriodEnd, control.periodEnd);
   return file;
 }
 
 FileBytes CalibrationFile(uint16_t total, uint8_t newest,
                           const std::vector<CalibrationRecord>& records, std::size_t fileSize) {
+  namespace h = records::calibration_file;
+  namespace f = records::calibration_record;
   FileBytes file(fileSize);
-  PutU16(file, 0, total);
-  PutU8(file, 2, newest);
+  Put(file, 0, h::calibrationTotalNumber, total);
+  Put(file, 0, h::calibrationPointerNewestRecord, newest);
   for (std::size_t i = 0; i < records.size(); ++i) {
     const CalibrationRecord& c = records[i];
-    const std::size_t at = 3 + 105 * i;
-    PutU8(file, at, c.purpose);
-    PutText(file, at + 1, 17, c.vin);
-    PutRegistration(file, at + 18, c.nation, c.registration);
-    PutU16(file, at + 33, c.w);
-    PutU16(file, at + 35, c.k);
-    PutU16(file, at + 37, c.l);
-    PutText(file, at + 39, 15, c.tyreSize, ' ');
-    PutU8(file, at + 54, c.authorisedSpeed);
-    PutU24(file, at + 55, c.odometerOld);
-    PutU24(file, at + 58, c.odometerNew);
-    PutU32(file, at + 61, c.timeOld);
-    PutU32(file, at + 65, c.timeNew);
-    PutU32(file, at + 69, c.nextCalibration);
-    PutText(file, at + 73, 16, c.vuPartNumber);
-    PutBytes(file, at + 89, 8, c.vuSerialNumber);
-    PutBytes(file, at + 97, 8, c.sensorSerialNumber);
+    const std::size_t at = h::kHeadSize + f::kSize * i;
+    Put(file, at, f::calibrationPurpose, c.purpose);
+    PutText(file, at, f::vehicleIdentificationNumber, c.vin);
+    PutRegistration(file, at, f::vehicleRegistrationNation, f::vehicleRegistrationNumber, c.nation,
+                    c.registration);
+    Put(file, at, f::wVehicleCharacteristicConstant, c.w);
+    Put(file, at, f::kConstantOfRecordingEquipment, c.k);
+    Put(file, at, f::lTyreCircumference, c.l);
+    PutText(file, at, f::tyreSize, c.tyreSize, ' ');
+    Put(file, at, f::authorisedSpeed, c.authorisedSpeed);
+    Put(file, at, f::oldOdometerValue, c.odometerOld);
+    Put(file, at, f::newOdometerValue, c.odometerNew);
+    Put(file, at, f::oldTimeValue, c.timeOld);
+    Put(file, at, f::newTimeValue, c.timeNew);
+    Put(file, at, f::nextCalibrationDate, c.nextCalibration);
+    PutText(file, at, f::vuPartNumber, c.vuPartNumber);
+    PutBytes(file, at, f::vuSerialNumber, c.vuSerialNumber);
+    PutBytes(file, at, f::sensorSerialNumber, c.sensorSerialNumber);
   }
   return file;
 }
 
 FileBytes CurrentUsageFile(uint32_t sessionOpenTime, uint8_t nation,
                            const std::string& registration) {
-  FileBytes file(19);
-  PutU32(file, 0, sessionOpenTime);
-  PutRegistration(file, 4, nation, registration);
+  namespace f = records::current_usage;
+  FileBytes file(f::kSize);
+  Put(file, 0, f::sessionOpenTime, sessionOpenTime);
+  PutRegistration(file, 0, f::vehicleRegistrationNation, f::vehicleRegistrationNumber, nation,
+                  registration);
   return file;
 }
 
 FileBytes CertificateFile(uint32_t seed) {
-  FileBytes file(194);
+  FileBytes file(sizeof(SharedSlots::EF_Card_Certificate));
   uint32_t state = seed * 2654435761u + 1;
   for (uint8_t& byte : file) {
     state = state * 1664525u + 1013904223u;  // a linear congruential sequence

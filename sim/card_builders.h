@@ -7,11 +7,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/card_snapshot.h"
+#include "records/activity_area.h"
+#include "records/field.h"
 #include "sim/card_image.h"
 
 namespace velomir::sim {
@@ -41,6 +44,25 @@ void PutText(FileBytes& file, std::size_t offset, std::size_t width, std::string
              uint8_t pad = 0, TextCoding coding = TextCoding::Windows1251);
 // Windows-1251 bytes of a UTF-8 text in the chosen coding.
 std::string EncodeText(std::string_view utf8, TextCoding coding);
+
+// Writers of a field of the card record that starts at file byte `at`.
+// A number is written big-endian over the field's width.
+void Put(FileBytes& file, std::size_t at, records::Field field, uint32_t value);
+void PutText(FileBytes& file, std::size_t at, records::Field field, std::string_view utf8,
+             uint8_t pad = 0, TextCoding coding = TextCoding::Windows1251);
+void PutBytes(FileBytes& file, std::size_t at, records::Field field, std::string_view bytes,
+              uint8_t pad = 0);
+void PutBytes(FileBytes& file, std::size_t at, records::Field field,
+              std::span<const uint8_t> bytes, uint8_t pad = 0);
+// A name: the code page in the byte before `text`, the text padded with
+// blanks.
+void PutName(FileBytes& file, std::size_t at, records::Field text, std::string_view utf8,
+             uint8_t codePage = 5, TextCoding coding = TextCoding::Windows1251);
+// A vehicle registration: the nation, the code page before the number, and
+// the number padded with blanks.
+void PutRegistration(FileBytes& file, std::size_t at, records::Field nationField,
+                     records::Field numberField, uint8_t nation, std::string_view utf8,
+                     uint8_t codePage = 1);
 
 // EF_ICC (25 bytes).
 struct IccData {
@@ -137,12 +159,19 @@ struct DailyRecord {
   uint16_t presenceCounter = 0;  // BCD
   uint16_t distance = 0;         // km
   std::vector<uint16_t> changes;
-  uint16_t Length() const { return static_cast<uint16_t>(12 + 2 * changes.size()); }
+  uint16_t Length() const {
+    return static_cast<uint16_t>(records::daily_record::kHeadSize +
+                                 records::daily_record::kChangeSize * changes.size());
+  }
 };
 
 // Writes `value` at `position` of the cyclic area of `areaLength` bytes
 // that starts at file byte 4, continuing at position 0 past the end.
 void PutAreaU16(FileBytes& file, uint16_t areaLength, uint32_t position, uint16_t value);
+// The same for a field of the record at `position`, big-endian over its
+// width.
+void PutArea(FileBytes& file, uint16_t areaLength, uint32_t position, records::Field field,
+             uint32_t value);
 // One daily record at `position`, every byte at its position modulo the
 // area length. `length` is the stored record length (Length() by default).
 void PutDailyRecord(FileBytes& file, uint16_t areaLength, uint32_t position,
@@ -167,6 +196,7 @@ struct VehicleRecord {
   std::string registration;  // 13 bytes, blank-padded
   uint16_t blockCounter = 0;
 };
+void PutVehicleRecord(FileBytes& file, std::size_t at, const VehicleRecord& record);
 // EF_Vehicle_Used: the newest index and the records by index from 0.
 FileBytes VehiclesFile(std::size_t fileSize, uint16_t newest,
                        const std::vector<VehicleRecord>& records);
@@ -179,6 +209,7 @@ struct PlaceRecord {
   uint8_t region = 0;
   uint32_t odometer = 0;
 };
+void PutPlaceRecord(FileBytes& file, std::size_t at, const PlaceRecord& record);
 FileBytes PlacesFile(std::size_t fileSize, uint8_t newest, const std::vector<PlaceRecord>& records);
 
 // A SpecificConditionRecord (5 bytes).
@@ -186,6 +217,7 @@ struct ConditionRecord {
   uint32_t time = 0;
   uint8_t type = 0;
 };
+void PutConditionRecord(FileBytes& file, std::size_t at, const ConditionRecord& record);
 FileBytes ConditionsFile(std::size_t fileSize, const std::vector<ConditionRecord>& records);
 
 // EF_Control_Activity_Data (46 bytes).
@@ -225,7 +257,7 @@ struct CalibrationRecord {
 // EF_Calibration (26778 bytes by default): total count, newest index, records.
 FileBytes CalibrationFile(uint16_t total, uint8_t newest,
                           const std::vector<CalibrationRecord>& records,
-                          std::size_t fileSize = 26778);
+                          std::size_t fileSize = sizeof(WorkshopSlots::EF_Calibration));
 
 // EF_Current_Usage (19 bytes): session open time and vehicle.
 FileBytes CurrentUsageFile(uint32_t sessionOpenTime, uint8_t nation,

@@ -1,165 +1,166 @@
 #include "sim/g2_card_builders.h"
 
+#include "records/g2_application_identification.h"
+#include "records/g2_operations.h"
+#include "records/g2_places.h"
+#include "records/g2_table.h"
+#include "records/g2_vehicles.h"
+#include "records/specific_conditions.h"
+
 namespace velomir::sim {
 
 namespace {
 
-constexpr std::size_t kHead = 2;  // the newest-record index
-
 // A table file of `recordCount` records of `recordSize` bytes behind the
 // index; `put` writes record i at its offset.
-template <typename Record, typename Put>
+template <typename Record, typename PutRecord>
 FileBytes TableFile(uint16_t newest, const std::vector<Record>& records, std::size_t recordCount,
-                    std::size_t recordSize, Put put) {
-  FileBytes file(kHead + recordCount * recordSize);
-  PutU16(file, 0, newest);
+                    std::size_t recordSize, PutRecord put) {
+  namespace f = records::g2_table;
+  FileBytes file(f::kHeadSize + recordCount * recordSize);
+  Put(file, 0, f::pointerNewestRecord, newest);
   for (std::size_t i = 0; i < records.size() && i < recordCount; ++i) {
-    put(file, kHead + i * recordSize, records[i]);
+    put(file, f::kHeadSize + i * recordSize, records[i]);
   }
   return file;
 }
 
-void PutCoordinate(FileBytes& file, std::size_t at, int32_t value) {
-  PutU24(file, at, static_cast<uint32_t>(value) & 0xFFFFFF);
+// GeoCoordinates: each coordinate in two's complement over its field.
+void PutCoordinates(FileBytes& file, std::size_t at, const GnssPlace& p) {
+  namespace f = records::geo_coordinates;
+  Put(file, at, f::latitude, static_cast<uint32_t>(p.latitude) & 0xFFFFFF);
+  Put(file, at, f::longitude, static_cast<uint32_t>(p.longitude) & 0xFFFFFF);
 }
 
-// A GNSSPlaceRecord (11 bytes), with the status byte of a
-// GNSSPlaceAuthRecord when asked.
+// A GNSSPlaceRecord, with the status byte of a GNSSPlaceAuthRecord when
+// asked.
 void PutGnssPlace(FileBytes& file, std::size_t at, const GnssPlace& p, bool withStatus) {
-  PutU32(file, at, p.time);
-  PutU8(file, at + 4, p.accuracy);
-  PutCoordinate(file, at + 5, p.latitude);
-  PutCoordinate(file, at + 8, p.longitude);
-  if (withStatus) PutU8(file, at + 11, p.authenticated);
-}
-
-void PutVehicle(FileBytes& file, std::size_t at, const VehicleRecord& v) {
-  PutU24(file, at, v.odometerBegin);
-  PutU24(file, at + 3, v.odometerEnd);
-  PutU32(file, at + 6, v.firstUse);
-  PutU32(file, at + 10, v.lastUse);
-  PutU8(file, at + 14, v.nation);
-  PutU8(file, at + 15, 1);
-  PutText(file, at + 16, 13, v.registration, ' ');
-  PutU16(file, at + 29, v.blockCounter);
+  namespace f = records::gnss_place_record;
+  Put(file, at, f::timeStamp, p.time);
+  Put(file, at, f::gnssAccuracy, p.accuracy);
+  PutCoordinates(file, at + f::geoCoordinates.offset, p);
+  if (withStatus) Put(file, at, f::authenticationStatus, p.authenticated);
 }
 
 }  // namespace
 
 FileBytes G2ApplicationIdentification(const G2ApplicationCounts& c) {
-  FileBytes file(17);
-  PutU8(file, 0, kCardDriver);
-  PutU16(file, 1, c.structureVersion);
-  PutU8(file, 3, c.eventsPerType);
-  PutU8(file, 4, c.faultsPerType);
-  PutU16(file, 5, c.activityStructureLength);
-  PutU16(file, 7, c.vehicleRecords);
-  PutU16(file, 9, c.placeRecords);
-  PutU16(file, 11, c.gnssRecords);
-  PutU16(file, 13, c.conditionRecords);
-  PutU16(file, 15, c.vehicleUnitRecords);
+  namespace f = records::g2_application_identification;
+  FileBytes file(f::kDriverSize);
+  Put(file, 0, f::typeOfTachographCardId, kCardDriver);
+  Put(file, 0, f::cardStructureVersion, c.structureVersion);
+  Put(file, 0, f::noOfEventsPerType, c.eventsPerType);
+  Put(file, 0, f::noOfFaultsPerType, c.faultsPerType);
+  Put(file, 0, f::activityStructureLength, c.activityStructureLength);
+  Put(file, 0, f::noOfCardVehicleRecords, c.vehicleRecords);
+  Put(file, 0, f::noOfCardPlaceRecords, c.placeRecords);
+  Put(file, 0, f::noOfGNSSADRecords, c.gnssRecords);
+  Put(file, 0, f::noOfSpecificConditionRecords, c.conditionRecords);
+  Put(file, 0, f::noOfCardVehicleUnitRecords, c.vehicleUnitRecords);
   return file;
 }
 
 FileBytes G2ApplicationIdentificationV2(const G2Version2Counts& c) {
-  FileBytes file(10);
-  PutU16(file, 0, 8);  // the length of the data that follows
-  PutU16(file, 2, c.borderCrossingRecords);
-  PutU16(file, 4, c.loadUnloadRecords);
-  PutU16(file, 6, c.loadTypeEntryRecords);
-  PutU16(file, 8, c.vuConfigurationLength);
+  namespace f = records::g2_application_identification_v2;
+  FileBytes file(f::kSize);
+  Put(file, 0, f::lengthOfFollowingData, f::kSize - f::lengthOfFollowingData.End());
+  Put(file, 0, f::noOfBorderCrossingRecords, c.borderCrossingRecords);
+  Put(file, 0, f::noOfLoadUnloadRecords, c.loadUnloadRecords);
+  Put(file, 0, f::noOfLoadTypeEntryRecords, c.loadTypeEntryRecords);
+  Put(file, 0, f::vuConfigurationLengthRange, c.vuConfigurationLength);
   return file;
 }
 
 FileBytes G2VehiclesFile(uint16_t newest, const std::vector<G2VehicleRecord>& records,
                          std::size_t recordCount) {
-  return TableFile(newest, records, recordCount, 48,
+  namespace f = records::g2_vehicle_record;
+  return TableFile(newest, records, recordCount, f::kSize,
                    [](FileBytes& file, std::size_t at, const G2VehicleRecord& r) {
-                     PutVehicle(file, at, r.vehicle);
-                     PutText(file, at + 31, 17, r.vin, ' ');
+                     PutVehicleRecord(file, at, r.vehicle);
+                     PutText(file, at, f::vehicleIdentificationNumber, r.vin, ' ');
                    });
 }
 
 FileBytes G2PlacesFile(uint16_t newest, const std::vector<G2PlaceRecord>& records,
                        std::size_t recordCount) {
-  return TableFile(newest, records, recordCount, 21,
+  namespace f = records::g2_place_record;
+  return TableFile(newest, records, recordCount, f::kSize,
                    [](FileBytes& file, std::size_t at, const G2PlaceRecord& r) {
-                     PutU32(file, at, r.place.time);
-                     PutU8(file, at + 4, r.place.entryType);
-                     PutU8(file, at + 5, r.place.country);
-                     PutU8(file, at + 6, r.place.region);
-                     PutU24(file, at + 7, r.place.odometer);
-                     PutGnssPlace(file, at + 10, r.gnss, false);
+                     PutPlaceRecord(file, at, r.place);
+                     PutGnssPlace(file, at + f::entryGNSSPlaceRecord.offset, r.gnss, false);
                    });
 }
 
 FileBytes VehicleUnitsFile(uint16_t newest, const std::vector<VehicleUnitRecord>& records,
                            std::size_t recordCount) {
-  return TableFile(newest, records, recordCount, 10,
+  namespace f = records::vehicle_unit_record;
+  return TableFile(newest, records, recordCount, f::kSize,
                    [](FileBytes& file, std::size_t at, const VehicleUnitRecord& r) {
-                     PutU32(file, at, r.time);
-                     PutU8(file, at + 4, r.manufacturerCode);
-                     PutU8(file, at + 5, r.deviceId);
-                     PutText(file, at + 6, 4, r.softwareVersion, ' ');
+                     Put(file, at, f::timeStamp, r.time);
+                     Put(file, at, f::manufacturerCode, r.manufacturerCode);
+                     Put(file, at, f::deviceID, r.deviceId);
+                     PutText(file, at, f::vuSoftwareVersion, r.softwareVersion, ' ');
                    });
 }
 
 FileBytes GnssPlacesFile(uint16_t newest, const std::vector<GnssDrivingRecord>& records,
                          std::size_t recordCount) {
-  return TableFile(newest, records, recordCount, 18,
+  namespace f = records::gnss_accumulated_driving_record;
+  return TableFile(newest, records, recordCount, f::kSize,
                    [](FileBytes& file, std::size_t at, const GnssDrivingRecord& r) {
-                     PutU32(file, at, r.gnss.time);
-                     PutGnssPlace(file, at + 4, r.gnss, false);
-                     PutU24(file, at + 15, r.odometer);
+                     Put(file, at, f::timeStamp, r.gnss.time);
+                     PutGnssPlace(file, at + f::gnssPlaceRecord.offset, r.gnss, false);
+                     Put(file, at, f::vehicleOdometerValue, r.odometer);
                    });
 }
 
 FileBytes AuthenticationFile(uint16_t newest, const std::vector<GnssPlace>& places,
                              std::size_t recordCount) {
-  return TableFile(newest, places, recordCount, 5,
+  namespace f = records::auth_status_record;
+  return TableFile(newest, places, recordCount, f::kSize,
                    [](FileBytes& file, std::size_t at, const GnssPlace& p) {
-                     PutU32(file, at, p.time);
-                     PutU8(file, at + 4, p.authenticated);
+                     Put(file, at, f::time, p.time);
+                     Put(file, at, f::authenticationStatus, p.authenticated);
                    });
 }
 
 FileBytes G2ConditionsFile(uint16_t newest, const std::vector<ConditionRecord>& records,
                            std::size_t recordCount) {
-  return TableFile(newest, records, recordCount, 5,
-                   [](FileBytes& file, std::size_t at, const ConditionRecord& r) {
-                     PutU32(file, at, r.time);
-                     PutU8(file, at + 4, r.type);
-                   });
+  return TableFile(newest, records, recordCount, records::specific_condition_record::kSize,
+                   PutConditionRecord);
 }
 
 FileBytes BorderCrossingsFile(uint16_t newest, const std::vector<BorderCrossingRecord>& records,
                               std::size_t recordCount) {
-  return TableFile(newest, records, recordCount, 17,
+  namespace f = records::border_crossing_record;
+  return TableFile(newest, records, recordCount, f::kSize,
                    [](FileBytes& file, std::size_t at, const BorderCrossingRecord& r) {
-                     PutU8(file, at, r.countryLeft);
-                     PutU8(file, at + 1, r.countryEntered);
-                     PutGnssPlace(file, at + 2, r.gnss, true);
-                     PutU24(file, at + 14, r.odometer);
+                     Put(file, at, f::countryLeft, r.countryLeft);
+                     Put(file, at, f::countryEntered, r.countryEntered);
+                     PutGnssPlace(file, at + f::gnssPlaceAuthRecord.offset, r.gnss, true);
+                     Put(file, at, f::vehicleOdometerValue, r.odometer);
                    });
 }
 
 FileBytes LoadUnloadFile(uint16_t newest, const std::vector<LoadUnloadRecord>& records,
                          std::size_t recordCount) {
-  return TableFile(newest, records, recordCount, 20,
+  namespace f = records::load_unload_record;
+  return TableFile(newest, records, recordCount, f::kSize,
                    [](FileBytes& file, std::size_t at, const LoadUnloadRecord& r) {
-                     PutU32(file, at, r.gnss.time);
-                     PutU8(file, at + 4, r.operationType);
-                     PutGnssPlace(file, at + 5, r.gnss, true);
-                     PutU24(file, at + 17, r.odometer);
+                     Put(file, at, f::timeStamp, r.gnss.time);
+                     Put(file, at, f::operationType, r.operationType);
+                     PutGnssPlace(file, at + f::gnssPlaceAuthRecord.offset, r.gnss, true);
+                     Put(file, at, f::vehicleOdometerValue, r.odometer);
                    });
 }
 
 FileBytes LoadTypeEntriesFile(uint16_t newest, const std::vector<LoadTypeEntry>& records,
                               std::size_t recordCount) {
-  return TableFile(newest, records, recordCount, 5,
+  namespace f = records::load_type_entry_record;
+  return TableFile(newest, records, recordCount, f::kSize,
                    [](FileBytes& file, std::size_t at, const LoadTypeEntry& r) {
-                     PutU32(file, at, r.time);
-                     PutU8(file, at + 4, r.loadType);
+                     Put(file, at, f::timeStamp, r.time);
+                     Put(file, at, f::loadTypeEntered, r.loadType);
                    });
 }
 

@@ -29,11 +29,15 @@ int64_t DaysFromCivil(int64_t year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
+// Byte `i` of `value` written big-endian over `width` bytes; a field wider
+// than the value starts with zero bytes.
+uint8_t BigEndianByte(uint32_t value, std::size_t width, std::size_t i) {
+  const std::size_t shift = 8 * (width - 1 - i);
+  return shift < 32 ? static_cast<uint8_t>(value >> shift) : 0;
+}
+
 void PutBigEndian(FileBytes& file, std::size_t offset, uint32_t value, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) {
-    const std::size_t shift = 8 * (width - 1 - i);
-    PutU8(file, offset + i, shift < 32 ? value >> shift : 0);
-  }
+  for (std::size_t i = 0; i < width; ++i) PutU8(file, offset + i, BigEndianByte(value, width, i));
 }
 
 template <std::size_t N>
@@ -274,9 +278,8 @@ void PutArea(FileBytes& file, uint16_t areaLength, uint32_t position, records::F
              uint32_t value) {
   if (areaLength == 0) return;
   for (std::size_t i = 0; i < field.width; ++i) {
-    const std::size_t shift = 8 * (field.width - 1 - i);
     PutU8(file, records::activity_file::kAreaStart + (position + field.offset + i) % areaLength,
-          shift < 32 ? value >> shift : 0);
+          BigEndianByte(value, field.width, i));
   }
 }
 

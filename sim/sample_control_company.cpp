@@ -5,22 +5,25 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <iterator>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "model/cp1251.h"
+#include "records/application_identification.h"
+#include "records/chip_identification.h"
+#include "records/control_activity.h"
+#include "records/identification.h"
+#include "sim/card_builders.h"
 #include "sim/sample_cards.h"
 
 namespace velomir::sim {
 
 namespace {
 
-constexpr int kRecords = 520;
-constexpr std::size_t kRecordSize = 46;
-constexpr std::size_t kActivityFileSize = 2 + kRecords * kRecordSize;  // 23922
+namespace activity_log = records::activity_log_file;
+namespace control = records::control_activity_record;
+
+constexpr int kRecords = activity_log::kCapacity;
+constexpr std::size_t kActivityFileSize = activity_log::kHeadSize + kRecords * control::kSize;
 constexpr uint16_t kControlNewest = 259;
 constexpr uint16_t kCompanyNewest = 262;
 
@@ -28,38 +31,17 @@ constexpr uint8_t kRus = 0x2B;
 constexpr uint8_t kCodePageLatin = 0x01;
 constexpr uint8_t kCodePageCyrillic = 0x05;
 
-using Buffer = std::vector<uint8_t>;
-
-void PutU8(Buffer& b, std::size_t at, uint8_t v) { b.at(at) = v; }
-
-void PutU16(Buffer& b, std::size_t at, uint16_t v) {
-  b.at(at) = static_cast<uint8_t>(v >> 8);
-  b.at(at + 1) = static_cast<uint8_t>(v);
-}
-
-void PutU32(Buffer& b, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
-void PutBytes(Buffer& b, std::size_t at, std::initializer_list<uint8_t> bytes) {
-  for (const uint8_t v : bytes) b.at(at++) = v;
-}
-
 // A text field in Windows-1251, cut to its width and padded with blanks, as
 // the cards store their names and numbers.
-void PutText(Buffer& b, std::size_t at, std::size_t width, std::string_view utf8) {
-  const std::string bytes = Utf8ToCp1251(utf8);
-  for (std::size_t i = 0; i < width; ++i) {
-    b.at(at + i) = i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : ' ';
-  }
+void PutPadded(FileBytes& b, std::size_t at, records::Field field, std::string_view utf8) {
+  PutText(b, at, field, utf8, ' ');
 }
 
 // A name: one code-page byte and 35 text bytes. Russian cards announce
 // ISO 8859-5, but the system reads the text of these card types as
 // Windows-1251, so that is how the samples hold it.
-void PutName(Buffer& b, std::size_t at, std::string_view utf8) {
-  PutU8(b, at, kCodePageCyrillic);
-  PutText(b, at + 1, 35, utf8);
+void PutCyrillicName(FileBytes& b, records::Field text, std::string_view utf8) {
+  PutName(b, 0, text, utf8, kCodePageCyrillic);
 }
 
 // Seconds since 1970-01-01 UTC of a calendar time in UTC.
@@ -89,29 +71,27 @@ class Sequence {
   uint32_t state_;
 };
 
-Buffer Icc(uint32_t serial, uint8_t month, uint8_t year, uint8_t manufacturer) {
-  Buffer b(25, 0);
-  PutU8(b, 0, 0x03);  // clock stop allowed, high level
-  PutU32(b, 1, serial);
-  PutBytes(b, 5, {month, year, 0x01, manufacturer});
-  PutText(b, 9, 8, "e1-0034");
-  PutU8(b, 17, 0x2B);
-  PutText(b, 18, 5, "SMRTR");
-  PutBytes(b, 23, {0x40, 0x17});
+FileBytes Icc(uint32_t serial, uint8_t month, uint8_t year, uint8_t manufacturer) {
+  namespace f = records::icc;
+  FileBytes b(f::kSize, 0);
+  Put(b, 0, f::clockStop, 0x03);  // clock stop allowed, high level
+  Put(b, 0, f::serialNumber, serial);
+  Put(b, 0, f::monthYear, month << 8 | year);
+  Put(b, 0, f::type, 0x01);
+  Put(b, 0, f::manufacturerCode, manufacturer);
+  PutPadded(b, 0, f::cardApprovalNumber, "e1-0034");
+  Put(b, 0, f::cardPersonaliserID, 0x2B);
+  PutPadded(b, 0, f::embedderIcAssemblerId, "SMRTR");
+  Put(b, 0, f::icIdentifier, 0x4017);
   return b;
 }
 
-Buffer Ic(uint32_t serial) {
-  Buffer b(8, 0);
-  PutU32(b, 0, serial);
-  PutBytes(b, 4, {0x41, 0x18, 0x20, 0x07});
-  return b;
-}
-
-Buffer ApplicationIdentification(uint8_t cardType) {
-  Buffer b(5, 0);
-  PutBytes(b, 0, {cardType, 0x01, 0x00});
-  PutU16(b, 3, kRecords);
+FileBytes ApplicationIdentification(uint8_t cardType, std::size_t size) {
+  namespace f = records::application_identification;
+  FileBytes b(size, 0);
+  Put(b, 0, f::typeOfTachographCardId, cardType);
+  Put(b, 0, f::cardStructureVersion, 0x0100);
+  Put(b, 0, f::noOfActivityRecords, kRecords);
   return b;
 }
 
@@ -123,42 +103,46 @@ struct CardIdentification {
 };
 
 // Bytes 0 to 64 of EF_Identification, the same layout on every card type.
-void PutCardIdentification(Buffer& b, const CardIdentification& id) {
-  PutU8(b, 0, kRus);
-  PutText(b, 1, 16, id.cardNumber);
-  PutName(b, 17, "ФБУ «Росавтотранс»");
-  PutU32(b, 53, id.issue);
-  PutU32(b, 57, id.validityBegin);
-  PutU32(b, 61, id.expiry);
+void PutCardIdentification(FileBytes& b, const CardIdentification& id) {
+  namespace f = records::card_identification;
+  Put(b, 0, f::cardIssuingMemberState, kRus);
+  PutPadded(b, 0, f::cardNumber, id.cardNumber);
+  PutCyrillicName(b, f::cardIssuingAuthorityName, "ФБУ «Росавтотранс»");
+  Put(b, 0, f::cardIssueDate, id.issue);
+  Put(b, 0, f::cardValidityBegin, id.validityBegin);
+  Put(b, 0, f::cardExpiryDate, id.expiry);
 }
 
-Buffer ControlIdentification() {
-  Buffer b(211, 0);
+// A control card's holder part has the layout of a workshop card's.
+FileBytes ControlIdentification() {
+  namespace f = records::workshop_holder;
+  FileBytes b(f::kFileSize, 0);
   PutCardIdentification(b, {"RUK0000012345100", Utc(2021, 3, 12, 6, 40), Utc(2021, 3, 15),
                             Utc(2026, 3, 14, 23, 59)});
-  PutName(b, 65, "УГАДН по Приморскому краю");
+  PutCyrillicName(b, f::bodyName, "УГАДН по Приморскому краю");
   // 35 characters exactly: the field has no zero byte and no padding.
-  PutName(b, 101, "г. Владивосток, ул. Светланская, 47");
-  PutName(b, 137, "Кузнецов");
-  PutName(b, 173, "Андрей Викторович");
-  PutText(b, 209, 2, "ru");
+  PutCyrillicName(b, f::bodyAddress, "г. Владивосток, ул. Светланская, 47");
+  PutCyrillicName(b, f::holderSurname, "Кузнецов");
+  PutCyrillicName(b, f::holderFirstNames, "Андрей Викторович");
+  PutPadded(b, 0, f::cardHolderPreferredLanguage, "ru");
   return b;
 }
 
-Buffer CompanyIdentification() {
-  Buffer b(139, 0);
+FileBytes CompanyIdentification() {
+  namespace f = records::company_holder;
+  FileBytes b(f::kFileSize, 0);
   PutCardIdentification(b, {"RUC0000045678100", Utc(2020, 11, 2, 3, 15), Utc(2020, 11, 5),
                             Utc(2025, 11, 4, 23, 59)});
-  PutName(b, 65, "ООО \"Приморские перевозки\"");
-  PutName(b, 101, "г. Уссурийск, ул. Некрасова, 112");
-  PutText(b, 137, 2, "ru");
+  PutCyrillicName(b, f::companyName, "ООО \"Приморские перевозки\"");
+  PutCyrillicName(b, f::companyAddress, "г. Уссурийск, ул. Некрасова, 112");
+  PutPadded(b, 0, f::cardHolderPreferredLanguage, "ru");
   return b;
 }
 
 // A certificate of 194 bytes: 128 bytes of signature, 58 bytes of the
 // remainder of the public key, and the reference of the certifying authority.
-Buffer Certificate(uint32_t seed, std::array<uint8_t, 8> authority) {
-  Buffer b(194, 0);
+FileBytes Certificate(uint32_t seed, std::array<uint8_t, 8> authority) {
+  FileBytes b(sizeof(SharedSlots::EF_Card_Certificate), 0);
   Sequence bytes(seed);
   for (std::size_t i = 0; i < 186; ++i) b[i] = static_cast<uint8_t>(bytes.Next());
   for (std::size_t i = 0; i < 8; ++i) b[186 + i] = authority[i];
@@ -167,6 +151,8 @@ Buffer Certificate(uint32_t seed, std::array<uint8_t, 8> authority) {
 
 constexpr std::array<uint8_t, 8> kMemberStateCa{0x2B, 'R', 'U', 'S', 0x01, 0xFF, 0xFF, 0x01};
 constexpr std::array<uint8_t, 8> kEuropeanRootCa{0xFD, 'E', 'C', ' ', 0x01, 0xFF, 0xFF, 0x01};
+
+constexpr uint32_t kIcManufacturingReferences = 0x41182007;
 
 struct Vehicle {
   uint8_t nation;
@@ -179,21 +165,20 @@ struct CardNumber {
   const char* number;
 };
 
-// The table index of the record k steps after the oldest one.
+// The offset of the record k steps after the oldest one.
 std::size_t RecordOffset(uint16_t newest, int k) {
-  return 2 + ((newest + 1 + k) % kRecords) * kRecordSize;
+  return activity_log::kHeadSize + ((newest + 1 + k) % kRecords) * control::kSize;
 }
 
-void PutCard(Buffer& b, std::size_t at, uint8_t cardType, const CardNumber& card) {
-  PutU8(b, at, cardType);
-  PutU8(b, at + 1, card.nation);
-  PutText(b, at + 2, 16, card.number);
+void PutCard(FileBytes& b, std::size_t at, uint8_t cardType, const CardNumber& card) {
+  Put(b, at, control::cardType, cardType);
+  Put(b, at, control::cardIssuingMemberState, card.nation);
+  PutPadded(b, at, control::cardNumber, card.number);
 }
 
-void PutVehicle(Buffer& b, std::size_t at, const Vehicle& vehicle) {
-  PutU8(b, at, vehicle.nation);
-  PutU8(b, at + 1, vehicle.codePage);
-  PutText(b, at + 2, 13, vehicle.registration);
+void PutVehicle(FileBytes& b, std::size_t at, const Vehicle& vehicle) {
+  PutRegistration(b, at, control::vehicleRegistrationNation, control::vehicleRegistrationNumber,
+                  vehicle.nation, vehicle.registration, vehicle.codePage);
 }
 
 // Drivers and vehicles met on the roads of the Far East.
@@ -217,25 +202,25 @@ constexpr Vehicle kControlledVehicles[] = {
 constexpr uint8_t kControlTypes[] = {0x10, 0x30, 0x20, 0x80, 0x90, 0xA0,
                                      0xC0, 0xD0, 0x40, 0xF0, 0xB0, 0x50};
 
-void PutControl(Buffer& b, std::size_t at, uint32_t time, Sequence& pick) {
+void PutControl(FileBytes& b, std::size_t at, uint32_t time, Sequence& pick) {
   const uint8_t type = kControlTypes[pick.Below(std::size(kControlTypes))];
   const std::size_t who = pick.Below(std::size(kControlledCards));
-  PutU8(b, at, type);
-  PutU32(b, at + 1, time);
-  PutCard(b, at + 5, 0x01, kControlledCards[who]);
-  PutVehicle(b, at + 23, kControlledVehicles[who]);
+  Put(b, at, control::controlType, type);
+  Put(b, at, control::controlTime, time);
+  PutCard(b, at, 0x01, kControlledCards[who]);
+  PutVehicle(b, at, kControlledVehicles[who]);
   if (type & 0xC0) {
     // A download covers the last 28 days, from midnight on.
     const uint32_t end = time;
     const uint32_t begin = (time / kDay - 28) * kDay;
-    PutU32(b, at + 38, begin);
-    PutU32(b, at + 42, end);
+    Put(b, at, control::controlDownloadPeriodBegin, begin);
+    Put(b, at, control::controlDownloadPeriodEnd, end);
   }
 }
 
-Buffer ControllerActivityData() {
-  Buffer b(kActivityFileSize, 0);
-  PutU16(b, 0, kControlNewest);
+FileBytes ControllerActivityData() {
+  FileBytes b(kActivityFileSize, 0);
+  Put(b, 0, activity_log::pointerNewestRecord, kControlNewest);
   Sequence pick(0x0C0C0C0C);
   // Officers in Vladivostok work from 08:00 to 18:00 local time, 22:00 to
   // 08:00 UTC: a shift holds one or more controls, and the next shift with a
@@ -277,27 +262,27 @@ uint8_t PickCompanyActivity(Sequence& pick) {
   return roll < 96 ? kLock : kUnlock;
 }
 
-void PutCompanyActivity(Buffer& b, std::size_t at, uint32_t time, Sequence& pick,
+void PutCompanyActivity(FileBytes& b, std::size_t at, uint32_t time, Sequence& pick,
                         std::array<uint32_t, std::size(kCompanyVehicles)>& lastVuDownload) {
   const uint8_t type = PickCompanyActivity(pick);
   const std::size_t vehicle = pick.Below(std::size(kCompanyVehicles));
-  PutU8(b, at, type);
-  PutU32(b, at + 1, time);
+  Put(b, at, control::controlType, type);
+  Put(b, at, control::controlTime, time);
   if (type == kCardDownload) {
-    PutCard(b, at + 5, 0x01, kCompanyDrivers[pick.Below(std::size(kCompanyDrivers))]);
+    PutCard(b, at, 0x01, kCompanyDrivers[pick.Below(std::size(kCompanyDrivers))]);
   }
-  PutVehicle(b, at + 23, kCompanyVehicles[vehicle]);
+  PutVehicle(b, at, kCompanyVehicles[vehicle]);
   if (type == kVuDownload) {
     // The vehicle unit is read from its last download up to now.
-    PutU32(b, at + 38, lastVuDownload[vehicle]);
-    PutU32(b, at + 42, time);
+    Put(b, at, control::controlDownloadPeriodBegin, lastVuDownload[vehicle]);
+    Put(b, at, control::controlDownloadPeriodEnd, time);
     lastVuDownload[vehicle] = time;
   }
 }
 
-Buffer CompanyActivityData() {
-  Buffer b(kActivityFileSize, 0);
-  PutU16(b, 0, kCompanyNewest);
+FileBytes CompanyActivityData() {
+  FileBytes b(kActivityFileSize, 0);
+  Put(b, 0, activity_log::pointerNewestRecord, kCompanyNewest);
   Sequence pick(0x0D0D0D0D);
   uint32_t time = Utc(2020, 11, 16, 0, 5);
   std::array<uint32_t, std::size(kCompanyVehicles)> lastVuDownload;
@@ -312,7 +297,7 @@ Buffer CompanyActivityData() {
   return b;
 }
 
-void AddFile(CardImage& image, uint16_t id, Buffer bytes) {
+void AddFile(CardImage& image, uint16_t id, FileBytes bytes) {
   image.files[id] = CardFile{std::move(bytes), FileBehaviour::Readable};
 }
 
@@ -321,8 +306,9 @@ void AddFile(CardImage& image, uint16_t id, Buffer bytes) {
 CardImage SampleControlCard() {
   CardImage image;
   AddFile(image, 0x0002, Icc(0x0131A7F2, 0x02, 0x21, 0x2A));
-  AddFile(image, 0x0005, Ic(0x5C3391E0));
-  AddFile(image, 0x0501, ApplicationIdentification(0x03));
+  AddFile(image, 0x0005, IcFile(0x5C3391E0, kIcManufacturingReferences));
+  AddFile(image, 0x0501, ApplicationIdentification(kCardControl,
+                                                   records::application_identification::kControlSize));
   AddFile(image, 0x0520, ControlIdentification());
   AddFile(image, 0x050C, ControllerActivityData());
   AddFile(image, 0xC100, Certificate(0xC100C0DE, kMemberStateCa));
@@ -333,8 +319,9 @@ CardImage SampleControlCard() {
 CardImage SampleCompanyCard() {
   CardImage image;
   AddFile(image, 0x0002, Icc(0x0129B455, 0x10, 0x20, 0x2A));
-  AddFile(image, 0x0005, Ic(0x5B07D3A4));
-  AddFile(image, 0x0501, ApplicationIdentification(0x04));
+  AddFile(image, 0x0005, IcFile(0x5B07D3A4, kIcManufacturingReferences));
+  AddFile(image, 0x0501, ApplicationIdentification(kCardCompany,
+                                                   records::application_identification::kCompanySize));
   AddFile(image, 0x0520, CompanyIdentification());
   AddFile(image, 0x050D, CompanyActivityData());
   AddFile(image, 0xC100, Certificate(0xC100FACE, kMemberStateCa));

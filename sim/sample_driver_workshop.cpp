@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "model/card_snapshot.h"
+#include "records/activity_area.h"
+#include "records/calibration.h"
+#include "records/chip_identification.h"
+#include "records/identification.h"
 #include "sim/card_builders.h"
 #include "sim/sample_cards.h"
 #include "sim/test_pki.h"
@@ -134,7 +138,9 @@ FileBytes DriverActivity() {
   // its day field begins two bytes before the end.
   uint32_t before = 0;
   for (int i = 0; i < kWrappedRecord; ++i) before += days[i].Length();
-  const uint32_t start = (kDriverActivityLength * 2u - 6 - before) % kDriverActivityLength;
+  const uint32_t dayOffset = records::daily_record::activityRecordDate.offset;
+  const uint32_t start =
+      (kDriverActivityLength * 2u - (dayOffset + 2) - before) % kDriverActivityLength;
   return ActivityFile(sizeof(DriverSlots::EF_Driver_Activity_Data), kDriverActivityLength,
                       static_cast<uint16_t>(start), days);
 }
@@ -297,7 +303,7 @@ IccData SampleIcc(uint32_t serial, uint8_t type) {
 KeyIdentifier ExtendedSerialNumber(const CardImage& image) {
   KeyIdentifier serial{};
   const FileBytes& icc = image.files.at(0x0002).bytes;
-  std::copy_n(icc.begin() + 1, serial.size(), serial.begin());
+  std::copy_n(icc.begin() + records::icc::serialNumber.offset, serial.size(), serial.begin());
   return serial;
 }
 
@@ -357,8 +363,9 @@ CardImage SampleDriverCard() {
                                   kCardDriver, card.expiryDate));
   put(0xC108, TestMemberStateCertificate());
   image.signingKeyPem = kTestDriverCardKeyPem;
-  FileBytes download(4);
-  PutU32(download, 0, kDriverLastDay - 5 * kDay + 10 * 3600 + 37 * kMinute);
+  FileBytes download(records::kDriverCardDownloadSize);
+  Put(download, 0, records::kLastCardDownload,
+      kDriverLastDay - 5 * kDay + 10 * 3600 + 37 * kMinute);
   put(0x050E, download);
   return image;
 }
@@ -557,8 +564,9 @@ CardImage SampleWorkshopCard() {
                                   kCardWorkshop, card.expiryDate));
   put(0xC108, TestMemberStateCertificate());
   image.signingKeyPem = kTestWorkshopCardKeyPem;
-  FileBytes download(2);
-  PutU16(download, 0, 3);  // calibrations since the last download
+  namespace f = records::workshop_card_download;
+  FileBytes download(f::kSize);
+  Put(download, 0, f::noOfCalibrationsSinceDownload, 3);
   put(0x0509, download);
   put(0x050A, WorkshopCalibrations());
   return image;

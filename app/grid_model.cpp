@@ -36,7 +36,8 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return QString::fromStdString(shown_.Cell(index.column(), index.row()));
+  const std::string_view text = shown_.Cell(index.column(), index.row());
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

@@ -13,10 +13,10 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-std::string Trimmed(const std::string& text) {
+std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 Row GridRow(const Grid& grid, int row) {
@@ -142,7 +142,7 @@ Row DetailHeader(const Grid& detail) {
 }
 
 // "Калибровка от  <time text> ": the time text after "от".
-std::string TitleTime(const std::string& title) {
+std::string TitleTime(std::string_view title) {
   static constexpr std::string_view kFrom = " от ";
   const std::string text = Trimmed(title);
   const std::size_t from = text.find(kFrom);

@@ -17,7 +17,7 @@ void ExportRecords::WriteRows(const Grid& grid, int firstRow) {
 // titles, labels, numbers such as a negative distance) go out as they are.
 void ExportRecords::WriteRow(const Grid& grid, int row) {
   for (int col = 0; col < grid.ColCount(); ++col) {
-    const std::string& cell = grid.Cell(col, row);
+    const std::string_view cell = grid.Cell(col, row);
     line_.append(grid.IsCardText(col, row) ? GuardCardText(cell) : cell);
     line_.push_back('\t');
   }

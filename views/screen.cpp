@@ -1,50 +1,107 @@
 #include "views/screen.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velomir {
 
-namespace {
-const std::string kEmpty;
+const Grid::Cell_* Grid::Find(int col, int row) const {
+  if (col < 0 || col >= colCount_ || row < 0) return nullptr;
+  const std::size_t index = static_cast<std::size_t>(row) * colCount_ + col;
+  return index < cells_.size() ? &cells_[index] : nullptr;
 }
 
-const std::string& Grid::Cell(int col, int row) const {
-  if (col < 0 || col >= colCount_ || row < 0 || row >= StoredRows()) return kEmpty;
-  return cells_[static_cast<std::size_t>(row) * colCount_ + col].text;
+std::string_view Grid::TextOf(const Cell_& cell) const {
+  return std::string_view(texts_).substr(cell.offset, cell.length);
+}
+
+std::string_view Grid::Cell(int col, int row) const {
+  const Cell_* cell = Find(col, row);
+  return cell == nullptr ? std::string_view() : TextOf(*cell);
 }
 
 bool Grid::IsCardText(int col, int row) const {
-  if (col < 0 || col >= colCount_ || row < 0 || row >= StoredRows()) return false;
-  return cells_[static_cast<std::size_t>(row) * colCount_ + col].fromCard;
+  const Cell_* cell = Find(col, row);
+  return cell != nullptr && cell->fromCard != 0;
 }
 
-void Grid::SetCell(int col, int row, std::string text) {
-  Store(col, row, std::move(text), false);
-}
+void Grid::SetCell(int col, int row, std::string_view text) { Store(col, row, text, false); }
 
-void Grid::SetCell(int col, int row, CardText text) {
-  Store(col, row, std::move(text), true);
-}
+void Grid::SetCell(int col, int row, const CardText& text) { Store(col, row, text, true); }
 
-void Grid::Store(int col, int row, std::string text, bool fromCard) {
+void Grid::Store(int col, int row, std::string_view text, bool fromCard) {
   if (col < 0 || col >= colCount_ || row < 0) return;
-  if (row >= StoredRows()) cells_.resize((static_cast<std::size_t>(row) + 1) * colCount_);
-  Cell_& cell = cells_[static_cast<std::size_t>(row) * colCount_ + col];
-  cell.text = std::move(text);
-  cell.fromCard = fromCard;
+  const std::size_t index = static_cast<std::size_t>(row) * colCount_ + col;
+  if (index >= cells_.size()) cells_.resize((static_cast<std::size_t>(row) + 1) * colCount_);
+  Cell_& cell = cells_[index];
+  usedBytes_ -= cell.length;
+  // The text may be a cell of this grid: it is copied before the old text
+  // can be dropped.
+  const std::size_t offset = texts_.size();
+  texts_.append(text);
+  cell.offset = static_cast<uint32_t>(offset);
+  cell.length = static_cast<uint32_t>(text.size());
+  cell.fromCard = fromCard ? 1 : 0;
+  usedBytes_ += text.size();
+  if (texts_.size() > 2 * usedBytes_ + 4096) Compact();
+}
+
+void Grid::Compact() {
+  std::string kept;
+  kept.reserve(usedBytes_);
+  for (Cell_& cell : cells_) {
+    const std::size_t offset = kept.size();
+    kept.append(TextOf(cell));
+    cell.offset = static_cast<uint32_t>(offset);
+  }
+  texts_ = std::move(kept);
 }
 
 void Grid::EmptyFrom(int row) {
   if (row < 0) row = 0;
-  for (std::size_t i = static_cast<std::size_t>(row) * colCount_; i < cells_.size(); ++i) {
+  const std::size_t first = std::min(static_cast<std::size_t>(row) * colCount_, cells_.size());
+  for (std::size_t i = first; i < cells_.size(); ++i) {
+    usedBytes_ -= cells_[i].length;
     cells_[i] = Cell_{};
   }
+  DropTextsAfter(first);
 }
 
 void Grid::SetRowCount(int rows) {
   if (rows < 1) rows = 1;
   rowCount_ = rows;
-  cells_.resize(static_cast<std::size_t>(rows) * colCount_);
+  const std::size_t count = static_cast<std::size_t>(rows) * colCount_;
+  if (count < cells_.size()) {
+    for (std::size_t i = count; i < cells_.size(); ++i) usedBytes_ -= cells_[i].length;
+    cells_.resize(count);
+    DropTextsAfter(count);
+  } else {
+    cells_.resize(count);
+  }
+}
+
+// A view rebuilds the rows below its header: the texts of the cells kept
+// usually come first, so the end of the block is free again.
+void Grid::DropTextsAfter(std::size_t keptCells) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < keptCells; ++i) {
+    end = std::max<std::size_t>(end, cells_[i].offset + cells_[i].length);
+  }
+  if (end < texts_.size()) texts_.resize(end);
+}
+
+bool Grid::operator==(const Grid& other) const {
+  if (colCount_ != other.colCount_ || rowCount_ != other.rowCount_ ||
+      cells_.size() != other.cells_.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (cells_[i].fromCard != other.cells_[i].fromCard ||
+        TextOf(cells_[i]) != other.TextOf(other.cells_[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string ComboBox::CurrentText() const {

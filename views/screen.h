@@ -3,27 +3,32 @@
 // The window mirrors it after each command; the command line prints it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/card_text.h"
 
 namespace velomir {
 
-// A string grid: rows of cell texts (UTF-8) and a row count.
+// A string grid: rows of cell texts (UTF-8) and a row count. The texts of
+// all cells lie one after another in one block, so that a grid of thousands
+// of rows is two allocations rather than one for every longer text.
 class Grid {
  public:
   Grid(int columns, int rows) : colCount_(columns < 1 ? 1 : columns) { SetRowCount(rows); }
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }
-  // Empty text for a cell outside the grid.
-  const std::string& Cell(int col, int row) const;
+  // Empty text for a cell outside the grid. The text stays valid until the
+  // grid is next changed.
+  std::string_view Cell(int col, int row) const;
   // Writes a cell; a row at or past the row count is kept and becomes
   // visible once the row count covers it. Columns outside are ignored.
-  void SetCell(int col, int row, std::string text);
+  void SetCell(int col, int row, std::string_view text);
   // The same for a text read from the card, which the cell remembers.
-  void SetCell(int col, int row, CardText text);
+  void SetCell(int col, int row, const CardText& text);
   // Whether the cell's text was read from the card rather than written by
   // the program.
   bool IsCardText(int col, int row) const;
@@ -32,23 +37,34 @@ class Grid {
   // Sets the row count (at least 1); rows from the new count on are dropped.
   void SetRowCount(int rows);
 
-  bool operator==(const Grid&) const = default;
+  // Equal in row and column counts and in every stored cell's text and origin.
+  bool operator==(const Grid& other) const;
 
  private:
+  // A cell's text is texts_[offset, offset + length).
   struct Cell_ {
-    std::string text;
-    bool fromCard = false;
-    bool operator==(const Cell_&) const = default;
+    uint32_t offset = 0;
+    uint32_t length : 31 = 0;
+    uint32_t fromCard : 1 = 0;
   };
-  void Store(int col, int row, std::string text, bool fromCard);
-
-  int StoredRows() const { return static_cast<int>(cells_.size()) / colCount_; }
+  void Store(int col, int row, std::string_view text, bool fromCard);
+  // The cell at col, row, or nullptr outside the stored cells.
+  const Cell_* Find(int col, int row) const;
+  std::string_view TextOf(const Cell_& cell) const;
+  // Drops the texts no cell refers to any more.
+  void Compact();
+  // Drops the end of the block that none of the first keptCells cells uses
+  // (the cells after them are empty).
+  void DropTextsAfter(std::size_t keptCells);
 
   int colCount_;
   int rowCount_ = 0;
-  // The stored rows one after another, colCount_ cells each: one allocation
-  // for the grid rather than one per row.
+  // The stored rows one after another, colCount_ cells each.
   std::vector<Cell_> cells_;
+  // A rewritten cell's new text is added at the end; what the cells no
+  // longer use is dropped once it outweighs what they use.
+  std::string texts_;
+  std::size_t usedBytes_ = 0;
 };
 
 struct ComboBox {

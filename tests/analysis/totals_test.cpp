@@ -77,12 +77,12 @@ std::map<std::string, int> SumsOfDayView(const Grid& grid) {
   const int rows = grid.RowCount() - 2;
   auto minute = [&](int row) {
     if (row > rows) return 1440;
-    const std::string& t = grid.Cell(0, row);
+    const std::string t(grid.Cell(0, row));
     return std::min(1440, std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2)));
   };
   for (int r = 1; r <= rows; ++r) {
     const int length = std::max(0, minute(r + 1) - std::max(minute(r), 0));
-    const std::string key = grid.Cell(4, r) == "-" ? "nocard" : grid.Cell(1, r);
+    const std::string key(grid.Cell(4, r) == "-" ? "nocard" : grid.Cell(1, r));
     sums[key] += length;
   }
   return sums;

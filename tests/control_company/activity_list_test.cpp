@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> ListOf(const Grid& grid) {
   std::vector<std::string> lines;
-  for (int r = 0; r < grid.RowCount(); ++r) lines.push_back(grid.Cell(0, r));
+  for (int r = 0; r < grid.RowCount(); ++r) lines.emplace_back(grid.Cell(0, r));
   return lines;
 }
 
@@ -91,7 +91,7 @@ TEST_P(BothCardTypes, NewestPointerOpensRecord300) {
   Screen screen = NewScreen();
   ShowCard(screen, *data);
   EXPECT_EQ(screen.StringGrid9.Cell(1, 9), "RUD1000000000300");
-  EXPECT_EQ(screen.StringGrid9.Cell(0, 0), screen.StringGrid10.Cell(0, 300) + " ");
+  EXPECT_EQ(screen.StringGrid9.Cell(0, 0), std::string(screen.StringGrid10.Cell(0, 300)) + " ");
 }
 
 // A newest pointer past the stated count names no record: the detail shows
@@ -193,7 +193,7 @@ TEST(SampleCards, FullWrappedTablesShowTheNewestRecord) {
     Screen screen = NewScreen();
     ShowCard(screen, *data);
     ASSERT_EQ(screen.StringGrid10.RowCount(), 521);
-    EXPECT_EQ(screen.StringGrid9.Cell(0, 0), screen.StringGrid10.Cell(0, newest) + " ");
+    EXPECT_EQ(screen.StringGrid9.Cell(0, 0), std::string(screen.StringGrid10.Cell(0, newest)) + " ");
     EXPECT_TRUE(screen.visible.Panel4);
   }
 }

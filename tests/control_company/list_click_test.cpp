@@ -34,7 +34,7 @@ TEST_P(ListClick, OpensTheRecordOfTheRow) {
   StringGrid10MouseUp(screen, *data, 0, 300);
   EXPECT_TRUE(screen.visible.StringGrid9);
   EXPECT_FALSE(screen.visible.StringGrid10);
-  EXPECT_EQ(screen.StringGrid9.Cell(0, 0), screen.StringGrid10.Cell(0, 300) + " ");
+  EXPECT_EQ(screen.StringGrid9.Cell(0, 0), std::string(screen.StringGrid10.Cell(0, 300)) + " ");
   EXPECT_EQ(screen.StringGrid9.Cell(1, 9), "RUD1000000000300");
   StringGrid10MouseUp(screen, *data, 0, 7);
   EXPECT_EQ(screen.StringGrid9.Cell(1, 9), "RUD1000000000007");

@@ -73,7 +73,7 @@ TEST(SampleCardsTest, DriverCard) {
 
   std::set<std::string> eventTypes;
   for (int r = 1; r + 1 < screen.StringGrid1.RowCount(); ++r) {
-    eventTypes.insert(screen.StringGrid1.Cell(0, r));
+    eventTypes.emplace(screen.StringGrid1.Cell(0, r));
   }
   EXPECT_GE(eventTypes.size(), 5u);
   EXPECT_GE(screen.ComboBox4.items.size(), 2u);
@@ -96,7 +96,7 @@ TEST(SampleCardsTest, WorkshopCard) {
   EXPECT_EQ(screen.StringGrid8.Cell(1, 11), "ООО Техцентр Магистраль");
   EXPECT_GE(screen.StringGrid10.RowCount() - 1, 10);
   EXPECT_EQ(screen.StringGrid9.Cell(0, 0),
-            screen.StringGrid10.Cell(0, NewestRecordRow(*data)) + " ");
+            std::string(screen.StringGrid10.Cell(0, NewestRecordRow(*data))) + " ");
 
   const WorkshopSlots& w = data->snapshot.workshop;
   const records::ActivityArea area(View(w.EF_Driver_Activity_Data), data->counts.activityStructureLength);

@@ -33,13 +33,13 @@ void Fill(std::array<uint8_t, N>& slot, const sim::FileBytes& bytes) {
 
 inline Cells Row(const Grid& grid, int row) {
   Cells cells;
-  for (int c = 0; c < grid.ColCount(); ++c) cells.push_back(grid.Cell(c, row));
+  for (int c = 0; c < grid.ColCount(); ++c) cells.emplace_back(grid.Cell(c, row));
   return cells;
 }
 
 inline Cells Column(const Grid& grid, int col) {
   Cells cells;
-  for (int r = 0; r < grid.RowCount(); ++r) cells.push_back(grid.Cell(col, r));
+  for (int r = 0; r < grid.RowCount(); ++r) cells.emplace_back(grid.Cell(col, r));
   return cells;
 }
 

@@ -37,6 +37,10 @@ class Dialogs {
                                                       const std::string& start) {
     return ChooseExistingFolder(parent, title, start);
   }
+  // The chooser of a root certificate file, opened at `start`; nothing on
+  // cancel.
+  virtual std::optional<std::string> ChooseRootCertificate(QWidget* parent,
+                                                           const std::string& start) = 0;
   // The save dialog of a card download file, opened at `start` with the
   // name `suggested`, filter "Файл карты (*.ddd)"; it asks before
   // replacing an existing file. Nothing on cancel.

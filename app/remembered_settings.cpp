@@ -10,6 +10,7 @@ namespace {
 const QString kSaveToDisk = QStringLiteral("download/saveToDisk");
 const QString kSaveCardFile = QStringLiteral("download/saveCardFile");
 const QString kUploadFolder = QStringLiteral("download/uploadFolder");
+const QString kG2RootFile = QStringLiteral("verification/g2RootFile");
 const QString kLastFolder = QStringLiteral("folders/last");
 const QString kReader = QStringLiteral("reader/name");
 const QString kGeometry = QStringLiteral("window/geometry");
@@ -31,6 +32,7 @@ RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
   if (settings.download.uploadFolder.empty()) {
     settings.download.uploadFolder = defaults.download.uploadFolder;
   }
+  settings.download.g2RootFile = Text(stored, kG2RootFile, defaults.download.g2RootFile);
   settings.lastFolder = Text(stored, kLastFolder, defaults.lastFolder);
   settings.reader = Text(stored, kReader, defaults.reader);
   settings.geometry = stored.value(kGeometry, defaults.geometry).toByteArray();
@@ -42,6 +44,7 @@ void StoreRememberedSettings(const RememberedSettings& settings) {
   stored.setValue(kSaveToDisk, settings.download.saveToDisk);
   stored.setValue(kSaveCardFile, settings.download.saveCardFile);
   stored.setValue(kUploadFolder, QString::fromStdString(settings.download.uploadFolder));
+  stored.setValue(kG2RootFile, QString::fromStdString(settings.download.g2RootFile));
   stored.setValue(kLastFolder, QString::fromStdString(settings.lastFolder));
   stored.setValue(kReader, QString::fromStdString(settings.reader));
   stored.setValue(kGeometry, settings.geometry);

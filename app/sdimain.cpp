@@ -74,6 +74,7 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
   lastFolder_ = remembered.lastFolder;
   chosenReader_ = remembered.reader;
   rememberedGeometry_ = remembered.geometry;
+  ApplyG2Root();
   setWindowIcon(PictureIcon(QStringLiteral("VELOMIR")));
   QFont systemFont = font();
   systemFont.setPixelSize(13);
@@ -262,8 +263,36 @@ void TSDIAppForm::ToolButton5Click() {
 
 void TSDIAppForm::ToolButton6Click() {
   if (settingsForm_ == nullptr) return;
+  const std::string g2Root = settings_.g2RootFile;
   settingsForm_->ShowModal();
+  if (settings_.g2RootFile != g2Root) ApplyG2Root();
   Remember();
+}
+
+// The gen2 root of the settings, read whenever it is set anew; the card
+// file shown is verified again against it. A file that is no gen2 root
+// certificate leaves the second generation unverified, and says so.
+void TSDIAppForm::ApplyG2Root() {
+  constexpr std::size_t kLargestRootFile = 1024;
+  TrustRoots roots = trustRoots_;
+  roots.gen2.reset();
+  const std::string& path = settings_.g2RootFile;
+  if (!path.empty()) {
+    const auto bytes = services_.files.ReadWhole(path, kLargestRootFile);
+    if (bytes) roots.gen2 = ParseG2RootCertificate(Bytes(bytes->data(), bytes->size()));
+    if (!roots.gen2) {
+      services_.messages.Show(Message{
+          "Файл " + path +
+              " не является корневым сертификатом второго поколения: подписи второго "
+              "поколения не проверяются",
+          "Ошибка", MessageIcon::Error});
+    }
+  }
+  SetTrustRoot(roots);
+  if (shownDownload_) {
+    shownDownload_->signatures = VerifyCardDownload(shownDownload_->download, trustRoots_);
+    ShowAuthenticity();
+  }
 }
 
 void TSDIAppForm::FileNew1Execute() { ToolButton6Click(); }

@@ -98,6 +98,7 @@ class TSDIAppForm : public QMainWindow {
   void ToolButton4Click();
   void ToolButton5Click();
   void ToolButton6Click();
+  void ApplyG2Root();
   void FileNew1Execute();
   void FileOpenSavedItemClick();
   void FileExit1Execute();

@@ -51,6 +51,21 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   cardFileCheckBox_->setGeometry(16, 106, 360, 20);
   cardFileCheckBox_->setChecked(settings_.saveCardFile);
 
+  auto* rootLabel = new QLabel(QStringLiteral("Корневой сертификат второго поколения"), page);
+  rootLabel->setObjectName(QStringLiteral("G2RootLabel"));
+  rootLabel->setGeometry(16, 142, 380, 16);
+
+  g2RootEdit_ = new QLineEdit(QString::fromStdString(settings_.g2RootFile), page);
+  g2RootEdit_->setObjectName(QStringLiteral("G2RootEdit"));
+  g2RootEdit_->setGeometry(16, 160, 290, 24);
+  g2RootEdit_->setPlaceholderText(QStringLiteral("не задан: второе поколение не проверяется"));
+  rootLabel->setBuddy(g2RootEdit_);
+
+  g2RootButton_ = new QPushButton(QStringLiteral("Выбрать"), page);
+  g2RootButton_->setObjectName(QStringLiteral("G2RootButton"));
+  g2RootButton_->setGeometry(314, 159, 85, 26);
+  g2RootButton_->setAutoDefault(false);
+
   UploadCheckBoxClick();
   CardFileCheckBoxClick();
   connect(uploadCheckBox_, &QCheckBox::toggled, this, [this] { UploadCheckBoxClick(); });
@@ -58,6 +73,9 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   connect(uploadPathButton_, &QPushButton::clicked, this, [this] { UploadPathButtonClick(); });
   connect(uploadPathEdit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { settings_.uploadFolder = text.toStdString(); });
+  connect(g2RootButton_, &QPushButton::clicked, this, [this] { G2RootButtonClick(); });
+  connect(g2RootEdit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { settings_.g2RootFile = text.toStdString(); });
 }
 
 void TSettings::UploadCheckBoxClick() {
@@ -82,6 +100,17 @@ void TSettings::EnableFolder() {
 void TSettings::UploadPathButtonClick() {
   const std::string folder = dialogs_.ChooseFolder(this, "Папка для сохранения файлов");
   if (!folder.empty()) uploadPathEdit_->setText(QString::fromStdString(folder));
+}
+
+// The chooser starts beside the file set, or in the upload folder.
+void TSettings::G2RootButtonClick() {
+  const std::string& current = settings_.g2RootFile;
+  const std::size_t slash = current.rfind('/');
+  const std::string start =
+      slash == std::string::npos ? settings_.uploadFolder : current.substr(0, slash + 1);
+  if (const std::optional<std::string> chosen = dialogs_.ChooseRootCertificate(this, start)) {
+    g2RootEdit_->setText(QString::fromStdString(*chosen));
+  }
 }
 
 void TSettings::ShowModal() {

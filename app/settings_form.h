@@ -1,6 +1,7 @@
 // The settings window: whether downloaded files are saved to disk, whether
-// the card download file (.ddd) is, and into which folder. Its controls
-// write the download settings at once.
+// the card download file (.ddd) is, and into which folder; and the file of
+// the gen2 root certificate. Its controls write the download settings at
+// once.
 #pragma once
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@ class TSettings : public QDialog {
   void UploadCheckBoxClick();
   void CardFileCheckBoxClick();
   void UploadPathButtonClick();
+  void G2RootButtonClick();
   // Shows the window modally, centred on the main window.
   void ShowModal();
 
@@ -33,6 +35,8 @@ class TSettings : public QDialog {
   QCheckBox* cardFileCheckBox_;
   QLineEdit* uploadPathEdit_;
   QPushButton* uploadPathButton_;
+  QLineEdit* g2RootEdit_;
+  QPushButton* g2RootButton_;
 };
 
 }  // namespace velomir

@@ -84,6 +84,16 @@ std::optional<std::string> PlatformDialogs::ChooseCardToOpen(QWidget* parent,
   return dialog.selectedFiles().first().toStdString();
 }
 
+std::optional<std::string> PlatformDialogs::ChooseRootCertificate(QWidget* parent,
+                                                                  const std::string& start) {
+  const QString path = QFileDialog::getOpenFileName(
+      parent, QStringLiteral("Корневой сертификат второго поколения"), Q(start),
+      QStringLiteral("Сертификат (*.bin *.BIN *.cer *.CER *.der *.DER);;Все файлы (*)"), nullptr,
+      QFileDialog::ReadOnly);
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
 std::optional<std::string> PlatformDialogs::SaveCardFileName(QWidget* parent,
                                                              const std::string& start,
                                                              const std::string& suggested) {

@@ -18,6 +18,8 @@ class PlatformDialogs : public Dialogs {
   std::string ChooseFolder(QWidget* parent, const std::string& title) override;
   std::optional<std::string> ChooseExistingFolder(QWidget* parent, const std::string& title,
                                                   const std::string& start) override;
+  std::optional<std::string> ChooseRootCertificate(QWidget* parent,
+                                                   const std::string& start) override;
   std::optional<std::string> ChooseCardToOpen(QWidget* parent, const std::string& title,
                                               const std::string& start) override;
   std::optional<std::string> SaveCardFileName(QWidget* parent, const std::string& start,

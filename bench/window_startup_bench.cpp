@@ -40,6 +40,9 @@ class NoDialogs : public Dialogs {
                                               const std::string&) override {
     return std::nullopt;
   }
+  std::optional<std::string> ChooseRootCertificate(QWidget*, const std::string&) override {
+    return std::nullopt;
+  }
   bool ConfirmReplace(QWidget*, const std::string&) override { return false; }
 };
 

@@ -27,6 +27,10 @@ struct DownloadSettings {
   // "Сохранять файл карты (.ddd)": the card download file of a driver or
   // workshop card into its card-number folder under uploadFolder.
   bool saveCardFile = false;
+  // "Корневой сертификат второго поколения": the file of the European gen2
+  // root certificate the signatures of DF Tachograph_G2 are verified
+  // against; empty for none (none is built in).
+  std::string g2RootFile{};
 };
 // saveToDisk off, uploadFolder = $HOME (or "/" when unset), saveCardFile off
 // (the window switches it on).

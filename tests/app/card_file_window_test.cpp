@@ -247,6 +247,48 @@ TEST_F(CardFileWindow, TheSecondGenerationPartHasItsChainAndBranch) {
   EXPECT_TRUE(rig.messages.shown.empty());
 }
 
+// The gen2 root of the settings verifies the card file shown at once; a
+// file that is no gen2 root says so and leaves the second generation
+// unverified.
+TEST_F(CardFileWindow, TheGen2RootOfTheSettingsVerifiesTheFileShown) {
+  UseTestRoot();
+  const CardDownload gen1 = sim::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver);
+  const fs::path both = upload / "elsewhere" / "g2.DDD";
+  std::ofstream(both, std::ios::binary) << WriteDddFile(sim::WithTestG2Part(gen1));
+  const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
+  const fs::path rootFile = upload / "elsewhere" / "g2root.bin";
+  std::ofstream(rootFile, std::ios::binary)
+      .write(reinterpret_cast<const char*>(g2Root.data()), static_cast<std::streamsize>(g2Root.size()));
+  const std::vector<uint8_t> gen1Key = sim::TestRootKeyFile();
+  const fs::path keyFile = upload / "elsewhere" / "gen1key.bin";
+  std::ofstream(keyFile, std::ios::binary)
+      .write(reinterpret_cast<const char*>(gen1Key.data()), static_cast<std::streamsize>(gen1Key.size()));
+  const std::string unchecked =
+      "Подлинность данных: подписи верны, второе поколение не проверено (нет корневого "
+      "сертификата)";
+
+  rig.dialogs.existingFolder = both.string();
+  rig.main().FileOpenSavedItemClick();
+  EXPECT_EQ(Status()->text().toStdString(), unchecked);
+
+  rig.main().downloadSettings().g2RootFile = rootFile.string();
+  rig.main().ApplyG2Root();
+  EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
+  EXPECT_TRUE(rig.messages.shown.empty());
+
+  for (const fs::path& wrong : {keyFile, upload / "elsewhere" / "missing.bin"}) {
+    rig.main().downloadSettings().g2RootFile = wrong.string();
+    rig.main().ApplyG2Root();
+    EXPECT_EQ(Status()->text().toStdString(), unchecked);
+    ASSERT_EQ(rig.messages.shown.size(), 1u);
+    EXPECT_EQ(rig.messages.shown[0].text,
+              "Файл " + wrong.string() +
+                  " не является корневым сертификатом второго поколения: подписи второго "
+                  "поколения не проверяются");
+    rig.messages.shown.clear();
+  }
+}
+
 TEST_F(CardFileWindow, AReadOnlyTargetIsRefusedWithItsMessage) {
   Read(sim::SampleDriverCard());
   const fs::path target = upload / "elsewhere" / "kept.DDD";

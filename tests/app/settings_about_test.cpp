@@ -82,6 +82,25 @@ TEST_F(Windows, FolderChooserWritesTheFolderAndACancelKeepsIt) {
             (std::vector<std::string>{"Папка для сохранения файлов", "Папка для сохранения файлов"}));
 }
 
+// The root chooser starts beside the file set (in the upload folder when
+// none is), and a cancel keeps the file.
+TEST_F(Windows, RootChooserWritesTheRootFileAndACancelKeepsIt) {
+  rig.main().downloadSettings().uploadFolder = "/home/operator";
+  auto* choose = InSettings<QPushButton>("G2RootButton");
+  auto* root = InSettings<QLineEdit>("G2RootEdit");
+  EXPECT_TRUE(root->text().isEmpty());
+
+  rig.dialogs.rootCertificate = "/etc/velomir/erca-g2-root.bin";
+  QTest::mouseClick(choose, Qt::LeftButton);
+  EXPECT_EQ(root->text(), "/etc/velomir/erca-g2-root.bin");
+  EXPECT_EQ(rig.main().downloadSettings().g2RootFile, "/etc/velomir/erca-g2-root.bin");
+
+  rig.dialogs.rootCertificate.reset();
+  QTest::mouseClick(choose, Qt::LeftButton);
+  EXPECT_EQ(rig.main().downloadSettings().g2RootFile, "/etc/velomir/erca-g2-root.bin");
+  EXPECT_EQ(rig.dialogs.rootAsked, (std::vector<std::string>{"/home/operator", "/etc/velomir/"}));
+}
+
 TEST_F(Windows, SettingsButtonAndMenuOpenTheWindowModally) {
   for (int way = 0; way < 2; ++way) {
     bool wasModal = false;

@@ -44,6 +44,8 @@ class ScriptedDialogs : public Dialogs {
   bool replace = true;
   std::vector<std::string> replaceAsked;
   std::optional<std::string> cardFileName;  // nothing is a cancel
+  std::optional<std::string> rootCertificate;  // nothing is a cancel
+  std::vector<std::string> rootAsked;  // the start of each root chooser
   struct CardFileAsked {
     std::string start;
     std::string suggested;
@@ -71,6 +73,10 @@ class ScriptedDialogs : public Dialogs {
                                               const std::string& suggested) override {
     cardFileAsked.push_back({start, suggested});
     return cardFileName;
+  }
+  std::optional<std::string> ChooseRootCertificate(QWidget*, const std::string& start) override {
+    rootAsked.push_back(start);
+    return rootCertificate;
   }
   bool ConfirmReplace(QWidget*, const std::string& path) override {
     replaceAsked.push_back(path);

@@ -28,6 +28,15 @@ EuropeanPublicKey TestRoot() {
   return *ParseEuropeanPublicKey(Bytes(file.data(), file.size()));
 }
 
+// Opens the bytes of a card download file as the window opens one.
+std::variant<OpenedCardFile, Message> OpenFile(const std::string& file, const TrustRoots& roots,
+                                               CardData& data, Screen& screen) {
+  EventLog events;
+  RecordingDisplay display(events);
+  return OpenCardDownloadBytes(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
+                               "card.ddd", roots, data, screen, display);
+}
+
 struct Sample {
   const char* name;
   sim::CardImage (*make)();
@@ -197,14 +206,9 @@ TEST(CardFileOpen, FillsTheSlotsAsTheReadDid) {
     rig.settings.saveToDisk = true;
     rig.Insert(sample.make());
     rig.workflow.ReadCommand();
-    const std::string file = WriteDddFile(rig.workflow.cardDownload());
-
     CardData opened;
     Screen screen = NewScreen();
-    EventLog events;
-    RecordingDisplay display(events);
-    auto result = OpenCardDownloadBytes(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
-                                        "card.ddd", TestRoot(), opened, screen, display);
+    auto result = OpenFile(WriteDddFile(rig.workflow.cardDownload()), TestRoot(), opened, screen);
     ASSERT_TRUE(std::holds_alternative<OpenedCardFile>(result));
     EXPECT_TRUE(std::get<OpenedCardFile>(result).signatures.AllValid());
     EXPECT_EQ(std::memcmp(&opened.snapshot, &rig.data.snapshot, sizeof opened.snapshot), 0);
@@ -256,13 +260,9 @@ TEST(SignedDownload, SecondGenerationFilesAreSignedAndOpenAsTheyWereRead) {
   }
   EXPECT_EQ(g2Signatures, image.g2Files.size() - 4);
 
-  const std::string file = WriteDddFile(download);
   CardData opened;
   Screen screen = NewScreen();
-  EventLog events;
-  RecordingDisplay display(events);
-  auto result = OpenCardDownloadBytes(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
-                                      "card.ddd", TestRoots(), opened, screen, display);
+  auto result = OpenFile(WriteDddFile(download), TestRoots(), opened, screen);
   ASSERT_TRUE(std::holds_alternative<OpenedCardFile>(result));
   const SignatureReport& reopened = std::get<OpenedCardFile>(result).signatures;
   ASSERT_TRUE(reopened.g2);

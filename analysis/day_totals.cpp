@@ -8,7 +8,7 @@ DayTotals TotalsOfDay(const records::CardActivityDailyRecord& day) {
   totals.distance = day.distance;
   for (const ChangePeriod& p : ChangePeriodsOfDay(day)) {
     const int length = p.to - p.from;
-    if (p.change.cardNotInserted) {
+    if (p.change.cardNotInserted && !EnteredByHand(p.change)) {
       totals.nocard += length;
       continue;
     }

@@ -11,11 +11,11 @@ namespace velomir::analysis {
 
 struct DayTotals {
   uint32_t day = 0;  // TimeReal of the record
-  int driving = 0;   // minutes with the card inserted
+  int driving = 0;   // minutes with the card inserted or entered by hand
   int work = 0;
   int availability = 0;
   int rest = 0;
-  int nocard = 0;    // minutes without the card, whatever their activity
+  int nocard = 0;    // minutes without the card and not entered by hand
   int distance = 0;  // km
 };
 DayTotals TotalsOfDay(const records::CardActivityDailyRecord& day);

@@ -1,6 +1,6 @@
 // An infringement of the driving and rest rules of Regulation (EC)
-// No 561/2006 and the AETR (the same limits), with the band of seriousness
-// of Regulation (EU) 2016/403 where that regulation defines one.
+// No 561/2006 and the AETR (the same limits), with its band of seriousness
+// of Regulation (EU) 2016/403: a small excess is a minor infringement.
 #pragma once
 
 #include <string>
@@ -34,7 +34,7 @@ enum class Limit : uint8_t {
   WeeklyRestInterval,  // the value is the time since the last weekly rest
 };
 
-enum class Severity : uint8_t { None, Serious, VerySerious, MostSerious };
+enum class Severity : uint8_t { None, Minor, Serious, VerySerious, MostSerious };
 
 struct Infringement {
   Rule rule = Rule::DailyDriving;
@@ -47,8 +47,8 @@ struct Infringement {
   Severity severity = Severity::None;
 };
 
-// The band of Regulation (EU) 2016/403 for a value measured against a
-// limit; None where it defines none (a small excess).
+// The band of Regulation (EU) 2016/403 for a value measured past a limit;
+// Minor below the serious band.
 Severity SeverityOf(Limit limit, int value);
 
 // "daily_driving", "weekly_driving", "two_week_driving", "break",
@@ -56,7 +56,7 @@ Severity SeverityOf(Limit limit, int value);
 const char* RuleKey(Rule rule);
 // The Russian name of the rule as the window shows it.
 const char* RuleName(Rule rule);
-// "", "серьёзное", "очень серьёзное", "наиболее серьёзное".
+// "", "незначительное", "серьёзное", "очень серьёзное", "наиболее серьёзное".
 const char* SeverityName(Severity severity);
 
 }  // namespace velomir::analysis

@@ -86,7 +86,6 @@ void CheckDailyDriving(const std::vector<Period>& line, const std::vector<Duty>&
 struct DutyWindow {
   bool crew = false;
   bool splitFirstPart = false;
-  bool unknown = false;
 };
 
 DutyWindow Examine(const std::vector<Period>& line, const Duty& duty, Minute windowEnd) {
@@ -94,52 +93,106 @@ DutyWindow Examine(const std::vector<Period>& line, const Duty& duty, Minute win
   for (std::size_t i = duty.first; i < duty.last && line[i].start < windowEnd; ++i) {
     const Period& p = line[i];
     w.crew = w.crew || p.crew;
-    w.unknown = w.unknown || p.kind == Kind::Unknown;
     w.splitFirstPart = w.splitFirstPart || (p.kind == Kind::Rest && p.Length() >= kSplitRestFirstPart);
   }
   return w;
 }
 
-// The daily rest that ends each duty period: the part of it that lies
-// within 24 hours (30 for a crew) of the end of the rest before.
+bool Resting(const Period& p) { return p.kind == Kind::Rest || p.kind == Kind::Unknown; }
+
+// The run of rest and unknown periods that holds line[i]: [first, last).
+struct Stretch {
+  std::size_t first = 0;
+  std::size_t last = 0;
+  bool unknown = false;  // some of it is unknown time
+};
+
+Stretch StretchAt(const std::vector<Period>& line, std::size_t i) {
+  Stretch s{i, i, false};
+  while (s.first > 0 && Resting(line[s.first - 1])) --s.first;
+  while (s.last < line.size() && Resting(line[s.last])) ++s.last;
+  for (std::size_t k = s.first; k < s.last; ++k) s.unknown = s.unknown || line[k].kind == Kind::Unknown;
+  return s;
+}
+
+Minute LengthOf(const std::vector<Period>& line, const Stretch& s) {
+  return s.last > s.first ? line[s.last - 1].end - line[s.first].start : 0;
+}
+
+// Whether everything from line[from] up to the minute `until` is known: no
+// unknown time begins before it, and the data reach it.
+bool KnownUntil(const std::vector<Period>& line, std::size_t from, Minute until) {
+  for (std::size_t i = from; i < line.size() && line[i].start < until; ++i) {
+    if (line[i].kind == Kind::Unknown) return false;
+  }
+  return !line.empty() && line.back().end >= until;
+}
+
+// The minutes of a rest that lie before the end of a 24-hour (or 30-hour)
+// period.
+Minute Within(const Period& rest, Minute windowEnd) {
+  return std::max<Minute>(0, std::min(rest.end, windowEnd) - rest.start);
+}
+
+// The daily rest that ends each duty period (Art. 8(1), (2) of Regulation
+// (EC) No 561/2006 as amended by (EU) 2020/1054): the part of it that lies
+// within 24 hours (30 for a crew, Art. 8(5)) of the end of the rest before.
+// A rest is judged only when that whole period is known: a rest that runs
+// into unknown time (days missing from the card, the end of the data) has
+// an unknown length, and is neither short nor reduced.
 void CheckDailyRest(const std::vector<Period>& line, const std::vector<Duty>& duties,
                     std::vector<Infringement>& out) {
-  int reduced = 0;
-  for (const Duty& duty : duties) {
+  int reduced = 0;  // reduced daily rests since the last weekly rest, Art. 8(4)
+  for (std::size_t k = 0; k < duties.size(); ++k) {
+    const Duty& duty = duties[k];
+    // A rest of 24 h or more is a weekly rest, and unknown time with the
+    // rest around it as long may hold one: the count starts again.
+    if (duty.first > 0 && LengthOf(line, StretchAt(line, duty.first - 1)) >= kReducedWeeklyRest) {
+      reduced = 0;
+    }
     // Undecidable: nothing known before it, or no known rest after it.
     const bool restBefore = duty.first > 0 && line[duty.first - 1].kind == Kind::Rest;
     const bool restAfter = duty.last < line.size() && line[duty.last].kind == Kind::Rest;
-    if (!restBefore || !restAfter) {
-      if (duty.last < line.size() && line[duty.last].Length() >= kReducedWeeklyRest) reduced = 0;
-      continue;
-    }
+    if (!restBefore || !restAfter) continue;
     const Period& rest = line[duty.last];
     const bool crew = Examine(line, duty, duty.start + kCrewDailyRestWindow).crew;
     const Minute windowEnd = duty.start + (crew ? kCrewDailyRestWindow : kDailyRestWindow);
-    const DutyWindow window = Examine(line, duty, windowEnd);
-    const Minute within = std::max<Minute>(0, std::min(rest.end, windowEnd) - rest.start);
-    if (!window.unknown) {
-      if (crew) {
-        if (within < kCrewDailyRest) {
-          out.push_back(Make(Rule::DailyRest, Limit::DailyRestCrew, rest.start, rest.end, within,
-                             kCrewDailyRest));
-        }
-      } else if (within < kDailyRest) {
-        if (window.splitFirstPart && within >= kReducedDailyRest) {
-          // a split rest of 3 h and 9 h
-        } else if (within >= kReducedDailyRest && reduced < kReducedDailyRestsBetweenWeeklyRests) {
-          ++reduced;
-        } else {
-          const bool regular = reduced >= kReducedDailyRestsBetweenWeeklyRests;
-          const Limit kind = window.splitFirstPart ? Limit::DailyRestSplit
-                             : regular            ? Limit::DailyRestRegular
-                                                  : Limit::DailyRestReduced;
-          out.push_back(Make(Rule::DailyRest, kind, rest.start, rest.end, within,
-                             kind == Limit::DailyRestRegular ? kDailyRest : kReducedDailyRest));
-        }
+    if (!KnownUntil(line, duty.first, windowEnd)) continue;
+    const Minute within = Within(rest, windowEnd);
+    if (within >= (crew ? kCrewDailyRest : kDailyRest)) continue;
+    // Art. 4(g): a first part of at least 3 hours, whatever its length up
+    // to the regular rest, followed by at least 9 hours within the period,
+    // is a regular daily rest taken in two parts; for a crew, 9 hours
+    // within the 30 hours. The duty periods up to the second part are one.
+    std::size_t second = k;
+    for (std::size_t j = k + 1; j < duties.size() && duties[j].last < line.size(); ++j) {
+      const Period& later = line[duties[j].last];
+      if (later.start >= windowEnd) break;
+      if (later.kind == Kind::Rest && Within(later, windowEnd) >= kReducedDailyRest) {
+        second = j;
+        break;
       }
     }
-    if (rest.Length() >= kReducedWeeklyRest) reduced = 0;
+    if (second != k) {
+      k = second;
+      continue;
+    }
+    const DutyWindow window = Examine(line, duty, windowEnd);
+    if (crew) {
+      out.push_back(Make(Rule::DailyRest, Limit::DailyRestCrew, rest.start, rest.end, within,
+                         kCrewDailyRest));
+    } else if (window.splitFirstPart && within >= kReducedDailyRest) {
+      // a split rest of 3 h and 9 h
+    } else if (within >= kReducedDailyRest && reduced < kReducedDailyRestsBetweenWeeklyRests) {
+      ++reduced;
+    } else {
+      const bool regular = reduced >= kReducedDailyRestsBetweenWeeklyRests;
+      const Limit kind = window.splitFirstPart ? Limit::DailyRestSplit
+                         : regular            ? Limit::DailyRestRegular
+                                              : Limit::DailyRestReduced;
+      out.push_back(Make(Rule::DailyRest, kind, rest.start, rest.end, within,
+                         kind == Limit::DailyRestRegular ? kDailyRest : kReducedDailyRest));
+    }
   }
 }
 
@@ -218,37 +271,62 @@ std::vector<Infringement> CheckWeeklyDriving(const std::vector<Period>& line) {
   return out;
 }
 
+// Art. 8(6) of Regulation (EC) No 561/2006 as amended by (EU) 2020/1054: a
+// weekly rest (45 h, reduced 24 h) begins at the latest at the end of six
+// 24-hour periods from the end of the one before. Known time that begins
+// after unknown time of 24 h or more (or with the oldest day) is counted
+// from the end of the rest it begins with: whatever happened before, the
+// next weekly rest is due within six 24-hour periods of that. Where the
+// data end inside a rest, the weekly rest may have begun at its start.
 std::vector<Infringement> CheckWeeklyRest(const std::vector<Period>& line) {
   std::vector<Infringement> out;
-  bool known = false;  // whether the end of the last weekly rest is known
-  Minute lastEnd = 0;
-  bool lastReduced = false;
+  if (line.empty()) return out;
+  Minute from = line.front().start;  // where the six 24-hour periods run from
+  bool afterWeeklyRest = false;      // from is the end of a weekly rest
+  bool lastReduced = false;          // and that rest is known to be reduced
   auto interval = [&](Minute until) {
-    if (known && until - lastEnd > kWeeklyRestInterval) {
-      out.push_back(Make(Rule::WeeklyRest, Limit::WeeklyRestInterval, lastEnd, until,
-                         until - lastEnd, kWeeklyRestInterval));
-    }
+    if (until - from <= kWeeklyRestInterval) return;
+    // Counted from the start of known time, the rest was late from the end
+    // of the sixth period.
+    const Minute start = afterWeeklyRest ? from : from + kWeeklyRestInterval;
+    out.push_back(Make(Rule::WeeklyRest, Limit::WeeklyRestInterval, start, until, until - from,
+                       kWeeklyRestInterval));
   };
-  for (const Period& p : line) {
-    if (p.Length() < kReducedWeeklyRest) continue;
-    if (p.kind == Kind::Unknown) {
-      interval(p.start);
-      known = false;
-    } else if (p.kind == Kind::Rest) {
-      interval(p.start);
-      const bool reduced = p.Length() < kWeeklyRest;
-      if (known && reduced && lastReduced) {
+  for (std::size_t i = 0; i < line.size();) {
+    if (!Resting(line[i])) {
+      ++i;
+      continue;
+    }
+    const Stretch s = StretchAt(line, i);
+    i = s.last;
+    const Minute start = line[s.first].start;
+    const Minute end = line[s.last - 1].end;
+    if (s.last == line.size()) {
+      interval(start);
+      return out;
+    }
+    const Period& tail = line[s.last - 1];
+    if (s.first == 0 || (s.unknown && end - start >= kReducedWeeklyRest)) {
+      // Known time begins after it; how long its rest lasted is unknown.
+      if (s.first > 0) interval(start);
+      from = end;
+      afterWeeklyRest = tail.kind == Kind::Rest && tail.Length() >= kReducedWeeklyRest;
+      lastReduced = false;
+    } else if (!s.unknown && end - start >= kReducedWeeklyRest) {
+      interval(start);
+      const bool reduced = end - start < kWeeklyRest;
+      if (afterWeeklyRest && reduced && lastReduced) {
         // Two weeks in a row with a reduced weekly rest: the second should
-        // have been a regular one.
-        out.push_back(Make(Rule::WeeklyRest, Limit::WeeklyRestRegular, p.start, p.end, p.Length(),
+        // have been a regular one (Art. 8(6)).
+        out.push_back(Make(Rule::WeeklyRest, Limit::WeeklyRestRegular, start, end, end - start,
                            kWeeklyRest));
       }
-      known = true;
-      lastEnd = p.end;
+      from = end;
+      afterWeeklyRest = true;
       lastReduced = reduced;
     }
   }
-  if (!line.empty()) interval(line.back().end);
+  interval(line.back().end);
   return out;
 }
 

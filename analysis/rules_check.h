@@ -1,8 +1,10 @@
-// The rules check of Regulation (EC) No 561/2006 and the AETR on the
-// driver's timeline. It is indicative: it sees only what the card holds, so
-// unknown time (days missing from the card, time without the card when it
-// is set to count as unknown) decides nothing; a rule whose measure would
-// need it is not checked there, and no unknown time counts as rest.
+// The rules check of Regulation (EC) No 561/2006 (as amended by (EU)
+// 2020/1054) and the AETR on the driver's timeline. It is indicative: it
+// sees only what the card holds, so unknown time (days missing from the
+// card, the time beyond the data, time without the card when it is set to
+// count as unknown) decides nothing; a rule whose measure would need it is
+// not checked there, no unknown time counts as rest, and a rest that runs
+// into it has an unknown length.
 #pragma once
 
 #include <vector>

@@ -14,14 +14,14 @@ Severity Over(int value, int serious, int verySerious, int mostSerious) {
   if (mostSerious > 0 && value >= mostSerious) return Severity::MostSerious;
   if (value >= verySerious) return Severity::VerySerious;
   if (value >= serious) return Severity::Serious;
-  return Severity::None;
+  return Severity::Minor;
 }
 
 // A minimum not reached.
 Severity Under(int value, int serious, int verySerious) {
   if (value < verySerious) return Severity::VerySerious;
   if (value < serious) return Severity::Serious;
-  return Severity::None;
+  return Severity::Minor;
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ Severity SeverityOf(Limit limit, int value) {
       const int excess = value - H(144);
       if (excess >= H(12)) return Severity::VerySerious;
       if (excess > H(3)) return Severity::Serious;
-      return Severity::None;
+      return Severity::Minor;
     }
   }
   return Severity::None;
@@ -76,6 +76,7 @@ const char* RuleName(Rule rule) {
 const char* SeverityName(Severity severity) {
   switch (severity) {
     case Severity::None: return "";
+    case Severity::Minor: return "незначительное";
     case Severity::Serious: return "серьёзное";
     case Severity::VerySerious: return "очень серьёзное";
     case Severity::MostSerious: return "наиболее серьёзное";

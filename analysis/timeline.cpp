@@ -7,7 +7,9 @@ namespace velomir::analysis {
 namespace {
 
 Kind KindOf(const records::ActivityChangeInfo& change, const AnalysisSettings& settings) {
-  if (change.cardNotInserted) return settings.noCardAsUnknown ? Kind::Unknown : Kind::Rest;
+  if (change.cardNotInserted && !EnteredByHand(change)) {
+    return settings.noCardAsUnknown ? Kind::Unknown : Kind::Rest;
+  }
   switch (change.activity) {
     case records::Activity::Rest: return Kind::Rest;
     case records::Activity::Availability: return Kind::Availability;
@@ -74,7 +76,8 @@ std::vector<Period> BuildTimeline(const std::vector<const records::CardActivityD
     for (const ChangePeriod& p : ChangePeriodsOfDay(*day)) {
       Append(line, {reached, midnight + p.from, Kind::Unknown, false});
       Append(line, {midnight + p.from, midnight + p.to, KindOf(p.change, settings),
-                    p.change.crew && p.change.activity == records::Activity::Driving});
+                    p.change.crew && !p.change.cardNotInserted &&
+                        p.change.activity == records::Activity::Driving});
       reached = midnight + p.to;
     }
     Append(line, {reached, midnight + kMinutesPerDay, Kind::Unknown, false});

@@ -1,8 +1,9 @@
 // The driver's time as one line of periods, built from the days of the
 // activity area: every activity change lasts until the next change of its
 // day or the end of the day; time that no record covers (days missing from
-// the card, the hours of a day before its first change) is unknown. Times
-// are whole minutes since 1970-01-01 00:00 UTC.
+// the card, the hours of a day before its first change) is unknown. An
+// activity entered by hand while the card was out counts as the activity
+// it records. Times are whole minutes since 1970-01-01 00:00 UTC.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,17 @@ struct Period {
 };
 
 struct AnalysisSettings {
-  // Time without the card counts as rest unless this is set; then it is
-  // unknown, as if the card held no record of it.
+  // Time without the card (not entered by hand) counts as rest unless this
+  // is set; then it is unknown, as if the card held no record of it.
   bool noCardAsUnknown = false;
 };
+
+// Whether a change was entered by hand: the card was not inserted and the
+// driving status bit says "known", which Annex 1B (ActivityChangeInfo)
+// defines as manually entered. Without the card that bit names no crew.
+inline bool EnteredByHand(const records::ActivityChangeInfo& change) {
+  return change.cardNotInserted && change.crew;
+}
 
 // One change period of a day: its minutes within the day and its change.
 struct ChangePeriod {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -75,8 +76,9 @@ void Fill(QTableWidget* table, const std::vector<analysis::TextRow>& rows) {
 
 }  // namespace
 
-AnalysisPanels::AnalysisPanels(std::function<void(const std::string&)> openDay)
-    : openDay_(std::move(openDay)) {}
+AnalysisPanels::AnalysisPanels(std::function<void(const std::string&)> openDay,
+                               std::function<void(bool)> readNoCard)
+    : openDay_(std::move(openDay)), readNoCard_(std::move(readNoCard)) {}
 
 bool AnalysisPanels::HasTab(const CardData& data) {
   return data.counts.cardType == kCardDriver || data.counts.cardType == kCardWorkshop;
@@ -88,9 +90,13 @@ QWidget* AnalysisPanels::BuildChartRow(QWidget* parent) {
   row->setStyleSheet(QStringLiteral("#ActivityChartRow { background: white; }"));
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 4, 8, 4);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(2);
   chart_ = new ActivityChartWidget(row);
   chart_->setFixedHeight(132);
-  layout->addWidget(chart_, 1);
+  left->addWidget(chart_);
+  left->addWidget(NewChartLegend(row));
+  layout->addLayout(left, 1);
   auto* box = new QWidget(row);
   box->setObjectName(QStringLiteral("DayTotals"));
   auto* grid = new QGridLayout(box);
@@ -152,18 +158,19 @@ QWidget* AnalysisPanels::BuildInfringementsPanel(QWidget* parent) {
   noCardUnknown_ = new QCheckBox(QStringLiteral("Время без карты считать неизвестным"), panel);
   noCardUnknown_->setObjectName(QStringLiteral("NoCardAsUnknown"));
   noCardUnknown_->setFont(Tahoma(13));
-  QObject::connect(noCardUnknown_, &QCheckBox::toggled, panel, [this](bool on) {
-    settings_.noCardAsUnknown = on;
-    if (screen_ != nullptr) {
-      Analyse();
-      ShowDay(*screen_);
-    }
-  });
+  // The screen model keeps the setting; the window updates this panel.
+  QObject::connect(noCardUnknown_, &QCheckBox::toggled, panel,
+                   [this](bool on) { readNoCard_(on); });
   layout->addWidget(noCardUnknown_);
   infringements_ = NewTable(panel, "Infringements", analysis::InfringementHeader());
   QObject::connect(infringements_, &QTableWidget::cellClicked, panel, [this](int row, int) {
     const QTableWidgetItem* date = infringements_->item(row, 0);
-    if (date != nullptr) openDay_(date->text().toStdString());
+    if (date == nullptr || !analysis_ || row >= static_cast<int>(analysis_->infringements.size())) {
+      return;
+    }
+    const analysis::Infringement& found = analysis_->infringements[row];
+    opened_ = std::make_pair(found.start, found.end);
+    openDay_(date->text().toStdString());
   });
   auto* lower = new QHBoxLayout;
   lower->setSpacing(6);
@@ -182,6 +189,12 @@ void AnalysisPanels::Analyse() {
   analysedType_ = data.counts.cardType;
   dirty_ = false;
   shownDay_ = "\x01";
+  opened_.reset();
+  settings_.noCardAsUnknown = screen.noCardAsUnknown;
+  {
+    const QSignalBlocker blocker(noCardUnknown_);
+    noCardUnknown_->setChecked(screen.noCardAsUnknown);
+  }
   const std::optional<RecordSlots> files = RecordSlotsOf(data);
   if (!files) {
     days_.clear();
@@ -199,18 +212,26 @@ void AnalysisPanels::Analyse() {
 
 void AnalysisPanels::ShowDay(const Screen& screen) {
   const std::string day = screen.ComboBox3.CurrentText();
-  if (day == shownDay_) return;
+  if (day == shownDay_ && opened_ == shownOpened_) return;
   shownDay_ = day;
+  shownOpened_ = opened_;
   std::vector<analysis::ChangePeriod> periods;
   analysis::DayTotals totals;
+  std::optional<DaySpan> marked;
   bool shown = false;
   if (!day.empty() && !days_.empty()) {
     const records::CardActivityDailyRecord& record = days_[ActivityRecordForText(days_, day)];
     periods = analysis::ChangePeriodsOfDay(record);
     totals = analysis::TotalsOfDay(record);
     shown = true;
+    // The infringement opened stays marked on every day it covers.
+    if (opened_) {
+      const analysis::Minute midnight = analysis::Minute{record.day / 86400} * analysis::kMinutesPerDay;
+      marked = SpanOnDay(midnight, opened_->first, opened_->second);
+    }
   }
   chart_->SetDay(std::move(periods));
+  chart_->SetMarked(marked);
   const int minutes[] = {totals.driving, totals.work, totals.availability, totals.rest,
                          totals.nocard};
   for (int i = 0; i < 5; ++i) {
@@ -224,7 +245,7 @@ void AnalysisPanels::Update(const Screen& screen, const CardData& data) {
   screen_ = &screen;
   data_ = &data;
   if (dirty_ || analysedType_ != data.counts.cardType || analysedItems_ != screen.ComboBox3.items ||
-      analysedTotal_ != screen.Edit11) {
+      analysedTotal_ != screen.Edit11 || settings_.noCardAsUnknown != screen.noCardAsUnknown) {
     Analyse();
   }
   ShowDay(screen);

@@ -1,14 +1,16 @@
 // The analysis in the main window: the 24-hour chart of the day shown with
-// its totals above the list of changes, and the panel of the tab
-// "Нарушения" with the indicative-check notice, the setting for time
-// without the card, the infringements (a click opens the day's chart) and
-// the summary week by week.
+// its legend and totals above the list of changes, and the panel of the
+// tab "Нарушения" with the indicative-check notice, the setting for time
+// without the card (kept in the screen model, remembered by the window),
+// the infringements (a click opens the day's chart with the infringement's
+// period marked on it) and the summary week by week.
 #pragma once
 
 #include <QWidget>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -25,8 +27,11 @@ class ActivityChartWidget;
 
 class AnalysisPanels {
  public:
-  // openDay is called with the day text of an infringement clicked.
-  explicit AnalysisPanels(std::function<void(const std::string&)> openDay);
+  // openDay is called with the day text of an infringement clicked;
+  // readNoCard with the setting for time without the card when the user
+  // changes it (true: unknown), for the screen model to keep.
+  AnalysisPanels(std::function<void(const std::string&)> openDay,
+                 std::function<void(bool)> readNoCard);
 
   QWidget* BuildChartRow(QWidget* parent);
   QWidget* BuildInfringementsPanel(QWidget* parent);
@@ -43,6 +48,7 @@ class AnalysisPanels {
   void ShowDay(const Screen& screen);
 
   std::function<void(const std::string&)> openDay_;
+  std::function<void(bool)> readNoCard_;
   analysis::AnalysisSettings settings_;
   std::optional<analysis::CardAnalysis> analysis_;
   std::vector<records::CardActivityDailyRecord> days_;
@@ -54,6 +60,9 @@ class AnalysisPanels {
   uint8_t analysedType_ = 0;
   bool dirty_ = true;
   std::string shownDay_ = "\x01";
+  // The infringement opened from the table, as minutes [start, end).
+  std::optional<std::pair<analysis::Minute, analysis::Minute>> opened_;
+  std::optional<std::pair<analysis::Minute, analysis::Minute>> shownOpened_;
 
   ActivityChartWidget* chart_ = nullptr;
   std::vector<QLabel*> totals_;  // driving, work, availability, rest, without card, distance

@@ -14,6 +14,7 @@ const QString kG2RootFile = QStringLiteral("verification/g2RootFile");
 const QString kLastFolder = QStringLiteral("folders/last");
 const QString kReader = QStringLiteral("reader/name");
 const QString kGeometry = QStringLiteral("window/geometry");
+const QString kNoCardAsUnknown = QStringLiteral("analysis/noCardAsUnknown");
 
 std::string Text(const QSettings& stored, const QString& key, const std::string& otherwise) {
   return stored.contains(key) ? stored.value(key).toString().toStdString() : otherwise;
@@ -36,6 +37,7 @@ RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
   settings.lastFolder = Text(stored, kLastFolder, defaults.lastFolder);
   settings.reader = Text(stored, kReader, defaults.reader);
   settings.geometry = stored.value(kGeometry, defaults.geometry).toByteArray();
+  settings.noCardAsUnknown = stored.value(kNoCardAsUnknown, defaults.noCardAsUnknown).toBool();
   return settings;
 }
 
@@ -48,6 +50,7 @@ void StoreRememberedSettings(const RememberedSettings& settings) {
   stored.setValue(kLastFolder, QString::fromStdString(settings.lastFolder));
   stored.setValue(kReader, QString::fromStdString(settings.reader));
   stored.setValue(kGeometry, settings.geometry);
+  stored.setValue(kNoCardAsUnknown, settings.noCardAsUnknown);
   stored.sync();
 }
 

@@ -1,7 +1,7 @@
 // What the window remembers between runs, kept with QSettings under the
 // application's organisation and name: the download settings, the last
-// folder a card was opened from or exported to, the chosen reader and the
-// main window's geometry.
+// folder a card was opened from or exported to, the chosen reader, the
+// main window's geometry and how the analysis reads time without the card.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +16,7 @@ struct RememberedSettings {
   std::string lastFolder;  // empty: none yet
   std::string reader;      // empty: none chosen
   QByteArray geometry;     // QWidget::saveGeometry, empty: none yet
+  bool noCardAsUnknown = false;  // time without the card: unknown, else rest
 };
 
 // The stored values; what was never stored keeps the value of `defaults`.

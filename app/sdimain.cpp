@@ -74,6 +74,7 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
   lastFolder_ = remembered.lastFolder;
   chosenReader_ = remembered.reader;
   rememberedGeometry_ = remembered.geometry;
+  screen_.noCardAsUnknown = remembered.noCardAsUnknown;
   ApplyG2Root();
   setWindowIcon(PictureIcon(QStringLiteral("VELOMIR")));
   QFont systemFont = font();
@@ -142,7 +143,8 @@ void TSDIAppForm::FormCreate() {
 }
 
 void TSDIAppForm::Remember() {
-  StoreRememberedSettings({settings_, lastFolder_, chosenReader_, saveGeometry()});
+  StoreRememberedSettings(
+      {settings_, lastFolder_, chosenReader_, saveGeometry(), screen_.noCardAsUnknown});
 }
 
 std::string TSDIAppForm::StartFolder() const {

@@ -69,7 +69,12 @@ QLineEdit* DistanceEdit(QWidget* bar, const char* name) {
 
 QWidget* TSDIAppForm::BuildDataPage() {
   analysisPanels_ = std::make_unique<AnalysisPanels>(
-      [this](const std::string& day) { OpenAnalysedDay(day); });
+      [this](const std::string& day) { OpenAnalysedDay(day); },
+      [this](bool unknown) {
+        screen_.noCardAsUnknown = unknown;
+        Remember();
+        Mirror();
+      });
   g2Panels_ = std::make_unique<G2Panels>(screen_);
   auto* panel5 = NewPanel(this, "Panel5");
   panels_["Panel5"] = panel5;

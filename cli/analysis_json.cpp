@@ -5,9 +5,11 @@
 
 namespace velomir {
 
-std::optional<nlohmann::json> AnalysisJson(const CardData& data) {
+std::optional<nlohmann::json> AnalysisJson(const Screen& screen, const CardData& data) {
   using nlohmann::json;
-  const std::optional<analysis::CardAnalysis> found = analysis::AnalyseCard(data, {});
+  analysis::AnalysisSettings settings;
+  settings.noCardAsUnknown = screen.noCardAsUnknown;
+  const std::optional<analysis::CardAnalysis> found = analysis::AnalyseCard(data, settings);
   if (!found) return std::nullopt;
   json days = json::array();
   for (const analysis::DayTotals& d : found->days) {
@@ -27,7 +29,9 @@ std::optional<nlohmann::json> AnalysisJson(const CardData& data) {
                                  {"value", i.value},
                                  {"limit", i.limit}});
   }
-  return json{{"days", std::move(days)}, {"infringements", std::move(infringements)}};
+  return json{{"days", std::move(days)},
+              {"infringements", std::move(infringements)},
+              {"noCard", settings.noCardAsUnknown ? "unknown" : "rest"}};
 }
 
 }  // namespace velomir

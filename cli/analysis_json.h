@@ -7,12 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "model/card_snapshot.h"
+#include "views/screen.h"
 
 namespace velomir {
 
 // {"days": [{"date", "driving", "work", "availability", "rest", "nocard",
 // "distance"}], "infringements": [{"rule", "start", "end", "value",
-// "limit"}]}; nothing for other card types.
-std::optional<nlohmann::json> AnalysisJson(const CardData& data);
+// "limit"}], "noCard": "rest" | "unknown"}, read as the screen's setting
+// says; nothing for other card types.
+std::optional<nlohmann::json> AnalysisJson(const Screen& screen, const CardData& data);
 
 }  // namespace velomir

@@ -27,8 +27,10 @@ constexpr char kVelomirVersion[] = VELOMIR_VERSION;
 const char kUsage[] =
     "usage: velomir-cli readers\n"
     "       velomir-cli read [--reader NAME] [--save-raw DIR] [--ddd FILE | --ddd-dir DIR]\n"
-    "                        [--trust-root FILE] [--export FILE] [--screen FILE]\n"
-    "       velomir-cli open DIR|FILE [--trust-root FILE] [--export FILE] [--screen FILE]\n"
+    "                        [--trust-root FILE] [--no-card rest|unknown]\n"
+    "                        [--export FILE] [--screen FILE]\n"
+    "       velomir-cli open DIR|FILE [--trust-root FILE] [--no-card rest|unknown]\n"
+    "                        [--export FILE] [--screen FILE]\n"
     "       velomir-cli --help | --version\n";
 
 const char kHelp[] =
@@ -42,6 +44,9 @@ const char kHelp[] =
     "  --ddd-dir DIR     the same into DIR, named C_YYYYMMDD_HHMM_<initial>_<surname>_<number>.DDD\n"
     "  --trust-root FILE verify signatures with this root key (144 bytes) for the built-in one,\n"
     "                    or gen2 signatures with this gen2 root certificate; once for each\n"
+    "  --no-card rest|unknown\n"
+    "                    the driving- and rest-time check counts time without the card\n"
+    "                    (not entered by hand) as rest (the default) or as unknown\n"
     "  --export FILE     write the export: a workbook when FILE ends in .xlsx,\n"
     "                    else the tab-separated text\n"
     "  --screen FILE     write the screen model as JSON\n"
@@ -71,6 +76,7 @@ struct Options {
   std::optional<std::string> dddFile;
   std::optional<std::string> dddDir;
   std::vector<std::string> trustRoots;  // --trust-root, once for each generation
+  bool noCardAsUnknown = false;         // --no-card unknown
 };
 
 // The options, or the usage error that names what was wrong.
@@ -118,6 +124,13 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     } else if (flag == "--trust-root") {
       if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
       o.trustRoots.push_back(args[i + 1]);
+      continue;
+    } else if (flag == "--no-card") {
+      if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
+      if (args[i + 1] != "rest" && args[i + 1] != "unknown") {
+        return UsageError("--no-card takes rest or unknown: " + args[i + 1]);
+      }
+      o.noCardAsUnknown = args[i + 1] == "unknown";
       continue;
     } else if (IsOption(flag)) {
       return UsageError("unknown option for " + o.command + ": " + flag);
@@ -282,6 +295,7 @@ int RunReaders(CliServices& services) {
 
 int RunRead(const Options& o, CliServices& services) {
   Session s(services.err);
+  s.screen.noCardAsUnknown = o.noCardAsUnknown;
   CardAccess card(services.pcsc, *s.data);
   DownloadSettings settings = DefaultDownloadSettings();
   if (o.saveRaw) {
@@ -343,6 +357,7 @@ int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
 
 int RunOpen(const Options& o, CliServices& services) {
   Session s(services.err);
+  s.screen.noCardAsUnknown = o.noCardAsUnknown;
   std::error_code error;
   if (std::filesystem::is_regular_file(o.folder, error)) return RunOpenCardFile(o, services, s);
   if (!o.trustRoots.empty() && !TrustRoot(o, s, services)) return Finish(s, services, o, false);

@@ -132,7 +132,9 @@ json ScreenJson(const Screen& screen, const CardData& data, const std::vector<Me
   out["download"] = std::move(nodes);
   out["controls"] = ControlsJson(screen);
   if (screen.g2.present) out["g2"] = G2Json(screen.g2);
-  if (std::optional<json> analysis = AnalysisJson(data)) out["analysis"] = std::move(*analysis);
+  if (std::optional<json> analysis = AnalysisJson(screen, data)) {
+    out["analysis"] = std::move(*analysis);
+  }
   if (signatures) out["signatures"] = SignaturesJson(*signatures);
   return out;
 }

@@ -18,9 +18,12 @@ std::string TimeCellText(analysis::Minute minute) {
   return text.substr(0, 10) + "    " + text.substr(11) + " GMT";
 }
 
-Sheet DayTotalsSheet(const analysis::CardAnalysis& a) {
+Sheet DayTotalsSheet(const analysis::CardAnalysis& a, const analysis::AnalysisSettings& settings) {
   Sheet sheet{"Итоги",
-              {"Дата", "Управление", "Работа", "Готовность", "Отдых", "Без карты", "Пробег"},
+              {"Дата", "Управление", "Работа", "Готовность", "Отдых",
+               settings.noCardAsUnknown ? "Без карты (считается неизвестным)"
+                                        : "Без карты (считается отдыхом)",
+               "Пробег"},
               {},
               false,
               {1, 2, 3, 4, 5}};
@@ -55,8 +58,9 @@ Sheet InfringementsSheet(const analysis::CardAnalysis& a) {
 
 }  // namespace
 
-std::vector<Sheet> AnalysisSheets(const analysis::CardAnalysis& analysis) {
-  return {DayTotalsSheet(analysis), WeeksSheet(analysis), InfringementsSheet(analysis)};
+std::vector<Sheet> AnalysisSheets(const analysis::CardAnalysis& analysis,
+                                  const analysis::AnalysisSettings& settings) {
+  return {DayTotalsSheet(analysis, settings), WeeksSheet(analysis), InfringementsSheet(analysis)};
 }
 
 }  // namespace velomir

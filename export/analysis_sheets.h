@@ -10,7 +10,9 @@
 
 namespace velomir {
 
-// "Итоги", "Итоги по неделям" and "Нарушения", oldest first.
-std::vector<Sheet> AnalysisSheets(const analysis::CardAnalysis& analysis);
+// "Итоги", "Итоги по неделям" and "Нарушения", oldest first; the column of
+// time without the card names how the check read it.
+std::vector<Sheet> AnalysisSheets(const analysis::CardAnalysis& analysis,
+                                  const analysis::AnalysisSettings& settings);
 
 }  // namespace velomir

@@ -220,9 +220,11 @@ Workbook DriverOrWorkshop(Screen& screen, const CardData& data, const RecordSlot
       ActivitySheet(workshop ? "Деятельность водителя" : "Деятельность", screen, slots, counts));
   // The analysis as the window's tab and the screen JSON have it; a
   // workshop card's sheets only when it holds some activity.
-  if (const std::optional<analysis::CardAnalysis> found = analysis::AnalyseCard(data, {});
+  analysis::AnalysisSettings reading;
+  reading.noCardAsUnknown = screen.noCardAsUnknown;
+  if (const std::optional<analysis::CardAnalysis> found = analysis::AnalyseCard(data, reading);
       found && (!workshop || !found->days.empty())) {
-    for (Sheet& sheet : AnalysisSheets(*found)) book.sheets.push_back(std::move(sheet));
+    for (Sheet& sheet : AnalysisSheets(*found, reading)) book.sheets.push_back(std::move(sheet));
   }
   book.sheets.push_back(FilteredSheet("Использование ТС", screen.ComboBox5, screen.StringGrid3,
                                       [&](const std::string& day) {

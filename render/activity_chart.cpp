@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "analysis/analysis.h"
+
 namespace velomir {
 
 namespace {
@@ -36,7 +38,7 @@ int ChartX(const ActivityChartLayout& layout, int minute) {
 }
 
 ActivityChartLayout LayOutActivityChart(const std::vector<analysis::ChangePeriod>& periods,
-                                        int width, int height) {
+                                        int width, int height, std::optional<DaySpan> marked) {
   ActivityChartLayout l;
   l.left = kSide;
   l.right = std::max(l.left + 1, width - kSide);
@@ -64,16 +66,57 @@ ActivityChartLayout LayOutActivityChart(const std::vector<analysis::ChangePeriod
     const int x0 = ChartX(l, p.from);
     const int x1 = ChartX(l, p.to);
     if (x1 <= x0) continue;
-    l.bars.push_back({x0, BarTop(l, c.activity), x1, l.plotBottom, ColourOf(c.activity), !inserted});
+    const bool manual = analysis::EnteredByHand(c);
+    l.bars.push_back({x0, BarTop(l, c.activity), x1, l.plotBottom, ColourOf(c.activity),
+                      !inserted && !manual, manual, static_cast<int>(i)});
     if (c.coDriverSlot) {
       l.strips.push_back({x0, l.stripTop, x1, l.stripTop + kStripHeight, ChartColour::CoDriverSlot});
     }
-    if (c.crew) {
+    // Without the card the driving status bit says whether the activity was
+    // entered by hand, not whether a crew drove.
+    if (c.crew && inserted) {
       l.strips.push_back(
           {x0, l.stripBottom - kStripHeight, x1, l.stripBottom, ChartColour::Crew});
     }
   }
+  if (marked && marked->to > marked->from) {
+    const int x0 = ChartX(l, marked->from);
+    // At least one pixel wide, so that a short period still shows.
+    const int x1 = std::max(x0 + 1, ChartX(l, marked->to));
+    l.marked = ChartRect{x0, l.plotTop, x1, l.stripBottom, ChartColour::Driving};
+  }
   return l;
+}
+
+std::optional<DaySpan> SpanOnDay(analysis::Minute midnight, analysis::Minute start,
+                                 analysis::Minute end) {
+  const analysis::Minute from = std::max(start, midnight);
+  const analysis::Minute to = std::min(end, midnight + analysis::kMinutesPerDay);
+  if (to <= from) return std::nullopt;
+  return DaySpan{static_cast<int>(from - midnight), static_cast<int>(to - midnight)};
+}
+
+std::optional<std::size_t> PeriodAtX(const ActivityChartLayout& layout, int x) {
+  for (const ChartRect& bar : layout.bars) {
+    if (x >= bar.x0 && x < bar.x1) return static_cast<std::size_t>(bar.period);
+  }
+  return std::nullopt;
+}
+
+std::string PeriodHint(const analysis::ChangePeriod& period) {
+  static const char* const kNames[] = {"Отдых", "Готовность", "Работа", "Управление"};
+  const records::ActivityChangeInfo& c = period.change;
+  std::string hint = kNames[static_cast<int>(c.activity) & 3];
+  if (analysis::EnteredByHand(c)) {
+    hint += " (введено вручную)";
+  } else if (c.cardNotInserted) {
+    hint += " (без карты)";
+  }
+  hint += "\n" + analysis::DurationText(period.from) + " – " + analysis::DurationText(period.to);
+  hint += "\nДлительность " + analysis::DurationText(period.to - period.from);
+  if (c.coDriverSlot) hint += "\nСлот соводителя";
+  if (c.crew && !c.cardNotInserted) hint += "\nЭкипаж";
+  return hint;
 }
 
 }  // namespace velomir

@@ -156,6 +156,10 @@ struct Screen {
 
   G2Screen g2;
 
+  // The reading of time without the card (not entered by hand) in the
+  // analysis: rest, or unknown (the window's setting, --no-card unknown).
+  bool noCardAsUnknown = false;
+
   bool operator==(const Screen&) const = default;
 };
 

@@ -44,6 +44,15 @@ TEST(DayTotals, EveryMinuteOnceByActivityOrWithoutTheCard) {
   EXPECT_EQ(t.distance, 250);
   EXPECT_EQ(t.rest + t.driving + t.work + t.availability + t.nocard, 1440);
 
+  // Entered by hand while the card was out: counted as what it records.
+  const DayTotals manual = TotalsOfDay(
+      Day(kDay, {sim::ActivityChange(0, 0, 1, 0, 0), sim::ActivityChange(0, 1, 1, 2, 300),
+                 sim::ActivityChange(0, 1, 1, 3, 400), sim::ActivityChange(0, 0, 0, 0, 500)}));
+  EXPECT_EQ(manual.nocard, 300);
+  EXPECT_EQ(manual.work, 100);
+  EXPECT_EQ(manual.driving, 100);
+  EXPECT_EQ(manual.rest, 940);
+
   // A change stored before the one ahead of it lasts no time.
   const DayTotals back = TotalsOfDay(
       Day(kDay, {sim::ActivityChange(0, 0, 0, 3, 600), sim::ActivityChange(0, 0, 0, 2, 300)}));
@@ -82,7 +91,9 @@ std::map<std::string, int> SumsOfDayView(const Grid& grid) {
   };
   for (int r = 1; r <= rows; ++r) {
     const int length = std::max(0, minute(r + 1) - std::max(minute(r), 0));
-    const std::string key(grid.Cell(4, r) == "-" ? "nocard" : grid.Cell(1, r));
+    // Without the card, a "2" (driving status known) marks an entry by hand.
+    const bool nocard = grid.Cell(4, r) == "-" && grid.Cell(2, r) != "2";
+    const std::string key(nocard ? "nocard" : grid.Cell(1, r));
     sums[key] += length;
   }
   return sums;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "export/workbook.h"
 #include "sim/sample_cards.h"
 #include "tests/app/support/window_rig.h"
 
@@ -80,6 +81,30 @@ TEST_F(Remembered, SettingsReaderFolderAndGeometryComeBackAtTheNextStart) {
   rig.pcsc.RemoveReader("Second Reader 1");
   Restart();
   EXPECT_EQ(rig.main().card().SelectedReaderName(), kReader);
+}
+
+// How the analysis reads time without the card comes back too, and the
+// workbook exported says which reading it used.
+TEST_F(Remembered, TheReadingOfTimeWithoutTheCardComesBack) {
+  rig.Start();
+  EXPECT_FALSE(rig.Find<QCheckBox>("NoCardAsUnknown")->isChecked());
+  EXPECT_FALSE(rig.main().screen().noCardAsUnknown);
+  rig.Find<QCheckBox>("NoCardAsUnknown")->setChecked(true);
+  Restart();
+  EXPECT_TRUE(rig.main().screen().noCardAsUnknown);
+  rig.InsertCard(sim::SampleDriverCard());
+  rig.main().ToolButton2Click();
+  EXPECT_TRUE(rig.Find<QCheckBox>("NoCardAsUnknown")->isChecked());
+  const std::optional<Workbook> book = BuildWorkbook(rig.main().screen(), rig.main().data());
+  ASSERT_TRUE(book.has_value());
+  bool said = false;
+  for (const Sheet& sheet : book->sheets) {
+    if (sheet.name == "Итоги") said = sheet.header.at(5) == "Без карты (считается неизвестным)";
+  }
+  EXPECT_TRUE(said);
+  rig.Find<QCheckBox>("NoCardAsUnknown")->setChecked(false);
+  Restart();
+  EXPECT_FALSE(rig.main().screen().noCardAsUnknown);
 }
 
 TEST_F(Remembered, TitleNamesTheHolderAndCardOrTheFolderOpened) {

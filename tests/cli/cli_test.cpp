@@ -78,6 +78,8 @@ TEST_F(CliTest, UsageErrorsNameTheirCauseAndExitWithTwo) {
       {{"read", "--ddd", "a", "--ddd-dir", "b"}, "--ddd and --ddd-dir exclude each other"},
       {{"open", "f.ddd", "--ddd", "x"}, "unknown option for open: --ddd"},
       {{"open", "dir", "--reader", "x"}, "unknown option for open: --reader"},
+      {{"read", "--no-card"}, "option --no-card needs a value"},
+      {{"open", "dir", "--no-card", "maybe"}, "--no-card takes rest or unknown: maybe"},
       {{"read", "--export", "-", "--screen", "-"},
        "--export - and --screen - cannot share the standard output"},
   };
@@ -145,6 +147,30 @@ TEST_F(CliTest, ReadsTheDriverCardOnTheNamedReader) {
   EXPECT_EQ(bytes.substr(0, 4), "\t\t\r\n");
   EXPECT_NE(bytes.find(Utf8ToCp1251("\r\rДеятельность:\t")), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("card.txt.xls")));
+}
+
+// --no-card chooses how the analysis reads time without the card; the
+// screen JSON and the workbook say which reading was used.
+TEST_F(CliTest, NoCardReadsTimeWithoutTheCardAsRestOrUnknown) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  ASSERT_EQ(Run({"read", "--save-raw", Path("raw"), "--screen", Path("read.json")}), kExitOk)
+      << err_.str();
+  const std::string folder = Path("raw") + "/" + Screen("read.json")["cardNumber"].get<std::string>();
+  std::map<std::string, json> analyses;
+  for (const char* reading : {"", "rest", "unknown"}) {
+    std::vector<std::string> args{"open", folder, "--screen", Path("s.json"), "--export",
+                                  Path("s.xlsx")};
+    if (*reading != 0) args.insert(args.end(), {"--no-card", reading});
+    ASSERT_EQ(Run(args), kExitOk) << err_.str();
+    analyses[reading] = Screen("s.json")["analysis"];
+    const std::string book = ReadFile(Path("s.xlsx"));
+    EXPECT_FALSE(book.empty());
+  }
+  EXPECT_EQ(analyses[""]["noCard"], "rest");
+  EXPECT_EQ(analyses[""], analyses["rest"]);
+  EXPECT_EQ(analyses["unknown"]["noCard"], "unknown");
+  EXPECT_EQ(analyses["unknown"]["days"], analyses["rest"]["days"]);
+  EXPECT_NE(analyses["unknown"]["infringements"], analyses["rest"]["infringements"]);
 }
 
 TEST_F(CliTest, UnknownReaderFails) {

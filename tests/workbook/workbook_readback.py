@@ -207,9 +207,11 @@ class WorkbookReadBack(unittest.TestCase):
             card = self.cards[kind]
             with self.subTest(kind=kind):
                 totals = card.book["Итоги"]
+                # The column of time without the card names the reading used.
+                reading = {"rest": "отдыхом", "unknown": "неизвестным"}[card.analysis["noCard"]]
                 self.assertEqual([c.value for c in totals[1]],
                                  ["Дата", "Управление", "Работа", "Готовность", "Отдых",
-                                  "Без карты", "Пробег"])
+                                  f"Без карты (считается {reading})", "Пробег"])
                 days = [{"date": r[0].value.strftime("%d.%m.%Y"),
                          **{k: minutes_of(c.value) for k, c in
                             zip(("driving", "work", "availability", "rest", "nocard"), r[1:6])},

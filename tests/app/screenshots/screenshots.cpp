@@ -3,9 +3,14 @@
 // page and every tab; the download, settings and about windows, the
 // export's save dialog, the chooser of "Открыть..." and the window
 // "Подлинность данных" of a verified, an altered and an unverifiable card,
-// and of a read of the second-generation card.
+// and of a read of the second-generation card; the rules check with an
+// infringement marked on its day's chart, and a period's hint.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTableView>
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/activity_chart_widget.h"
 #include "app/authenticity_form.h"
 #include "app/qt_translation.h"
 #include "app/system_services.h"
@@ -148,6 +154,49 @@ void ShootG2Authenticity(const QDir& folder) {
   Save(&window, folder, QStringLiteral("driver_g2_unchecked"));
 }
 
+// The rules check of the driver card: an infringement opened from the
+// table, marked on its day's chart with the legend below it, and the hint
+// of a period under the mouse drawn into the window's picture.
+void ShootAnalysis(const QDir& folder) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  rig.InsertCard(velomir::sim::SampleDriverCard());
+  window.ToolButton2Click();
+  window.ToolButton5Click();
+  QTabBar* tabs = rig.Tabs();
+  tabs->setCurrentIndex(tabs->count() - 1);
+  auto* table = rig.Find<QTableWidget>("Infringements");
+  if (table == nullptr || table->rowCount() == 0) return;
+  int row = 0;  // a daily rest, the first there is
+  for (int r = 0; r < table->rowCount(); ++r) {
+    if (table->item(r, 1)->text() == QStringLiteral("Ежедневный отдых")) {
+      row = r;
+      break;
+    }
+  }
+  table->selectRow(row);
+  Save(&window, folder, QStringLiteral("driver_infringements"));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                    table->visualRect(table->model()->index(row, 1)).center());
+  Save(&window, folder, QStringLiteral("driver_infringement_marked"));
+  auto* chart = rig.Find<velomir::ActivityChartWidget>("ActivityChart");
+  const velomir::ActivityChartLayout l =
+      velomir::LayOutActivityChart(chart->day(), chart->width(), chart->height());
+  const QPoint at(velomir::ChartX(l, 9 * 60), l.plotBottom - 4);
+  QHelpEvent help(QEvent::ToolTip, at, chart->mapToGlobal(at));
+  QCoreApplication::sendEvent(chart, &help);
+  QCoreApplication::processEvents();
+  QPixmap picture = window.grab();
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->inherits("QTipLabel") && top->isVisible()) {
+      QPainter painter(&picture);
+      painter.drawPixmap(window.mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->grab());
+    }
+  }
+  picture.save(folder.filePath(QStringLiteral("driver_chart_hover.png")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +239,7 @@ int main(int argc, char** argv) {
                                               folder.absolutePath().toStdString());
   ShootAuthenticity(folder);
   ShootG2Authenticity(folder);
+  ShootAnalysis(folder);
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("driver_g2"), velomir::sim::SampleDriverG2Card());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());

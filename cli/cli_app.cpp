@@ -1,9 +1,13 @@
 #include "cli/cli_app.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 #include "cli/recording_sinks.h"
 #include "cli/screen_json.h"
@@ -50,12 +54,12 @@ const char kHelp[] =
     "  --export FILE     write the export: a workbook when FILE ends in .xlsx,\n"
     "                    else the tab-separated text\n"
     "  --screen FILE     write the screen model as JSON\n"
-    "                    (a FILE of - is the standard output)\n"
+    "                    (an output FILE of - is the standard output, for one of them)\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "\n"
     "Messages go to the error stream as \"Title: text\". Exit status: 0 success,\n"
-    "1 failure, 2 usage error.\n";
+    "1 failure, 2 usage error (also an output that is an input or another output).\n";
 
 // An output file named "-" is the standard output.
 const std::string kStandardOutput = "-";
@@ -88,6 +92,108 @@ struct Parsed {
 Parsed UsageError(std::string error) { return Parsed{std::nullopt, std::move(error)}; }
 
 bool IsOption(const std::string& arg) { return arg.rfind("-", 0) == 0 && arg.size() > 1; }
+
+// Where a path leads, to tell two names of one file apart: the device and
+// inode of what exists, else the absolute path with ".", ".." and the
+// links of its existing part resolved.
+struct PathIdentity {
+  bool exists = false;
+  std::uintmax_t device = 0;
+  std::uintmax_t inode = 0;
+  std::string path;
+  bool operator==(const PathIdentity& other) const {
+    if (exists != other.exists) return false;
+    return exists ? device == other.device && inode == other.inode : path == other.path;
+  }
+};
+
+PathIdentity IdentityOf(const std::string& path) {
+  PathIdentity identity;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return identity;
+  }
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, error);
+  identity.path = (error ? absolute.lexically_normal() : normal).string();
+  return identity;
+}
+
+// The card files of a saved folder that `open` reads: every EF_ file in
+// it and in its subfolder G2.
+std::vector<std::string> SavedCardFilesOf(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const std::string& sub : {std::string(), std::string("/G2")}) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + sub, error)) {
+      if (entry.path().filename().string().rfind("EF_", 0) == 0) {
+        files.push_back(entry.path().string());
+      }
+    }
+  }
+  return files;
+}
+
+// An output that is one of the command's inputs (the card file or folder
+// opened, its card files, a trust root) or another of its outputs would
+// destroy what the command reads or what it writes: refused before
+// anything is read. "-" is the standard output, which one output at most
+// may take; a folder option cannot be it.
+std::optional<std::string> RefusedOutput(const Options& o) {
+  struct Named {
+    std::string option;
+    std::string path;
+  };
+  std::vector<Named> outputs;
+  for (const auto& [option, value] :
+       {std::pair{"--export", &o.exportFile}, std::pair{"--screen", &o.screenFile},
+        std::pair{"--ddd", &o.dddFile}, std::pair{"--save-raw", &o.saveRaw},
+        std::pair{"--ddd-dir", &o.dddDir}}) {
+    if (*value) outputs.push_back({option, **value});
+  }
+  std::vector<Named> inputs;
+  if (!o.folder.empty()) {
+    inputs.push_back({"открываемый файл или папка", o.folder});
+    for (const std::string& file : SavedCardFilesOf(o.folder)) {
+      inputs.push_back({"файл открываемой карты", file});
+    }
+  }
+  for (const std::string& root : o.trustRoots) inputs.push_back({"--trust-root", root});
+
+  const Named* standardOutput = nullptr;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    const Named& output = outputs[i];
+    if (output.path == kStandardOutput) {
+      if (output.option == "--save-raw" || output.option == "--ddd-dir") {
+        return output.option + " -: стандартный вывод не может быть папкой";
+      }
+      if (standardOutput) {
+        return standardOutput->option + " - и " + output.option +
+               " -: в стандартный вывод пишется только один вывод";
+      }
+      standardOutput = &output;
+      continue;
+    }
+    const PathIdentity identity = IdentityOf(output.path);
+    for (const Named& input : inputs) {
+      if (input.path != kStandardOutput && IdentityOf(input.path) == identity) {
+        return output.option + " " + output.path + ": это входной файл (" + input.option +
+               "), он не будет перезаписан";
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (outputs[j].path != kStandardOutput && IdentityOf(outputs[j].path) == identity) {
+        return output.option + " " + output.path + ": тот же файл, что и " +
+               outputs[j].option;
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 Parsed ParseOptions(const std::vector<std::string>& args) {
   if (args.empty()) return UsageError("no command given");
@@ -140,11 +246,8 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
     *target = args[i + 1];
   }
-  // One standard output cannot carry two files.
-  if (o.exportFile == kStandardOutput && o.screenFile == kStandardOutput) {
-    return UsageError("--export - and --screen - cannot share the standard output");
-  }
   if (o.dddFile && o.dddDir) return UsageError("--ddd and --ddd-dir exclude each other");
+  if (std::optional<std::string> refusal = RefusedOutput(o)) return UsageError(*refusal);
   return Parsed{o, {}};
 }
 
@@ -180,35 +283,34 @@ Message ErrorMessage(std::string text) {
 // The export file written exactly as named: a workbook when the name ends
 // in ".xlsx", else the text export, which card types other than driver and
 // workshop get the refusal of.
-bool WriteExport(Session& s, CliServices& services, const std::string& file) {
-  const std::optional<std::string> bytes =
-      ExportFileBytes(s.screen, *s.data, IsWorkbookName(file), s.messages, file);
-  if (!bytes) return false;
+// One output of the command: the standard output for "-", else the file
+// as the export writes it; a folder, or what cannot be a file, is named.
+bool WriteOutput(Session& s, CliServices& services, const std::string& file,
+                 const std::string& bytes) {
   if (file == kStandardOutput) {
-    if (WriteToStandardOutput(services.out, *bytes)) return true;
+    if (WriteToStandardOutput(services.out, bytes)) return true;
     s.messages.Show(ErrorMessage("Ошибка записи в стандартный вывод"));
     return false;
   }
-  return WriteExportFile(services.files, s.messages, file, *bytes);
+  const PathKind kind = services.files.Describe(file);
+  if (kind == PathKind::Folder || kind == PathKind::Other) {
+    s.messages.Show(ErrorMessage("Невозможно записать " + file + " — " + PathKindText(kind)));
+    return false;
+  }
+  return WriteExportFile(services.files, s.messages, file, bytes);
+}
+
+bool WriteExport(Session& s, CliServices& services, const std::string& file) {
+  const std::optional<std::string> bytes =
+      ExportFileBytes(s.screen, *s.data, IsWorkbookName(file), s.messages, file);
+  return bytes && WriteOutput(s, services, file, *bytes);
 }
 
 bool WriteScreen(Session& s, CliServices& services, const std::string& file) {
   std::string text = ScreenJsonText(
       ScreenJson(s.screen, *s.data, s.messages.messages(), s.progress.nodes(),
                  s.signatures ? &*s.signatures : nullptr));
-  if (file == kStandardOutput) {
-    if (WriteToStandardOutput(services.out, text)) return true;
-    services.err << "velomir-cli: cannot write the standard output\n";
-    return false;
-  }
-  WriteResult result = services.files.ReplaceAtomically(file, text);
-  if (result == WriteResult::Ok) return true;
-  if (result == WriteResult::ReadOnly) {
-    services.err << "Ошибка: Файл доступен только для чтения: " << file << '\n';
-  } else {
-    services.err << "velomir-cli: cannot write " << file << '\n';
-  }
-  return false;
+  return WriteOutput(s, services, file, text);
 }
 
 // Each file the download tree shows with a cross, one line each.
@@ -269,9 +371,9 @@ void ReportSignatures(const SignatureReport& report, CliServices& services) {
 // by the common file name.
 bool WriteRequestedCardFile(const Options& o, ReadWorkflow& workflow, Session& s,
                             CliServices& services) {
-  if (o.dddDir) {
-    services.files.CreateDirectory(*o.dddDir);
-    return !workflow.StoreCardFile(*o.dddDir).empty();
+  if (o.dddDir) return !workflow.StoreCardFile(*o.dddDir).empty();
+  if (*o.dddFile == kStandardOutput) {
+    return WriteOutput(s, services, *o.dddFile, WriteDddFile(workflow.cardDownload()));
   }
   const std::optional<Message> failure =
       WriteCardFile(services.files, *o.dddFile, workflow.cardDownload(), ExistingFile::Keep);
@@ -298,12 +400,23 @@ int RunRead(const Options& o, CliServices& services) {
   s.screen.noCardAsUnknown = o.noCardAsUnknown;
   CardAccess card(services.pcsc, *s.data);
   DownloadSettings settings = DefaultDownloadSettings();
+  // The folders are made here when they do not exist yet (one level, as
+  // the window's chooser gives); one that is no folder fails the command
+  // before the card is read.
+  for (const std::optional<std::string>* folder : {&o.saveRaw, &o.dddDir}) {
+    if (!*folder) continue;
+    services.files.CreateDirectory(**folder);
+    const PathKind kind = services.files.Describe(**folder);
+    if (kind != PathKind::Folder) {
+      s.messages.Show(ErrorMessage("Файлы карты не сохранены: " + **folder + " — " +
+                                   (kind == PathKind::Missing ? "не существует и не может быть создана"
+                                                              : PathKindText(kind))));
+      return Finish(s, services, o, false);
+    }
+  }
   if (o.saveRaw) {
     settings.saveToDisk = true;
     settings.uploadFolder = *o.saveRaw;
-    // The card folders are made under it; the folder itself is made here
-    // when it does not exist yet (one level, as the window's chooser gives).
-    services.files.CreateDirectory(*o.saveRaw);
   }
   const std::optional<TrustRoots> root = TrustRoot(o, s, services);
   if (!root) return Finish(s, services, o, false);
@@ -325,7 +438,9 @@ int RunRead(const Options& o, CliServices& services) {
   workflow.PollCardPresence();
   workflow.ReadCommand();
   card.CloseContext();
-  bool ok = display.shown;
+  // A card folder that could not be saved fails the command, after the
+  // message that named its files and the cause.
+  bool ok = display.shown && !workflow.cardFolderNotSaved();
   s.signatures = workflow.signatures();
   if (s.signatures) {
     ReportSignatures(*s.signatures, services);
@@ -337,8 +452,7 @@ int RunRead(const Options& o, CliServices& services) {
   return Finish(s, services, o, ok);
 }
 
-// A card download file (.ddd): a regular file; anything else is taken for
-// a folder of raw files.
+// A card download file (.ddd), a regular file.
 int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
   const std::optional<TrustRoots> root = TrustRoot(o, s, services);
   if (!root) return Finish(s, services, o, false);
@@ -355,11 +469,17 @@ int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
   return Finish(s, services, o, true);
 }
 
+// A folder of saved files or a card download file; anything else is
+// refused by what it is.
 int RunOpen(const Options& o, CliServices& services) {
   Session s(services.err);
   s.screen.noCardAsUnknown = o.noCardAsUnknown;
-  std::error_code error;
-  if (std::filesystem::is_regular_file(o.folder, error)) return RunOpenCardFile(o, services, s);
+  const PathKind kind = services.files.Describe(o.folder);
+  if (kind == PathKind::RegularFile) return RunOpenCardFile(o, services, s);
+  if (kind != PathKind::Folder) {
+    s.messages.Show(ErrorMessage("Невозможно открыть " + o.folder + " — " + PathKindText(kind)));
+    return Finish(s, services, o, false);
+  }
   if (!o.trustRoots.empty() && !TrustRoot(o, s, services)) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);
   std::optional<Message> failure = OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);

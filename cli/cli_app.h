@@ -6,7 +6,9 @@
 //   velomir-cli open DIR|FILE [--trust-root FILE] [--export FILE] [--screen FILE]
 //   velomir-cli --help | -h | --version
 //
-// An export or screen FILE of "-" is the standard output. Messages the
+// An export, screen or card-file FILE of "-" is the standard output (for
+// one of them at most); an output that is an input or another output of
+// the command is a usage error. Messages the
 // window would show go to the error stream as "Title: text"; a failed read
 // also lists there every file it could not read and writes no export. The
 // notices of the signature verification (altered, unsigned or unverifiable

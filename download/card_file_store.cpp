@@ -54,6 +54,8 @@ std::optional<Message> WriteCardFile(FileSystem& files, const std::string& path,
       return Error("Ошибка записи в файл: " + path);
     case WriteResult::ReadOnly:
       return Error("Файл доступен только для чтения: " + path);
+    case WriteResult::NoReader:
+      return Error("Канал (FIFO) никто не читает, вывод не записан: " + path);
   }
   return Error("Невозможно создать файл: " + path);
 }

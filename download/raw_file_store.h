@@ -32,18 +32,26 @@ class RawFileStore {
   // Puts the set in place of the earlier read's files (`setNames`: every
   // name a read of this card may write) when the read succeeded and every
   // file was written; else drops it, leaving the folder as it was. Files
-  // that could not be written are told in one message naming the folder.
-  // True when the whole set was put in place.
+  // that could not be written are told in one message naming the folder,
+  // the files and why. True when the whole set was put in place.
   bool Finish(bool readSucceeded, const std::vector<std::string>& setNames);
+  // Whether the last Finish told of files that were not saved.
+  bool failed() const { return failed_; }
 
  private:
+  struct NotWritten {
+    std::string name;
+    WriteResult result;
+    std::string cause;  // "нет места на диске"; empty when not known
+  };
   void ReportNotWritten();
 
   FileSystem& files_;
   MessageSink& messages_;
   std::string folder_;
   std::unique_ptr<StagedFiles> set_;
-  std::vector<std::pair<std::string, WriteResult>> notWritten_;
+  std::vector<NotWritten> notWritten_;
+  bool failed_ = false;
 };
 
 }  // namespace velomir

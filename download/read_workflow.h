@@ -111,6 +111,9 @@ class ReadWorkflow {
   // The trust roots of the verification (the European root key unless
   // replaced; no gen2 root unless given).
   void SetTrustRoot(const TrustRoots& roots) { trustRoots_ = roots; }
+  // Whether the last read's files for its card folder were not saved (the
+  // message has told which and why).
+  bool cardFolderNotSaved() const { return rawFiles_.failed(); }
   // The path of the card download file the last read put into its card
   // folder, or "".
   const std::string& storedCardFile() const { return storedCardFile_; }

@@ -15,6 +15,7 @@ namespace {
 // No file of any plan is larger than the scratch buffer of a read.
 constexpr std::size_t kLargestFile = kScratchBufferSize;
 
+
 Message NotASavedCard(const std::string& folder) {
   return Message{"В папке нет сохранённых данных карты: " + folder, "Ошибка",
                  MessageIcon::Error};
@@ -22,6 +23,31 @@ Message NotASavedCard(const std::string& folder) {
 
 Message NotACardFile(const std::string& path) {
   return Message{"Не является файлом карты: " + path, "Ошибка", MessageIcon::Error};
+}
+
+// A card file that is there but cannot be read: opening the folder
+// without it would show the card without its data as if it had none.
+Message NotReadable(const std::string& path, const char* cause) {
+  return Message{"Невозможно прочитать файл " + path + ": " + cause, "Ошибка",
+                 MessageIcon::Error};
+}
+
+// Nothing when the file is readable or missing (a file that was not read
+// stays zero, as in a download), else the message that refuses it.
+std::optional<Message> RefusedFile(FileSystem& files, const std::string& path,
+                                   std::optional<std::vector<uint8_t>>& bytes) {
+  switch (files.Describe(path)) {
+    case PathKind::Missing:
+      return std::nullopt;
+    case PathKind::RegularFile:
+      bytes = files.ReadWhole(path, kLargestFile);
+      if (!bytes) return NotReadable(path, "ошибка чтения");
+      return std::nullopt;
+    case PathKind::NoAccess:
+      return NotReadable(path, "нет доступа");
+    default:
+      return NotACardFile(path);
+  }
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -42,9 +68,8 @@ std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folde
   // Only regular files are card files: a FIFO or device in their place is
   // not waited on, and the folder is refused by that name.
   const std::string applicationPath = JoinPath(folder, FileNameOf(0x0501));
-  if (files.KindOf(applicationPath) == EntryKind::Other) return NotACardFile(applicationPath);
-  const std::optional<std::vector<uint8_t>> application =
-      files.ReadWhole(applicationPath, kLargestFile);
+  std::optional<std::vector<uint8_t>> application;
+  if (auto refused = RefusedFile(files, applicationPath, application)) return refused;
   if (!application || application->empty()) return NotASavedCard(folder);
   const uint8_t cardType = (*application)[0];
 
@@ -55,9 +80,9 @@ std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folde
   for (const auto* list : {&plan->masterFiles, &plan->applicationFiles}) {
     for (const PlanFile& file : *list) {
       const std::string path = JoinPath(folder, FileNameOf(file.fileId));
-      if (files.KindOf(path) == EntryKind::Other) return NotACardFile(path);
-      const std::optional<std::vector<uint8_t>> bytes = files.ReadWhole(path, kLargestFile);
-      if (!bytes) continue;  // a file that was not read stays zero, as in a download
+      std::optional<std::vector<uint8_t>> bytes;
+      if (auto refused = RefusedFile(files, path, bytes)) return refused;
+      if (!bytes) continue;
       CopyIntoSlot(file, bytes->data(), bytes->size());
       if (file.fileId == 0x0520) loaded->CardNumberText = CardNumberOf(*bytes);
     }
@@ -65,8 +90,8 @@ std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folde
   // The second-generation application's files, when the folder has them.
   for (const PlanFile& file : plan->g2Files) {
     const std::string path = JoinPath(folder, G2FileNameOf(file.fileId));
-    if (files.KindOf(path) == EntryKind::Other) return NotACardFile(path);
-    const std::optional<std::vector<uint8_t>> bytes = files.ReadWhole(path, kLargestFile);
+    std::optional<std::vector<uint8_t>> bytes;
+    if (auto refused = RefusedFile(files, path, bytes)) return refused;
     if (bytes) CopyIntoSlot(file, bytes->data(), bytes->size());
   }
   loaded->counts.cardType = cardType;

@@ -17,7 +17,9 @@ namespace velomir {
 // plan of that type copies it) and, when it is a saved card, replaces the
 // card data, resets the screen as a read does and runs the display
 // operation of the type. Returns the message for a folder that is not a
-// saved card, in which case nothing is changed.
+// saved card, or that holds a card file it cannot read (named, with the
+// cause: a missing file is one the read did not save, an unreadable one is
+// never skipped), in which case nothing is changed.
 std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folder,
                                      CardData& data, Screen& screen, CardDisplay& display);
 

@@ -32,6 +32,9 @@ bool WriteExportFile(FileSystem& files, MessageSink& messages, const std::string
     case WriteResult::ReadOnly:
       ShowError(messages, "Файл доступен только для чтения: " + path);
       return false;
+    case WriteResult::NoReader:
+      ShowError(messages, "Канал (FIFO) никто не читает, вывод не записан: " + path);
+      return false;
     case WriteResult::WriteFailed:
       break;
   }

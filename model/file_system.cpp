@@ -11,6 +11,38 @@
 
 namespace velomir {
 
+const char* PathKindText(PathKind kind) {
+  switch (kind) {
+    case PathKind::Missing:
+      return "не существует";
+    case PathKind::Folder:
+      return "папка";
+    case PathKind::RegularFile:
+      return "файл";
+    case PathKind::Fifo:
+      return "канал (FIFO)";
+    case PathKind::Device:
+      return "устройство";
+    case PathKind::NoAccess:
+      return "нет доступа";
+    case PathKind::Other:
+      break;
+  }
+  return "не файл и не папка";
+}
+
+PathKind FileSystem::Describe(const std::string& path) {
+  switch (KindOf(path)) {
+    case EntryKind::None:
+      return PathKind::Missing;
+    case EntryKind::RegularFile:
+      return PathKind::RegularFile;
+    case EntryKind::Other:
+      break;
+  }
+  return PathKind::Other;
+}
+
 bool RealFileSystem::CreateDirectory(const std::string& path) {
   return ::mkdir(path.c_str(), 0777) == 0;
 }
@@ -25,7 +57,7 @@ WriteResult RealFileSystem::WriteWhole(const std::string& path, const uint8_t* d
 }
 
 WriteResult RealFileSystem::ReplaceAtomically(const std::string& path, const std::string& bytes) {
-  return output::WriteOutput(path, bytes);
+  return output::WriteOutput(path, bytes, readerWait_);
 }
 
 bool RealFileSystem::Exists(const std::string& path) {
@@ -37,6 +69,35 @@ EntryKind RealFileSystem::KindOf(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return EntryKind::None;
   return S_ISREG(info.st_mode) ? EntryKind::RegularFile : EntryKind::Other;
+}
+
+namespace {
+
+// By the effective user, as an open would be judged.
+bool MayRead(const std::string& path, int mode) {
+  return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
+}
+
+}  // namespace
+
+PathKind RealFileSystem::Describe(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::NoAccess;
+  }
+  switch (info.st_mode & S_IFMT) {
+    case S_IFDIR:
+      return MayRead(path, R_OK | X_OK) ? PathKind::Folder : PathKind::NoAccess;
+    case S_IFREG:
+      return MayRead(path, R_OK) ? PathKind::RegularFile : PathKind::NoAccess;
+    case S_IFIFO:
+      return PathKind::Fifo;
+    case S_IFCHR:
+    case S_IFBLK:
+      return PathKind::Device;
+    default:
+      return PathKind::Other;
+  }
 }
 
 std::optional<std::vector<uint8_t>> RealFileSystem::ReadWhole(const std::string& path,

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velomir::output {
@@ -99,9 +100,35 @@ bool MayNotBeWritten(const Target& target) {
   return ::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-WriteResult WriteStream(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return WriteResult::CannotCreate;
+// A FIFO opened for writing blocks until a reader opens it, for ever if
+// none comes; opened without blocking it answers ENXIO while there is no
+// reader, so it is asked again every tenth of a second until the wait is
+// over, and then written to as blocking.
+int OpenFifo(const std::string& path, std::chrono::milliseconds readerWait) {
+  constexpr std::chrono::milliseconds kPause{100};
+  const auto deadline = std::chrono::steady_clock::now() + readerWait;
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+      const int flags = ::fcntl(fd, F_GETFL);
+      if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+      }
+      return fd;
+    }
+    if (errno != ENXIO || std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(kPause);
+  }
+}
+
+WriteResult WriteStream(const Target& target, const std::string& bytes,
+                        std::chrono::milliseconds readerWait) {
+  const std::string& path = target.path;
+  const int fd = S_ISFIFO(target.info.st_mode)
+                     ? OpenFifo(path, readerWait)
+                     : ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENXIO ? WriteResult::NoReader : WriteResult::CannotCreate;
   const bool written = WriteAll(fd, bytes.data(), bytes.size());
   const bool closed = ::close(fd) == 0;
   return written && closed ? WriteResult::Ok : WriteResult::WriteFailed;
@@ -122,11 +149,6 @@ WriteResult WriteInPlace(const std::string& path, const std::string& bytes) {
             ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   return ok ? WriteResult::Ok : WriteResult::WriteFailed;
-}
-
-// Whether a regular file at the target must be written over in place.
-bool KeptOnlyInPlace(const Target& target, TemporaryFile& file) {
-  return target.info.st_nlink > 1 || !file.TakeOver(target.info);
 }
 
 }  // namespace
@@ -262,11 +284,22 @@ bool TemporaryFile::PutAt(const std::string& path) {
   return false;
 }
 
-WriteResult WriteOutput(const std::string& path, const std::string& bytes) {
+bool TemporaryFile::PutAtNew(const std::string& path) {
+  if (!namedPath_.empty()) {
+    if (::link(namedPath_.c_str(), path.c_str()) != 0) return false;
+    ::unlink(namedPath_.c_str());
+    namedPath_.clear();
+    return true;
+  }
+  return LinkUnnamed(path);
+}
+
+WriteResult WriteOutput(const std::string& path, const std::string& bytes,
+                        std::chrono::milliseconds readerWait) {
   const Target target = Resolve(path);
   switch (target.kind) {
     case Target::kStream:
-      return WriteStream(target.path, bytes);
+      return WriteStream(target, bytes, readerWait);
     case Target::kDirectory:
       return WriteResult::WriteFailed;
     case Target::kUnusable:
@@ -286,20 +319,6 @@ WriteResult WriteOutput(const std::string& path, const std::string& bytes) {
     return WriteInPlace(target.path, bytes);
   }
   return file->PutAt(target.path) ? WriteResult::Ok : WriteResult::WriteFailed;
-}
-
-WriteResult PlaceOutput(const std::string& path, TemporaryFile& file) {
-  const Target target = Resolve(path);
-  const bool byName =
-      target.kind == Target::kNew ||
-      (target.kind == Target::kRegular && !MayNotBeWritten(target) &&
-       !KeptOnlyInPlace(target, file));
-  // Another file system than the temporary file's cannot take it by name.
-  if (byName && file.PutAt(target.path)) return WriteResult::Ok;
-  if (byName && errno != EXDEV) return WriteResult::WriteFailed;
-  const std::optional<std::string> bytes = file.ReadBack();
-  if (!bytes) return WriteResult::WriteFailed;
-  return WriteOutput(path, *bytes);
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {

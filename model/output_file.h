@@ -4,6 +4,7 @@
 // set of a card read; not part of the seam.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ class TemporaryFile {
   // Gives it the name `path` in the same file system, replacing a file of
   // that name at once. False when it cannot (it then stays temporary).
   bool PutAt(const std::string& path);
+  // Gives it the name `path` in the same file system when no entry has
+  // that name; false (errno EEXIST) when one has, or when it cannot.
+  bool PutAtNew(const std::string& path);
 
  private:
   TemporaryFile(int fd, std::string namedPath) : fd_(fd), namedPath_(std::move(namedPath)) {}
@@ -52,11 +56,10 @@ class TemporaryFile {
 };
 
 // Writes `bytes` as the output `path` (what ReplaceAtomically promises).
-WriteResult WriteOutput(const std::string& path, const std::string& bytes);
+// A FIFO is waited on for a reader for at most `readerWait`.
+WriteResult WriteOutput(const std::string& path, const std::string& bytes,
+                        std::chrono::milliseconds readerWait);
 
-// Puts a finished temporary file at `path` by the same rules; the bytes
-// are copied out of it only where the path needs them written in place.
-WriteResult PlaceOutput(const std::string& path, TemporaryFile& file);
 
 // Writes every byte, going on after partial writes and interruptions.
 // False on an error or when the device accepts nothing more.

@@ -213,6 +213,7 @@ TEST_F(CardFileCli, UnusableTrustRootAndCardTypesWithoutCardFiles) {
   // A gen2 certificate that is not a self-signed root is no trust root.
   const std::vector<uint8_t> msca = sim::TestG2MemberStateCertificate();
   Write("msca.bin", std::string(msca.begin(), msca.end()));
+  Write("x.ddd", "a card file");
   EXPECT_EQ(Run({"open", Path("x.ddd"), "--trust-root", Path("msca.bin")}), kExitFailure);
   EXPECT_THAT(err_.str(), HasSubstr("или корневым сертификатом второго поколения"));
   pcsc_.RemoveCard(kReader);

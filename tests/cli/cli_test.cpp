@@ -6,10 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -80,8 +87,6 @@ TEST_F(CliTest, UsageErrorsNameTheirCauseAndExitWithTwo) {
       {{"open", "dir", "--reader", "x"}, "unknown option for open: --reader"},
       {{"read", "--no-card"}, "option --no-card needs a value"},
       {{"open", "dir", "--no-card", "maybe"}, "--no-card takes rest or unknown: maybe"},
-      {{"read", "--export", "-", "--screen", "-"},
-       "--export - and --screen - cannot share the standard output"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(Run(args), kExitUsage) << ::testing::PrintToString(args);
@@ -306,8 +311,237 @@ TEST_F(CliTest, OpenRefusesAFolderWithAFileThatIsNoRegularFile) {
 }
 
 TEST_F(CliTest, OpenOfAFolderThatIsNoSavedCardFails) {
-  EXPECT_EQ(Run({"open", Path("nothing-here")}), kExitFailure);
-  EXPECT_NE(err_.str().find("Ошибка: "), std::string::npos);
+  fs::create_directories(Path("empty"));
+  EXPECT_EQ(Run({"open", Path("empty")}), kExitFailure);
+  EXPECT_EQ(err_.str(), "Ошибка: В папке нет сохранённых данных карты: " + Path("empty") + "\n");
+}
+
+// An output that is an input or another output of the same command is a
+// usage error, refused before anything is read or written: by device and
+// inode where the file exists (another name or a hard link of it), by the
+// normalised path where it does not. "-" is the standard output for one
+// output at most, and no folder.
+TEST_F(CliTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+  const std::string card = Path("card.ddd");
+  const std::string root = Path("root.bin");
+  const std::string saved = Path("saved");
+  fs::create_directories(saved + "/G2");
+  for (const std::string& file : {card, root, Path("a.xls"), saved + "/EF_ICC.bin",
+                                  saved + "/G2/EF_Places.bin"}) {
+    std::ofstream(file) << "kept " << file;
+  }
+  fs::create_hard_link(Path("a.xls"), Path("b.json"));
+  const std::string absent = Path("new.xls");
+  const std::string sameAbsent = dir_.string() + "/./sub/../new.xls";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"open", card, "--export", card},
+       "--export " + card + ": это входной файл (открываемый файл или папка), он не будет "
+                            "перезаписан"},
+      {{"open", card, "--screen", dir_.string() + "/../" + dir_.filename().string() +
+                                      "/card.ddd"},
+       "--screen " + dir_.string() + "/../" + dir_.filename().string() +
+           "/card.ddd: это входной файл (открываемый файл или папка), он не будет "
+           "перезаписан"},
+      {{"open", saved, "--export", saved + "/EF_ICC.bin"},
+       "--export " + saved + "/EF_ICC.bin: это входной файл (файл открываемой карты), он не "
+                             "будет перезаписан"},
+      {{"open", saved, "--screen", saved + "/G2/EF_Places.bin"},
+       "--screen " + saved + "/G2/EF_Places.bin: это входной файл (файл открываемой карты), "
+                             "он не будет перезаписан"},
+      {{"open", saved, "--export", saved},
+       "--export " + saved + ": это входной файл (открываемый файл или папка), он не будет "
+                             "перезаписан"},
+      {{"read", "--trust-root", root, "--ddd", root},
+       "--ddd " + root + ": это входной файл (--trust-root), он не будет перезаписан"},
+      {{"read", "--export", Path("a.xls"), "--screen", Path("b.json")},
+       "--screen " + Path("b.json") + ": тот же файл, что и --export"},
+      {{"read", "--export", absent, "--screen", sameAbsent},
+       "--screen " + sameAbsent + ": тот же файл, что и --export"},
+      {{"read", "--ddd", absent, "--export", absent},
+       "--ddd " + absent + ": тот же файл, что и --export"},
+      {{"read", "--save-raw", saved, "--export", saved},
+       "--save-raw " + saved + ": тот же файл, что и --export"},
+      {{"read", "--export", "-", "--screen", "-"},
+       "--export - и --screen -: в стандартный вывод пишется только один вывод"},
+      {{"read", "--screen", "-", "--ddd", "-"},
+       "--screen - и --ddd -: в стандартный вывод пишется только один вывод"},
+      {{"read", "--save-raw", "-"}, "--save-raw -: стандартный вывод не может быть папкой"},
+      {{"read", "--ddd-dir", "-"}, "--ddd-dir -: стандартный вывод не может быть папкой"},
+  };
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  for (const auto& [args, error] : cases) {
+    EXPECT_EQ(Run(args), kExitUsage) << ::testing::PrintToString(args);
+    EXPECT_EQ(err_.str().rfind("velomir-cli: " + error + "\nusage: velomir-cli", 0), 0u)
+        << err_.str();
+    EXPECT_EQ(out_.str(), "");
+  }
+  for (const std::string& file : {card, root, Path("a.xls"), saved + "/EF_ICC.bin",
+                                  saved + "/G2/EF_Places.bin"}) {
+    EXPECT_EQ(ReadFile(file), "kept " + file);
+  }
+  EXPECT_FALSE(fs::exists(absent));
+  EXPECT_EQ(pcsc_.transmitCount(), 0u);  // nothing was read
+}
+
+// "-" is the standard output for the card download file too, as for the
+// export and the screen; no file named "-" is made.
+TEST_F(CliTest, DashIsTheStandardOutputForTheCardFile) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  ASSERT_EQ(Run({"read", "--ddd", Path("card.ddd")}), kExitOk) << err_.str();
+  ASSERT_EQ(Run({"read", "--ddd", "-", "--screen", Path("s.json")}), kExitOk) << err_.str();
+  EXPECT_EQ(out_.str(), ReadFile(Path("card.ddd")));
+  EXPECT_FALSE(fs::exists("-"));
+  EXPECT_FALSE(fs::exists(Path("-")));
+}
+
+// What a path given to open is, when it is no folder and no card file, is
+// named; nothing is said about a folder.
+TEST_F(CliTest, OpenNamesWhatThePathIs) {
+  const std::string fifo = Path("fifo.ddd");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {Path("none.ddd"), "не существует"},
+      {Path("none/card.ddd"), "не существует"},
+      {fifo, "канал (FIFO)"},
+      {"/dev/null", "устройство"},
+  };
+  for (const auto& [path, what] : cases) {
+    EXPECT_EQ(Run({"open", path, "--screen", Path("s.json")}), kExitFailure) << path;
+    EXPECT_EQ(err_.str(), "Ошибка: Невозможно открыть " + path + " — " + what + "\n");
+    EXPECT_EQ(Screen("s.json")["cardType"], 0);
+  }
+}
+
+// A FIFO that no process reads is given up after the wait with a message;
+// one with a reader gets the output. The wait is no part of the test: it
+// is nil here, so the first answer (ENXIO: no reader) decides.
+TEST_F(CliTest, AFifoWithoutAReaderIsGivenUp) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  const std::string fifo = Path("out.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  RealFileSystem noWait(std::chrono::milliseconds(0));
+  CliServices services{pcsc_, noWait, out_, err_};
+  EXPECT_EQ(RunCli({"read", "--export", fifo}, services), kExitFailure);
+  EXPECT_NE(err_.str().find("Ошибка: Канал (FIFO) никто не читает, вывод не записан: " + fifo +
+                            "\n"),
+            std::string::npos)
+      << err_.str();
+
+  err_.str("");
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string received;
+  std::atomic<bool> written{false};
+  std::thread drain([&] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::read(reader, buffer, sizeof buffer);
+      if (got > 0) {
+        received.append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 && written) {
+        break;  // the writer has closed it and all is read
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  });
+  const int status = RunCli({"read", "--screen", fifo}, services);
+  written = true;
+  drain.join();
+  ::close(reader);
+  EXPECT_EQ(status, kExitOk) << err_.str();
+  EXPECT_EQ(json::parse(received)["cardType"], 1);
+}
+
+// A file output that cannot be written is told in Russian, naming the
+// path and what is wrong with it.
+TEST_F(CliTest, AnOutputThatCannotBeWrittenIsToldInRussian) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  fs::create_directories(Path("folder"));
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"read", "--screen", Path("folder")}, "Невозможно записать " + Path("folder") + " — папка"},
+      {{"read", "--export", Path("folder")}, "Невозможно записать " + Path("folder") + " — папка"},
+      {{"read", "--screen", Path("missing/s.json")},
+       "Невозможно создать файл: " + Path("missing/s.json")},
+  };
+  for (const auto& [args, message] : cases) {
+    EXPECT_EQ(Run(args), kExitFailure) << ::testing::PrintToString(args);
+    EXPECT_NE(err_.str().find("Ошибка: " + message + "\n"), std::string::npos) << err_.str();
+  }
+}
+
+// A --save-raw or --ddd-dir that is no folder and cannot be made one fails
+// the command before the card is read.
+TEST_F(CliTest, ASaveFolderThatIsNoFolderFailsTheRead) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  { std::ofstream(Path("file")) << "a file"; }
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"read", "--save-raw", Path("file")}, Path("file") + " — файл"},
+      {{"read", "--save-raw", Path("a/b")}, Path("a/b") + " — не существует и не может быть создана"},
+      {{"read", "--ddd-dir", Path("file")}, Path("file") + " — файл"},
+  };
+  for (const auto& [args, what] : cases) {
+    EXPECT_EQ(Run(args), kExitFailure) << ::testing::PrintToString(args);
+    EXPECT_EQ(err_.str(), "Ошибка: Файлы карты не сохранены: " + what + "\n");
+  }
+  EXPECT_EQ(pcsc_.transmitCount(), 0u);
+  EXPECT_EQ(ReadFile(Path("file")), "a file");
+}
+
+// Runs `check` as a user who owns none of the test's files (nobody) when
+// this process is root, which may read any file; as itself otherwise.
+// True when the check held.
+bool AsAnotherUser(const std::function<bool()>& check) {
+  if (::geteuid() != 0) return check();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A saved folder with a card file that is there but cannot be read, an
+// unreadable card file and a card folder that may not be written fail with
+// the file and "нет доступа", rather than showing the card without it.
+TEST_F(CliTest, NoAccessFailsNamingTheFile) {
+  pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+  const std::string raw = Path("raw");
+  ASSERT_EQ(Run({"read", "--save-raw", raw, "--ddd", Path("card.ddd"), "--screen",
+                 Path("read.json")}),
+            kExitOk)
+      << err_.str();
+  const std::string card = raw + "/" + Screen("read.json")["cardNumber"].get<std::string>();
+  const std::string vehicles = card + "/EF_Vehicle_Used.bin";
+  ASSERT_TRUE(fs::exists(vehicles));
+  fs::permissions(vehicles, fs::perms::owner_write);
+  fs::permissions(Path("card.ddd"), fs::perms::owner_write);
+  // The upload folder takes no new entry, from the user of the check.
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec |
+                             fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(raw, readOnly);
+
+  const bool held = AsAnotherUser([&] {
+    bool ok = true;
+    auto expect = [&](std::vector<std::string> args, const std::string& text) {
+      const int status = Run(std::move(args));
+      const bool found = err_.str().find(text) != std::string::npos;
+      if (status != kExitFailure || !found) {
+        std::fprintf(stderr, "status %d, error stream: %s\n", status, err_.str().c_str());
+        ok = false;
+      }
+    };
+    expect({"open", card}, "Ошибка: Невозможно прочитать файл " + vehicles + ": нет доступа\n");
+    expect({"open", Path("card.ddd")},
+           "Ошибка: Невозможно открыть " + Path("card.ddd") + " — нет доступа\n");
+    expect({"read", "--save-raw", raw}, " (нет доступа)\n");
+    return ok;
+  });
+  EXPECT_TRUE(held);
+  fs::permissions(raw, fs::perms::owner_all);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // velomir-vcard serving the sample cards. What it saves, exports and shows
 // must equal the same read on the fake PC/SC service in process.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -261,6 +264,100 @@ TEST_F(CliEndToEnd, CardPulledOutMidDownloadFailsWithoutViews) {
   EXPECT_TRUE(s["controls"]["TabControl1"].empty());
   EXPECT_FALSE(s["controls"]["visible"]["Panel3"]);
   EXPECT_EQ(vcard.WaitForExit(10s), 0);
+}
+
+// Every entry under a folder, subfolders included, by its bytes; without
+// the marker of a complete staged folder (bookkeeping of the commit).
+std::map<std::string, std::string> TreeOf(const fs::path& folder) {
+  std::map<std::string, std::string> tree;
+  if (!fs::is_directory(folder)) return tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (name == ".velomir-complete") continue;
+    tree[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path());
+  }
+  return tree;
+}
+
+// velomir-cli read --save-raw killed with SIGKILL before each step that
+// changes the card folder's parent or the folder (a preloaded library
+// counts mkdir, link, rename, unlink and rmdir calls and kills the process
+// at the N-th), for every N until the read runs to its end: the card
+// folder is always the earlier whole set or the new one, and what the
+// next read's recovery leaves is one of them with nothing beside it.
+TEST_F(CliEndToEnd, ReadKilledAtEveryStepOfItsSaveLeavesOneWholeCardFolder) {
+  const sim::CardImage image = sim::SampleDriverCard();
+  const fs::path imageDir = dir / "driver";
+  fs::create_directories(imageDir);
+  ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
+  VcardProcess vcard(imageDir.string(), {});
+  ASSERT_TRUE(vcard.started());
+  ASSERT_TRUE(vcard.WaitUntilReady(15s));
+  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  const std::string read = "read --reader '" + access.SelectedReaderName() + "' --save-raw ";
+
+  const fs::path first = dir / "first";
+  ASSERT_EQ(RunCliProcess(read + first.string() + " --screen " + (dir / "s.json").string(),
+                          dir / "err.txt")
+                .status,
+            kExitOk);
+  const std::string number = json::parse(ReadFile(dir / "s.json"))["cardNumber"];
+  ASSERT_FALSE(number.empty());
+  const auto fresh = [&] {
+    auto tree = TreeOf(first / number);
+    tree["notes.txt"] = "the user's notes";
+    return tree;
+  }();
+  // The earlier folder: other bytes in every card file, and a file of the
+  // user's that the new folder keeps.
+  auto writeEarlier = [&](const fs::path& card) {
+    fs::create_directories(card);
+    for (const auto& [name, bytes] : TreeOf(first / number)) {
+      std::ofstream(card / name, std::ios::binary) << "earlier " << name;
+    }
+    std::ofstream(card / "notes.txt", std::ios::binary) << "the user's notes";
+  };
+
+  int killPoints = 0;
+  int keptEarlier = 0;
+  for (int killAt = 1;; ++killAt) {
+    const fs::path upload = dir / ("upload-" + std::to_string(killAt));
+    const fs::path card = upload / number;
+    writeEarlier(card);
+    const auto earlier = TreeOf(card);
+    const CliRun run = RunCliProcess(read + upload.string(), dir / "err.txt",
+                                     "LD_PRELOAD=" VELOMIR_KILL_AT_STEP_LIBRARY
+                                     " VELOMIR_KILL_AT_STEP=" + std::to_string(killAt));
+    if (run.status == kExitOk) {
+      EXPECT_EQ(TreeOf(card), fresh);
+      EXPECT_EQ(std::distance(fs::directory_iterator(upload), fs::directory_iterator()), 1);
+      break;
+    }
+    ASSERT_EQ(run.status, 128 + SIGKILL) << "step " << killAt << ": " << run.err;
+    ++killPoints;
+    const auto killed = TreeOf(card);
+    EXPECT_TRUE(killed == earlier || killed == fresh) << "killed before step " << killAt;
+    {
+      RealFileSystem disk;
+      disk.StageFiles(card.string());  // what the next read does first
+    }
+    const auto recovered = TreeOf(card);
+    EXPECT_TRUE(recovered == earlier || recovered == fresh) << "killed before step " << killAt;
+    if (killed == fresh) {
+      EXPECT_EQ(recovered, fresh) << killAt;
+    }
+    keptEarlier += recovered == earlier;
+    EXPECT_EQ(std::distance(fs::directory_iterator(upload), fs::directory_iterator()), 1)
+        << killAt;
+    fs::remove_all(upload);
+    ASSERT_LT(killAt, 500);
+  }
+  std::printf("%d kill points: %d left the earlier folder, %d the new one\n", killPoints,
+              keptEarlier, killPoints - keptEarlier);
+  EXPECT_GT(killPoints, 30);
+  EXPECT_GT(keptEarlier, 0);
+  EXPECT_LT(keptEarlier, killPoints);
+  EXPECT_EQ(vcard.Stop(), 0);
 }
 
 // The sample second-generation card through the real stack: every record

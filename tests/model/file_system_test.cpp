@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -306,6 +307,92 @@ TEST_F(FileSystemTest, StagedFilesNeedTheFolderOrItsParent) {
   EXPECT_EQ(set->Add("EF_ICC.bin", "icc"), WriteResult::CannotCreate);
   EXPECT_TRUE(set->Commit({"EF_ICC.bin"}).empty());
   EXPECT_TRUE(Names(folder_).empty());
+}
+
+// A FIFO that nobody reads is given up when the wait is over (nil here:
+// the first answer of a non-blocking open, ENXIO, decides) and nothing
+// blocks; one with a reader gets the bytes.
+TEST_F(FileSystemTest, AFifoWithoutAReaderIsGivenUp) {
+  const std::string fifo = folder_ + "/out.xls";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  RealFileSystem noWait(std::chrono::milliseconds(0));
+  EXPECT_EQ(noWait.ReplaceAtomically(fifo, "no one reads"), WriteResult::NoReader);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(noWait.ReplaceAtomically(fifo, "read"), WriteResult::Ok);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 4);
+  EXPECT_EQ(std::string(got), "read");
+  ::close(reader);
+  EXPECT_EQ(Names(folder_), std::vector<std::string>{"out.xls"});
+}
+
+TEST_F(FileSystemTest, DescribeNamesWhatThePathIs) {
+  const std::string fifo = folder_ + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string file = folder_ + "/file";
+  ASSERT_EQ(fs_.ReplaceAtomically(file, "bytes"), WriteResult::Ok);
+  const std::string link = folder_ + "/link";
+  ASSERT_EQ(::symlink("file", link.c_str()), 0);
+  const std::vector<std::pair<std::string, PathKind>> cases = {
+      {folder_, PathKind::Folder},
+      {file, PathKind::RegularFile},
+      {link, PathKind::RegularFile},
+      {fifo, PathKind::Fifo},
+      {"/dev/null", PathKind::Device},
+      {folder_ + "/none", PathKind::Missing},
+      {file + "/under-a-file", PathKind::Missing},
+  };
+  for (const auto& [path, kind] : cases) EXPECT_EQ(fs_.Describe(path), kind) << path;
+  EXPECT_STREQ(PathKindText(PathKind::Fifo), "канал (FIFO)");
+  if (::geteuid() != 0) {  // root reads any file
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    EXPECT_EQ(fs_.Describe(file), PathKind::NoAccess);
+  }
+}
+
+// The card folder is replaced as a whole: files of the earlier folder that
+// the read does not replace (an earlier card download file, a file of the
+// user's) stay, as the same files; an added name that the earlier folder
+// holds and `replaced` does not name fails the commit and changes nothing;
+// a card folder that is a link stays a link to the new folder.
+TEST_F(FileSystemTest, StagedFilesKeepWhatTheSetDoesNotReplace) {
+  const std::string real = folder_ + "/real";
+  const std::string card = folder_ + "/card";
+  {
+    std::unique_ptr<StagedFiles> set = fs_.StageFiles(real);
+    ASSERT_EQ(set->Add("EF_ICC.bin", "icc 1"), WriteResult::Ok);
+    ASSERT_EQ(set->Add("C_1.DDD", "first download"), WriteResult::Ok);
+    ASSERT_TRUE(set->Commit({"EF_ICC.bin"}).empty());
+  }
+  ASSERT_EQ(::symlink("real", card.c_str()), 0);
+  struct stat earlier {};
+  ASSERT_EQ(::stat((real + "/C_1.DDD").c_str(), &earlier), 0);
+  {
+    std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
+    ASSERT_EQ(set->Add("EF_ICC.bin", "icc 2"), WriteResult::Ok);
+    ASSERT_EQ(set->Add("C_1.DDD", "a second download of that name"), WriteResult::Ok);
+    EXPECT_EQ(set->Commit({"EF_ICC.bin"}), (std::vector<std::string>{"EF_ICC.bin", "C_1.DDD"}));
+    EXPECT_EQ(set->FailureCause(), "файл с этим именем уже есть");
+  }
+  EXPECT_EQ(Contents(card + "/EF_ICC.bin"), "icc 1");
+  EXPECT_EQ(Contents(card + "/C_1.DDD"), "first download");
+  {
+    std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
+    ASSERT_EQ(set->Add("EF_ICC.bin", "icc 3"), WriteResult::Ok);
+    ASSERT_EQ(set->Add("C_2.DDD", "second download"), WriteResult::Ok);
+    EXPECT_TRUE(set->Commit({"EF_ICC.bin"}).empty());
+  }
+  EXPECT_TRUE(S_ISLNK(ModeOf(card)));
+  EXPECT_EQ(Contents(card + "/EF_ICC.bin"), "icc 3");
+  EXPECT_EQ(Contents(card + "/C_2.DDD"), "second download");
+  struct stat kept {};
+  ASSERT_EQ(::stat((real + "/C_1.DDD").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, earlier.st_ino);  // the very file, not a copy
+  std::vector<std::string> names = Names(folder_);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"card", "real"}));
+  for (const std::string& name : Names(real)) ::unlink((real + "/" + name).c_str());
 }
 
 TEST_F(FileSystemTest, CreateDirectoryMakesOneLevel) {

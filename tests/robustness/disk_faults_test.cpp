@@ -5,9 +5,13 @@
 // the previous file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "cli/cli_app.h"
 
 #include "export/tsv_export.h"
 #include "sim/card_builders.h"
@@ -54,12 +58,14 @@ void ExpectDownloadShown(const Rig& rig) {
 }
 
 // The one message of a read whose files could not be written: the card
-// folder, then every file of the read under the reason.
-std::string NotSavedMessage(const Rig& rig, const sim::CardImage& image, const char* several) {
+// folder, then every file of the read under the reason, then the cause
+// when the file system tells it.
+std::string NotSavedMessage(const Rig& rig, const sim::CardImage& image, const char* several,
+                            const std::string& cause = "") {
   std::string text = "Файлы карты не сохранены в папке " + CardFolder(rig) + "\n" + several;
   const std::vector<StoredFile> files = RawFilesOf(image, rig);
   for (std::size_t i = 0; i < files.size(); ++i) text += (i == 0 ? "" : ", ") + files[i].name;
-  return text;
+  return cause.empty() ? text : text + " (" + cause + ")";
 }
 
 constexpr const char* kCannotCreateSeveral = "Невозможно создать файлы: ";
@@ -83,7 +89,9 @@ TEST(RawFileStoreFaults, FolderThatDoesNotExistGivesOneMessage) {
 
   ExpectDownloadShown(rig);
   EXPECT_EQ(RawFilesOf(card, rig).size(), 16u);
-  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kCannotCreateSeveral));
+  ExpectOneErrorMessage(rig,
+                        NotSavedMessage(rig, card, kCannotCreateSeveral, "папка не существует"));
+  EXPECT_TRUE(rig.workflow->cardFolderNotSaved());
   EXPECT_FALSE(disk.Exists(rig.settings.uploadFolder));
 }
 
@@ -148,10 +156,8 @@ TEST(RawFileStoreFaults, FullTmpfsGivesOneMessage) {
   rig.Read();
 
   ExpectDownloadShown(rig);
-  ASSERT_EQ(rig.messages.shown.size(), 1u);
-  EXPECT_EQ(rig.messages.shown[0].text.rfind(
-                "Файлы карты не сохранены в папке " + CardFolder(rig) + "\n", 0),
-            0u);
+  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kWriteFailedSeveral,
+                                             "нет места на диске"));
   EXPECT_EQ(mount->Names(), std::vector<std::string>{"filler"});
 }
 
@@ -166,8 +172,40 @@ TEST(RawFileStoreFaults, ReadOnlyFolderGivesOneMessage) {
   rig.Read();
 
   ExpectDownloadShown(rig);
-  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kCannotCreateSeveral));
+  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kCannotCreateSeveral,
+                                             folder.mounted() ? "файловая система только для чтения"
+                                                              : "нет доступа"));
   EXPECT_TRUE(folder.Names().empty());
+}
+
+// velomir-cli read onto a full disk fails with exit status 1, naming the
+// files and the cause; the read before it stays whole.
+TEST(RawFileStoreFaults, FullTmpfsFailsTheCommandLineRead) {
+  auto mount = ScratchMount::Make(1024 * 1024);
+  REQUIRE_MOUNT(mount);
+  sim::FakePcsc pcsc;
+  pcsc.InsertCard(kReader, sim::SampleDriverCard());
+  RealFileSystem disk;
+  std::ostringstream out;
+  std::ostringstream err;
+  CliServices services{pcsc, disk, out, err};
+  ASSERT_EQ(RunCli({"read", "--save-raw", mount->path()}, services), kExitOk) << err.str();
+  std::vector<std::string> names = mount->Names();
+  ASSERT_EQ(names.size(), 1u);
+  const std::string card = mount->path() + "/" + names[0];
+  const std::vector<uint8_t> identification = ReadFileBytes(card + "/EF_Identification.bin");
+  mount->FillLeaving(0);
+
+  err.str("");
+  EXPECT_EQ(RunCli({"read", "--save-raw", mount->path()}, services), kExitFailure);
+  EXPECT_EQ(err.str().rfind("Ошибка: Файлы карты не сохранены в папке " + card + " ", 0), 0u)
+      << err.str();
+  EXPECT_NE(err.str().find("EF_Identification.bin"), std::string::npos);
+  EXPECT_NE(err.str().find(" (нет места на диске)\n"), std::string::npos) << err.str();
+  names.push_back("filler");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(mount->Names(), names);
+  EXPECT_EQ(ReadFileBytes(card + "/EF_Identification.bin"), identification);
 }
 
 // The export of the sample driver card, with the main window's dialog

@@ -52,6 +52,9 @@ class ReadOnlyFolder {
   ~ReadOnlyFolder();
   // False when neither way gives a folder that refuses new files.
   bool usable() const { return usable_; }
+  // A read-only tmpfs (new files fail with EROFS) rather than a folder
+  // without write permission (EACCES).
+  bool mounted() const { return mount_ != nullptr; }
   const std::string& path() const { return mount_ ? mount_->path() : folder_.path(); }
   std::vector<std::string> Names() const;
 

@@ -179,8 +179,8 @@ std::vector<std::string> G2ChainReasons(const SignatureReport& report) {
     return reasons;
   }
   if (!g2.rootGiven) {
-    reasons.push_back("Нет корневого сертификата второго поколения: " +
-                      std::string(kG2MemberStateName) + " выдан корнем " +
+    reasons.push_back("Нет корневого сертификата второго поколения: сертификат органа выдачи "
+                      "второго поколения (G2/EF_CA_Certificate) выдан корнем " +
                       AuthorityKeyText(msca->authorityReference) +
                       ", подписи второго поколения не проверены");
     return reasons;

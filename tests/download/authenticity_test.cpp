@@ -366,7 +366,7 @@ TEST(Authenticity, AForgedSecondGenerationIsNeverGreen) {
   EXPECT_EQ(G2NodeVerdict(shown, "EF_Border_Crossings.bin"), "не проверена");
   EXPECT_THAT(shown.reasons,
               ::testing::ElementsAre(
-                  "Нет корневого сертификата второго поколения: Сертификат органа выдачи "
+                  "Нет корневого сертификата второго поколения: сертификат органа выдачи "
                   "второго поколения (G2/EF_CA_Certificate) выдан корнем TST, ключ 2, подписи "
                   "второго поколения не проверены"));
 

@@ -41,6 +41,9 @@ class Dialogs {
   // cancel.
   virtual std::optional<std::string> ChooseRootCertificate(QWidget* parent,
                                                            const std::string& start) = 0;
+  // The same for the file of a gen1 root key (144 bytes).
+  virtual std::optional<std::string> ChooseGen1RootKey(QWidget* parent,
+                                                       const std::string& start) = 0;
   // The save dialog of a card download file, opened at `start` with the
   // name `suggested`, filter "Файл карты (*.ddd)"; it asks before
   // replacing an existing file. Nothing on cancel.

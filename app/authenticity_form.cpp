@@ -1,7 +1,9 @@
 #include "app/authenticity_form.h"
 
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -81,6 +83,14 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("AuthenticitySummary"));
   summary_->setFont(Tahoma(14, true));
+  summary_->setWordWrap(true);
+
+  reasons_ = new QLabel(this);
+  reasons_->setObjectName(QStringLiteral("AuthenticityReasons"));
+  reasons_->setWordWrap(true);
+  reasons_->setTextFormat(Qt::PlainText);
+  reasons_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  reasons_->hide();
 
   auto* chainLabel = new QLabel(QStringLiteral("Цепочка сертификатов"), this);
   chain_ = ChainTable(this, "CertificateChain");
@@ -100,20 +110,40 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
   tree_->setFocusPolicy(Qt::NoFocus);
   tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
+  closeButton_ = new QPushButton(QStringLiteral("Закрыть"), this);
+  closeButton_->setObjectName(QStringLiteral("AuthenticityCloseButton"));
+  closeButton_->setDefault(true);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::hide);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(closeButton_);
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(summary_);
+  layout->addWidget(reasons_);
   layout->addWidget(chainLabel);
   layout->addWidget(chain_);
   layout->addWidget(g2ChainLabel_);
   layout->addWidget(g2Chain_);
   layout->addWidget(filesLabel);
   layout->addWidget(tree_, 1);
+  layout->addLayout(buttons);
 }
 
 void TAuthenticityForm::Show(const Authenticity& shown) {
   summary_->setText(Q(shown.summary.text));
   summary_->setStyleSheet(
       QStringLiteral("color: %1;").arg(ColourOf(shown.summary.colour).name()));
+
+  QString reasons;
+  for (const std::string& reason : shown.reasons) {
+    if (!reasons.isEmpty()) reasons += QLatin1Char('\n');
+    reasons += QStringLiteral("• ") + Q(reason);
+  }
+  reasons_->setText(reasons);
+  reasons_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(ColourOf(shown.summary.colour).name()));
+  reasons_->setVisible(!shown.reasons.empty());
 
   ShowChain(chain_, shown.chain);
   ShowChain(g2Chain_, shown.g2Chain);

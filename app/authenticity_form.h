@@ -1,7 +1,9 @@
 // The window "Подлинность данных": the verdict of the card shown (read or
-// opened from a card download file), its certificate chain, that of
+// opened from a card download file), why it is not valid (the files
+// missing, which certificate issued by which authority is not trusted),
+// its certificate chain, that of
 // DF Tachograph_G2 when the download has one, and the download tree with
-// every file's verdict. It shows what it is given and
+// every file's verdict, and "Закрыть". It shows what it is given and
 // decides nothing itself (download/authenticity.h does).
 #pragma once
 
@@ -11,6 +13,7 @@
 #include "download/authenticity.h"
 
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class QTreeWidget;
 
@@ -31,14 +34,20 @@ class TAuthenticityForm : public QDialog {
   QTableWidget* g2Chain() const { return g2Chain_; }
   QTreeWidget* tree() const { return tree_; }
   QLabel* summary() const { return summary_; }
+  // Why the download is not verified valid, one reason a line; hidden when
+  // there is none.
+  QLabel* reasons() const { return reasons_; }
+  QPushButton* closeButton() const { return closeButton_; }
 
  private:
   QWidget* mainWindow_;
   QLabel* summary_;
+  QLabel* reasons_;
   QTableWidget* chain_;
   QLabel* g2ChainLabel_;
   QTableWidget* g2Chain_;
   QTreeWidget* tree_;
+  QPushButton* closeButton_;
 };
 
 }  // namespace velomir

@@ -11,6 +11,7 @@ const QString kSaveToDisk = QStringLiteral("download/saveToDisk");
 const QString kSaveCardFile = QStringLiteral("download/saveCardFile");
 const QString kUploadFolder = QStringLiteral("download/uploadFolder");
 const QString kG2RootFile = QStringLiteral("verification/g2RootFile");
+const QString kGen1RootFile = QStringLiteral("verification/gen1RootFile");
 const QString kLastFolder = QStringLiteral("folders/last");
 const QString kReader = QStringLiteral("reader/name");
 const QString kGeometry = QStringLiteral("window/geometry");
@@ -34,6 +35,7 @@ RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
     settings.download.uploadFolder = defaults.download.uploadFolder;
   }
   settings.download.g2RootFile = Text(stored, kG2RootFile, defaults.download.g2RootFile);
+  settings.download.gen1RootFile = Text(stored, kGen1RootFile, defaults.download.gen1RootFile);
   settings.lastFolder = Text(stored, kLastFolder, defaults.lastFolder);
   settings.reader = Text(stored, kReader, defaults.reader);
   settings.geometry = stored.value(kGeometry, defaults.geometry).toByteArray();
@@ -47,6 +49,7 @@ void StoreRememberedSettings(const RememberedSettings& settings) {
   stored.setValue(kSaveCardFile, settings.download.saveCardFile);
   stored.setValue(kUploadFolder, QString::fromStdString(settings.download.uploadFolder));
   stored.setValue(kG2RootFile, QString::fromStdString(settings.download.g2RootFile));
+  stored.setValue(kGen1RootFile, QString::fromStdString(settings.download.gen1RootFile));
   stored.setValue(kLastFolder, QString::fromStdString(settings.lastFolder));
   stored.setValue(kReader, QString::fromStdString(settings.reader));
   stored.setValue(kGeometry, settings.geometry);

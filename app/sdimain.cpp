@@ -266,18 +266,40 @@ void TSDIAppForm::ToolButton5Click() {
 void TSDIAppForm::ToolButton6Click() {
   if (settingsForm_ == nullptr) return;
   const std::string g2Root = settings_.g2RootFile;
+  const std::string gen1Root = settings_.gen1RootFile;
   settingsForm_->ShowModal();
-  if (settings_.g2RootFile != g2Root) ApplyG2Root();
+  if (settings_.g2RootFile != g2Root || settings_.gen1RootFile != gen1Root) ApplyG2Root();
   Remember();
 }
 
-// The gen2 root of the settings, read whenever it is set anew; the card
-// file shown is verified again against it. A file that is no gen2 root
-// certificate leaves the second generation unverified, and says so.
+// The roots of the settings (gen1 key, gen2 root certificate), read
+// whenever one is set anew; the card file shown is verified again against
+// them. A file that is no gen2 root certificate leaves the second
+// generation unverified, and says so.
 void TSDIAppForm::ApplyG2Root() {
   constexpr std::size_t kLargestRootFile = 1024;
   TrustRoots roots = trustRoots_;
   roots.gen2.reset();
+  // The gen1 root key of the settings; when it is cleared, or the file is
+  // not a key, the built-in one again.
+  if (gen1FromSettings_) roots.gen1 = EuropeanRootKey();
+  gen1FromSettings_ = false;
+  if (const std::string& gen1Path = settings_.gen1RootFile; !gen1Path.empty()) {
+    roots.gen1 = EuropeanRootKey();
+    const auto bytes = services_.files.ReadWhole(gen1Path, kLargestRootFile);
+    const auto key = bytes ? ParseEuropeanPublicKey(Bytes(bytes->data(), bytes->size()))
+                           : std::nullopt;
+    if (key) {
+      roots.gen1 = *key;
+      gen1FromSettings_ = true;
+    } else {
+      services_.messages.Show(Message{
+          "Файл " + gen1Path +
+              " не является открытым ключом первого поколения (144 байта): подписи первого "
+              "поколения проверяются встроенным ключом ЕС",
+          "Ошибка", MessageIcon::Error});
+    }
+  }
   const std::string& path = settings_.g2RootFile;
   if (!path.empty()) {
     const auto bytes = services_.files.ReadWhole(path, kLargestRootFile);
@@ -292,7 +314,7 @@ void TSDIAppForm::ApplyG2Root() {
   }
   SetTrustRoot(roots);
   if (shownDownload_) {
-    shownDownload_->signatures = VerifyCardDownload(shownDownload_->download, trustRoots_);
+    shownDownload_->signatures = VerifyCardFile(shownDownload_->download, trustRoots_);
     ShowAuthenticity();
   }
 }

@@ -209,6 +209,7 @@ class TSDIAppForm : public QMainWindow {
   };
   std::optional<ShownDownload> shownDownload_;
   TrustRoots trustRoots_;
+  bool gen1FromSettings_ = false;  // trustRoots_.gen1 is the settings' key file
   TAuthenticityForm* authenticityForm_ = nullptr;
   QToolButton* authenticityButton_ = nullptr;
 

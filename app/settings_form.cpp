@@ -66,6 +66,21 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   g2RootButton_->setGeometry(314, 159, 85, 26);
   g2RootButton_->setAutoDefault(false);
 
+  auto* gen1Label = new QLabel(QStringLiteral("Корневой ключ первого поколения"), page);
+  gen1Label->setObjectName(QStringLiteral("Gen1RootLabel"));
+  gen1Label->setGeometry(16, 196, 380, 16);
+
+  gen1RootEdit_ = new QLineEdit(QString::fromStdString(settings_.gen1RootFile), page);
+  gen1RootEdit_->setObjectName(QStringLiteral("Gen1RootEdit"));
+  gen1RootEdit_->setGeometry(16, 214, 290, 24);
+  gen1RootEdit_->setPlaceholderText(QStringLiteral("не задан: встроенный ключ ЕС"));
+  gen1Label->setBuddy(gen1RootEdit_);
+
+  gen1RootButton_ = new QPushButton(QStringLiteral("Выбрать"), page);
+  gen1RootButton_->setObjectName(QStringLiteral("Gen1RootButton"));
+  gen1RootButton_->setGeometry(314, 213, 85, 26);
+  gen1RootButton_->setAutoDefault(false);
+
   UploadCheckBoxClick();
   CardFileCheckBoxClick();
   connect(uploadCheckBox_, &QCheckBox::toggled, this, [this] { UploadCheckBoxClick(); });
@@ -76,6 +91,9 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   connect(g2RootButton_, &QPushButton::clicked, this, [this] { G2RootButtonClick(); });
   connect(g2RootEdit_, &QLineEdit::textChanged, this,
           [this](const QString& text) { settings_.g2RootFile = text.toStdString(); });
+  connect(gen1RootButton_, &QPushButton::clicked, this, [this] { Gen1RootButtonClick(); });
+  connect(gen1RootEdit_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { settings_.gen1RootFile = text.toStdString(); });
 }
 
 void TSettings::UploadCheckBoxClick() {
@@ -102,14 +120,27 @@ void TSettings::UploadPathButtonClick() {
   if (!folder.empty()) uploadPathEdit_->setText(QString::fromStdString(folder));
 }
 
-// The chooser starts beside the file set, or in the upload folder.
-void TSettings::G2RootButtonClick() {
-  const std::string& current = settings_.g2RootFile;
+namespace {
+
+// A root chooser starts beside the file set, or in the upload folder.
+std::string ChooserStart(const std::string& current, const std::string& uploadFolder) {
   const std::size_t slash = current.rfind('/');
-  const std::string start =
-      slash == std::string::npos ? settings_.uploadFolder : current.substr(0, slash + 1);
+  return slash == std::string::npos ? uploadFolder : current.substr(0, slash + 1);
+}
+
+}  // namespace
+
+void TSettings::G2RootButtonClick() {
+  const std::string start = ChooserStart(settings_.g2RootFile, settings_.uploadFolder);
   if (const std::optional<std::string> chosen = dialogs_.ChooseRootCertificate(this, start)) {
     g2RootEdit_->setText(QString::fromStdString(*chosen));
+  }
+}
+
+void TSettings::Gen1RootButtonClick() {
+  const std::string start = ChooserStart(settings_.gen1RootFile, settings_.uploadFolder);
+  if (const std::optional<std::string> chosen = dialogs_.ChooseGen1RootKey(this, start)) {
+    gen1RootEdit_->setText(QString::fromStdString(*chosen));
   }
 }
 

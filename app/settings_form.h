@@ -22,6 +22,7 @@ class TSettings : public QDialog {
   void CardFileCheckBoxClick();
   void UploadPathButtonClick();
   void G2RootButtonClick();
+  void Gen1RootButtonClick();
   // Shows the window modally, centred on the main window.
   void ShowModal();
 
@@ -37,6 +38,8 @@ class TSettings : public QDialog {
   QPushButton* uploadPathButton_;
   QLineEdit* g2RootEdit_;
   QPushButton* g2RootButton_;
+  QLineEdit* gen1RootEdit_;
+  QPushButton* gen1RootButton_;
 };
 
 }  // namespace velomir

@@ -94,6 +94,16 @@ std::optional<std::string> PlatformDialogs::ChooseRootCertificate(QWidget* paren
   return path.toStdString();
 }
 
+std::optional<std::string> PlatformDialogs::ChooseGen1RootKey(QWidget* parent,
+                                                              const std::string& start) {
+  const QString path = QFileDialog::getOpenFileName(
+      parent, QStringLiteral("Корневой ключ первого поколения"), Q(start),
+      QStringLiteral("Открытый ключ (*.bin *.BIN);;Все файлы (*)"), nullptr,
+      QFileDialog::ReadOnly);
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
 std::optional<std::string> PlatformDialogs::SaveCardFileName(QWidget* parent,
                                                              const std::string& start,
                                                              const std::string& suggested) {

@@ -43,6 +43,9 @@ class NoDialogs : public Dialogs {
   std::optional<std::string> ChooseRootCertificate(QWidget*, const std::string&) override {
     return std::nullopt;
   }
+  std::optional<std::string> ChooseGen1RootKey(QWidget*, const std::string&) override {
+    return std::nullopt;
+  }
   bool ConfirmReplace(QWidget*, const std::string&) override { return false; }
 };
 

@@ -2,6 +2,7 @@
 
 #include "cli/analysis_json.h"
 #include "ddd/signature_notices.h"
+#include "download/authenticity.h"
 
 namespace velomir {
 
@@ -106,11 +107,17 @@ json G2Json(const G2Screen& g2) {
   return out;
 }
 
+// The verdict is the status line's (download/authenticity.h); the files
+// the download lacks by name, "G2/..." for those of DF Tachograph_G2.
 json SignaturesJson(const SignatureReport& report) {
   json files = json::object();
   for (const FileCheck& file : report.files) files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
+  const std::vector<std::string> missing = MissingNames(report);
   json out{{"chain", {{"msca", report.msca.valid}, {"card", report.card.valid}}},
-           {"files", std::move(files)}};
+           {"files", std::move(files)},
+           {"verdict", VerdictKey(SummaryOf(report).verdict)},
+           {"complete", report.completenessChecked && missing.empty()},
+           {"missing", missing}};
   if (report.g2) out["g2"] = G2SignaturesJson(*report.g2);
   return out;
 }

@@ -3,6 +3,7 @@
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/param_build.h>
 
 #include <algorithm>
@@ -45,11 +46,14 @@ const CurveRow& RowOf(EcCurve curve) {
   return kCurves[0];
 }
 
+using openssl::BignumContextPtr;
 using openssl::DigestContextPtr;
+using openssl::GroupPtr;
 using openssl::KeyContextPtr;
 using openssl::KeyPtr;
 using openssl::ParamBuildPtr;
 using openssl::ParamsPtr;
+using openssl::PointPtr;
 using openssl::SignaturePtr;
 
 // The public key of the point, checked to lie on the curve.
@@ -120,6 +124,21 @@ Bytes OidOf(EcCurve curve) {
 const char* GroupNameOf(EcCurve curve) { return RowOf(curve).group; }
 
 std::size_t FieldSizeOf(EcCurve curve) { return RowOf(curve).fieldSize; }
+
+bool IsUsablePublicPoint(const EcPublicKey& key) {
+  GroupPtr group(EC_GROUP_new_by_curve_name(OBJ_sn2nid(GroupNameOf(key.curve))));
+  BignumContextPtr context(BN_CTX_new());
+  if (!group || !context || key.point.empty()) return false;
+  PointPtr point(EC_POINT_new(group.get()));
+  if (!point || EC_POINT_oct2point(group.get(), point.get(), key.point.data(), key.point.size(),
+                                   context.get()) != 1) {
+    return false;
+  }
+  return EC_POINT_is_at_infinity(group.get(), point.get()) == 0 &&
+         EC_POINT_is_on_curve(group.get(), point.get(), context.get()) == 1 &&
+         EC_POINT_cmp(group.get(), point.get(), EC_GROUP_get0_generator(group.get()),
+                      context.get()) == 1;
+}
 
 std::optional<EcdsaVerifier> EcdsaVerifier::Of(const EcPublicKey& key) {
   KeyPtr pkey = PublicKeyOf(key);

@@ -32,6 +32,11 @@ struct EcPublicKey {
   bool operator==(const EcPublicKey&) const = default;
 };
 
+// The point is one of the curve, not its point at infinity and not its
+// generator (the public key of the private key 1, which anyone can sign
+// with). OpenSSL's EC_POINT_is_on_curve and EC_POINT_cmp decide.
+bool IsUsablePublicPoint(const EcPublicKey& key);
+
 // A key made ready once for the signatures of many files: the point is
 // decoded and checked (on the curve, of the group's order) only here.
 class EcdsaVerifier {

@@ -1,6 +1,7 @@
 #include "ddd/g2_verification.h"
 
 #include <algorithm>
+#include <span>
 
 namespace velomir {
 
@@ -23,39 +24,89 @@ G2CertificateCheck Parsed(const G2DownloadedFile* file) {
   return check;
 }
 
-// Of the smart tachograph, of one of the kinds, named by its authority and
-// signed with the authority's key.
-bool IssuedBy(const CvCertificate& certificate, std::initializer_list<uint8_t> kinds,
-              const CvCertificate& authority) {
-  return certificate.OfSmartTachograph() &&
-         std::find(kinds.begin(), kinds.end(), certificate.EquipmentType()) != kinds.end() &&
-         certificate.authorityReference == authority.holderReference &&
+constexpr uint8_t kDriverRoles[] = {kEquipmentDriverCardSign, kEquipmentDriverCard};
+constexpr uint8_t kWorkshopRoles[] = {kEquipmentWorkshopCardSign, kEquipmentWorkshopCard};
+constexpr uint8_t kRootRole[] = {kEquipmentEuropeanRoot};
+constexpr uint8_t kMemberStateRole[] = {kEquipmentMemberStateCa};
+
+// Named by its authority and signed with the authority's key.
+bool SignedByAuthority(const CvCertificate& certificate, const CvCertificate& authority) {
+  return certificate.authorityReference == authority.holderReference &&
          CvCertificateSignedBy(certificate, authority.key);
+}
+
+// What the certificate itself rules out, in the order of CertificateFault:
+// a CHA of another role (the smart tachograph's application and one of the
+// equipment types), a degenerate key, a validity that does not hold the
+// download (or, when its time is not known, holds no time at all).
+CertificateFault FaultOfContent(const CvCertificate& c, std::span<const uint8_t> roles,
+                                uint32_t at) {
+  if (!c.OfSmartTachograph() ||
+      std::find(roles.begin(), roles.end(), c.EquipmentType()) == roles.end()) {
+    return CertificateFault::WrongRole;
+  }
+  if (!IsUsablePublicPoint(c.key)) return CertificateFault::WeakKey;
+  if (c.expirationDate < c.effectiveDate) return CertificateFault::Expired;
+  if (at != 0 && c.expirationDate < at) return CertificateFault::Expired;
+  if (at != 0 && at < c.effectiveDate) return CertificateFault::NotYetValid;
+  return CertificateFault::None;
+}
+
+// The check of a certificate issued by the authority for one of the roles.
+void Judge(G2CertificateCheck& check, std::span<const uint8_t> roles,
+           const CvCertificate& authority, uint32_t at) {
+  if (!check.certificate || !SignedByAuthority(*check.certificate, authority)) {
+    check.fault = CertificateFault::Untrusted;
+    return;
+  }
+  check.fault = FaultOfContent(*check.certificate, roles, at);
+  check.valid = check.fault == CertificateFault::None;
 }
 
 // The authority of the member state certificate: the trusted root itself,
 // or a newer root that the link certificate vouches for with the trusted one.
-const CvCertificate* AuthorityOfMemberState(G2SignatureReport& report, const CvCertificate& root) {
+const CvCertificate* AuthorityOfMemberState(G2SignatureReport& report, const CvCertificate& root,
+                                            uint32_t at) {
   const CvCertificate& msca = *report.msca.certificate;
   if (msca.authorityReference == root.holderReference) return &root;
-  if (!report.link.certificate) return nullptr;
-  const CvCertificate& link = *report.link.certificate;
-  report.link.valid = link.holderReference == msca.authorityReference &&
-                      IssuedBy(link, {kEquipmentEuropeanRoot}, root);
-  return report.link.valid ? &link : nullptr;
+  if (!report.link.certificate ||
+      report.link.certificate->holderReference != msca.authorityReference) {
+    return nullptr;
+  }
+  Judge(report.link, kRootRole, root, at);
+  return report.link.valid ? &*report.link.certificate : nullptr;
 }
 
-void CheckChain(G2SignatureReport& report, const CvCertificate& root) {
-  if (!report.msca.certificate) return;
-  const CvCertificate* authority = AuthorityOfMemberState(report, root);
-  report.msca.valid =
-      authority && IssuedBy(*report.msca.certificate, {kEquipmentMemberStateCa}, *authority);
-  if (!report.msca.valid || !report.card.certificate) return;
-  // Older cards name the card type in the signing certificate as well.
-  report.card.valid = IssuedBy(*report.card.certificate,
-                               {kEquipmentDriverCardSign, kEquipmentWorkshopCardSign,
-                                kEquipmentDriverCard, kEquipmentWorkshopCard},
-                               *report.msca.certificate);
+// The signing certificate of a card names its card type (older cards the
+// card type itself, newer ones its signing key's type).
+std::span<const uint8_t> CardRoles(uint8_t cardType) {
+  if (cardType == kCardWorkshop) return kWorkshopRoles;
+  return kDriverRoles;
+}
+
+// A certificate after one that is not accepted is not checked.
+void NotChecked(G2CertificateCheck& check) {
+  if (check.present) check.fault = CertificateFault::NotChecked;
+}
+
+void CheckChain(G2SignatureReport& report, const CvCertificate& root, uint8_t cardType,
+                uint32_t at) {
+  if (!report.msca.certificate) {
+    if (report.msca.present) report.msca.fault = CertificateFault::Untrusted;
+    NotChecked(report.card);
+    return;
+  }
+  const CvCertificate* authority = AuthorityOfMemberState(report, root, at);
+  if (!authority) {
+    report.msca.fault = CertificateFault::Untrusted;
+  } else {
+    Judge(report.msca, kMemberStateRole, *authority, at);
+  }
+  if (!report.msca.valid) {
+    NotChecked(report.card);
+    return;
+  }
+  if (report.card.present) Judge(report.card, CardRoles(cardType), *report.msca.certificate, at);
 }
 
 // The card key, when the chain holds, is checked once for all files.
@@ -77,14 +128,19 @@ std::vector<uint16_t> G2SignatureReport::FilesWith(FileVerdict verdict) const {
   return ids;
 }
 
-G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertificate* root) {
+G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertificate* root,
+                                   uint32_t downloadTime) {
   G2SignatureReport report;
   report.rootGiven = root != nullptr;
   if (root) report.root = *root;
   report.link = Parsed(download.FindG2(kLinkCertificate));
   report.msca = Parsed(download.FindG2(kMemberStateCertificate));
   report.card = Parsed(download.FindG2(kCardSignCertificate));
-  if (root) CheckChain(report, *root);
+  if (root) {
+    CheckChain(report, *root, download.cardType, downloadTime);
+  } else {
+    for (G2CertificateCheck* check : {&report.link, &report.msca, &report.card}) NotChecked(*check);
+  }
   std::optional<EcdsaVerifier> cardKey;
   if (report.card.valid) cardKey = EcdsaVerifier::Of(report.card.certificate->key);
   for (const G2DownloadedFile& file : download.g2Files) {

@@ -18,7 +18,8 @@ namespace velomir {
 
 struct G2CertificateCheck {
   bool present = false;  // the file was downloaded
-  bool valid = false;    // signed by its authority, of the right kind
+  bool valid = false;    // accepted: fault None
+  CertificateFault fault = CertificateFault::Absent;
   std::optional<CvCertificate> certificate;  // when the file holds a well-formed one
 };
 
@@ -38,7 +39,10 @@ struct G2SignatureReport {
   std::vector<uint16_t> FilesWith(FileVerdict verdict) const;
 };
 
-// Without a root every signed file is unverifiable.
-G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertificate* root);
+// Without a root every signed file is unverifiable. The certificates'
+// validity is judged at downloadTime (TimeReal; 0: not known, only a
+// certificate valid at no time at all is refused then).
+G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertificate* root,
+                                   uint32_t downloadTime);
 
 }  // namespace velomir

@@ -2,20 +2,85 @@
 
 #include <algorithm>
 
+#include "records/activity_area.h"
+#include "records/control_activity.h"
+#include "records/current_usage.h"
+#include "records/identification.h"
+
 namespace velomir {
 
 namespace {
 
+constexpr uint16_t kCardCertificate = 0xC100;
+constexpr uint16_t kMemberStateCertificate = 0xC108;
+constexpr uint16_t kCardDownload = 0x050E;  // of a driver card
+constexpr uint16_t kActivity = 0x0504;
+constexpr uint16_t kCurrentUsage = 0x0507;
+constexpr uint16_t kControlActivity = 0x0508;
+
+// The equipment type a gen1 certificate's CHA names after the tachograph
+// application identifier: 0 for a member state, the card type for a card.
+constexpr uint8_t kMemberStateRole = 0x00;
+constexpr std::array<uint8_t, 6> kTachographAid = {0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F};
+// An end of validity of all ones: a key without one.
+constexpr uint32_t kNoEndOfValidity = 0xFFFFFFFF;
+
+// A public key no signature makes usable: an exponent of 1 (every
+// signature is its own message) or even (no RSA key at all), a modulus
+// shorter than the certificate's 1024 bits or even.
+bool Degenerate(const RsaPublicKey& key) {
+  const bool exponentOne = std::all_of(key.e.begin(), key.e.end() - 1,
+                                       [](uint8_t b) { return b == 0; }) &&
+                           key.e.back() == 1;
+  const bool exponentEven = (key.e.back() & 0x01) == 0;
+  const bool modulusShort = (key.n.front() & 0x80) == 0;
+  const bool modulusEven = (key.n.back() & 0x01) == 0;
+  return exponentOne || exponentEven || modulusShort || modulusEven;
+}
+
+// What the content of a recovered certificate itself rules out, in the
+// order of CertificateFault.
+CertificateFault FaultOfContent(const CertificateContent& c, uint8_t role, uint32_t at) {
+  const auto& cha = c.holderAuthorisation;
+  if (!std::equal(kTachographAid.begin(), kTachographAid.end(), cha.begin()) || cha[6] != role) {
+    return CertificateFault::WrongRole;
+  }
+  if (Degenerate(c.key)) return CertificateFault::WeakKey;
+  if (at != 0 && c.endOfValidity != kNoEndOfValidity && c.endOfValidity < at) {
+    return CertificateFault::Expired;
+  }
+  return CertificateFault::None;
+}
+
 CertificateCheck CheckCertificate(const DownloadedFile* file, const RsaPublicKey& signer,
-                                  const KeyIdentifier& signerIdentifier) {
+                                  const KeyIdentifier& signerIdentifier, uint8_t role,
+                                  uint32_t at) {
   CertificateCheck check;
   if (!file) return check;
   check.present = true;
+  check.fault = CertificateFault::Untrusted;
+  if (file->bytes.size() == kCertificateSize) {
+    std::copy(file->bytes.end() - kKeyIdentifierSize, file->bytes.end(), check.signer.begin());
+  }
   const std::optional<CertificateContent> content =
       RecoverCertificate(Bytes(file->bytes.data(), file->bytes.size()), signer);
   if (!content || content->authorityReference != signerIdentifier) return check;
-  check.valid = true;
+  check.recovered = true;
   check.content = *content;
+  check.fault = FaultOfContent(*content, role, at);
+  check.valid = check.fault == CertificateFault::None;
+  return check;
+}
+
+// A certificate whose authority is not accepted: present, not checked.
+CertificateCheck Unchecked(const DownloadedFile* file) {
+  CertificateCheck check;
+  if (!file) return check;
+  check.present = true;
+  check.fault = CertificateFault::NotChecked;
+  if (file->bytes.size() == kCertificateSize) {
+    std::copy(file->bytes.end() - kKeyIdentifierSize, file->bytes.end(), check.signer.begin());
+  }
   return check;
 }
 
@@ -26,6 +91,33 @@ FileVerdict VerdictOf(const DownloadedFile& file, const SignatureReport& report)
       FileSignatureMatches(report.card.content.key, Bytes(file.bytes.data(), file.bytes.size()),
                            Bytes(file.signature->data(), file.signature->size()));
   return matches ? FileVerdict::Valid : FileVerdict::Invalid;
+}
+
+// The date of the newest daily record of EF_Driver_Activity_Data, read at
+// its position modulo the area as the records are.
+uint32_t NewestActivityDay(const std::vector<uint8_t>& file) {
+  namespace a = records::activity_file;
+  if (file.size() <= a::kAreaStart + records::daily_record::activityRecordDate.End()) return 0;
+  const Bytes bytes(file.data(), file.size());
+  const std::size_t area = file.size() - a::kAreaStart;
+  const std::size_t newest = records::Read16(bytes, a::activityPointerNewestRecord);
+  if (newest >= area) return 0;
+  uint32_t date = 0;
+  for (std::size_t i = 0; i < records::daily_record::activityRecordDate.width; ++i) {
+    const std::size_t at = (newest + records::daily_record::activityRecordDate.offset + i) % area;
+    date = date << 8 | file[a::kAreaStart + at];
+  }
+  return date;
+}
+
+template <typename File>
+uint32_t LatestOf(const File* cardDownload, const File* currentUsage, const File* control,
+                  const File* activity) {
+  const auto bytes = [](const File* f) { return f ? Bytes(f->bytes.data(), f->bytes.size()) : Bytes(); };
+  return std::max({records::DecodeLastCardDownload(bytes(cardDownload)),
+                   records::Read32(bytes(currentUsage), records::current_usage::sessionOpenTime),
+                   records::Read32(bytes(control), records::control_activity_record::controlTime),
+                   activity ? NewestActivityDay(activity->bytes) : uint32_t{0}});
 }
 
 }  // namespace
@@ -53,22 +145,39 @@ std::vector<uint16_t> SignatureReport::FilesWith(FileVerdict verdict) const {
   return ids;
 }
 
+uint32_t DownloadTimeOf(const CardDownload& d) {
+  const bool driver = d.cardType == kCardDriver;  // a workshop card's 0x0509 holds no time
+  const uint32_t gen1 = LatestOf(driver ? d.Find(kCardDownload) : nullptr, d.Find(kCurrentUsage),
+                                 d.Find(kControlActivity), d.Find(kActivity));
+  const uint32_t gen2 =
+      LatestOf(driver ? d.FindG2(kCardDownload) : nullptr, d.FindG2(kCurrentUsage),
+               d.FindG2(kControlActivity), d.FindG2(kActivity));
+  return std::max(gen1, gen2);
+}
+
 SignatureReport VerifyCardDownload(const CardDownload& download, const TrustRoots& roots) {
   const EuropeanPublicKey& root = roots.gen1;
   SignatureReport report;
-  report.msca = CheckCertificate(download.Find(0xC108), root.key, root.keyIdentifier);
+  report.cardType = download.cardType;
+  report.rootIdentifier = root.keyIdentifier;
+  report.downloadTime = DownloadTimeOf(download);
+  const DownloadedFile* msca = download.Find(kMemberStateCertificate);
+  const DownloadedFile* card = download.Find(kCardCertificate);
+  report.msca =
+      CheckCertificate(msca, root.key, root.keyIdentifier, kMemberStateRole, report.downloadTime);
   if (report.msca.valid) {
-    report.card = CheckCertificate(download.Find(0xC100), report.msca.content.key,
-                                   report.msca.content.holderReference);
+    report.card = CheckCertificate(card, report.msca.content.key,
+                                   report.msca.content.holderReference, download.cardType,
+                                   report.downloadTime);
   } else {
-    report.card.present = download.Find(0xC100) != nullptr;
+    report.card = Unchecked(card);
   }
   for (const DownloadedFile& file : download.files) {
     if (!CarriesSignature(file.fileId)) continue;
     report.files.push_back(FileCheck{file.fileId, VerdictOf(file, report)});
   }
   if (!download.g2Files.empty()) {
-    report.g2 = VerifyG2Download(download, roots.gen2 ? &*roots.gen2 : nullptr);
+    report.g2 = VerifyG2Download(download, roots.gen2 ? &*roots.gen2 : nullptr, report.downloadTime);
   }
   return report;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "ddd/signature_notices.h"
 #include "download/download_plan.h"
 #include "model/encodings.h"
+#include "records/g2_application_identification.h"
 #include "views/identification_rows.h"
 
 namespace velomir {
@@ -22,25 +24,49 @@ const VerdictLook kNotSigned{"не подписывается", VerdictColour::P
 const VerdictLook kCertificateValid{"сертификат верен", VerdictColour::Good};
 const VerdictLook kCertificateInvalid{"сертификат не подтверждён", VerdictColour::Bad};
 
-VerdictLook CertificateLook(const CertificateCheck& check) {
-  if (!check.present) return kNotRead;
-  return check.valid ? kCertificateValid : kCertificateInvalid;
+// The state of a certificate by the first reason it is not accepted.
+VerdictLook FaultLook(CertificateFault fault) {
+  switch (fault) {
+    case CertificateFault::None:
+      return kCertificateValid;
+    case CertificateFault::Absent:
+      return kNotRead;
+    case CertificateFault::NotChecked:
+    case CertificateFault::Untrusted:
+      return kCertificateInvalid;
+    case CertificateFault::WrongRole:
+      return {"сертификат не для этой роли", VerdictColour::Bad};
+    case CertificateFault::WeakKey:
+      return {"недопустимый ключ", VerdictColour::Bad};
+    case CertificateFault::Expired:
+      return {"сертификат просрочен", VerdictColour::Doubtful};
+    case CertificateFault::NotYetValid:
+      return {"сертификат ещё не действовал", VerdictColour::Doubtful};
+  }
+  return kCertificateInvalid;
 }
 
-std::string Hex(const KeyIdentifier& id) {
-  std::string text;
-  for (const uint8_t b : id) text += Format(text.empty() ? "%.2X" : " %.2X", b);
-  return text;
+VerdictLook CertificateLook(const CertificateCheck& check) {
+  if (!check.present) return kNotRead;
+  return FaultLook(check.fault);
+}
+
+// The holder of an authority's key by nation and serial, a card's by its
+// serial number.
+std::string HolderText(const KeyIdentifier& id, bool ofCard) {
+  return ofCard ? CardSerialText(id) : AuthorityKeyText(id);
 }
 
 // The nation of a member state key is the first byte of its identifier:
 // the member state certificate's own (CHR), the card certificate's signer
-// (CAR); a card's CHR is its serial number.
-CertificateRow RowOf(const char* name, const CertificateCheck& check, bool nationOfSigner) {
+// (CAR); a card's CHR is its serial number. Shown whenever the signer's
+// key recovered the certificate; its state says whether it is accepted.
+CertificateRow RowOf(const char* name, const CertificateCheck& check, bool ofCard) {
   CertificateRow row{name, kNotRecovered, kNotRecovered, kNotRecovered, CertificateLook(check)};
-  if (!check.valid) return row;
+  if (!check.recovered) return row;
+  const bool nationOfSigner = ofCard;
   const CertificateContent& c = check.content;
-  row.holder = Hex(c.holderReference);
+  row.holder = HolderText(c.holderReference, ofCard);
   row.nation = NationWithCode(nationOfSigner ? c.authorityReference[0] : c.holderReference[0]);
   row.endOfValidity = DateText(c.endOfValidity);
   return row;
@@ -66,16 +92,17 @@ const VerdictLook kLinkUnused{"не используется", VerdictColour::Pl
 VerdictLook G2CertificateLook(const G2SignatureReport& report, const G2CertificateCheck& check) {
   if (!check.present) return kNotRead;
   if (!report.rootGiven) return kNotChecked;
-  return check.valid ? kCertificateValid : kCertificateInvalid;
+  return FaultLook(check.fault);
 }
 
 // The fields of a gen2 certificate are in plain in it, shown whenever it
 // parses; its verdict says whether they are to be believed.
 CertificateRow G2RowOf(const char* name, const std::optional<CvCertificate>& certificate,
-                       VerdictLook state, bool nationOfSigner) {
+                       VerdictLook state, bool ofCard) {
   CertificateRow row{name, kNotRecovered, kNotRecovered, kNotRecovered, std::move(state)};
   if (!certificate) return row;
-  row.holder = Hex(certificate->holderReference);
+  const bool nationOfSigner = ofCard;
+  row.holder = HolderText(certificate->holderReference, ofCard);
   row.nation = NationWithCode(nationOfSigner ? certificate->authorityReference[0]
                                              : certificate->holderReference[0]);
   row.endOfValidity = DateText(certificate->expirationDate);
@@ -131,11 +158,38 @@ void AddG2Branch(Authenticity& shown, const std::vector<PlanFile>& files,
 }
 
 // The worst verdict among the files of a generation.
-Standing WorstOf(bool invalid, bool unverifiable, bool isUnsigned) {
+Standing WorstOf(bool invalid, bool expired, bool unverifiable, bool isUnsigned) {
   if (invalid) return Standing::Invalid;
+  if (expired) return Standing::Expired;
   if (unverifiable) return Standing::Unverifiable;
   if (isUnsigned) return Standing::Unsigned;
   return Standing::Valid;
+}
+
+bool OutOfValidity(CertificateFault fault) {
+  return fault == CertificateFault::Expired || fault == CertificateFault::NotYetValid;
+}
+
+// Whether the download's DF Tachograph_G2 is of version 2, by its own
+// identification, as the read decides which files to read.
+bool G2Version2(const CardDownload& download) {
+  const G2DownloadedFile* identification = download.FindG2(0x0501);
+  return identification &&
+         records::DecodeG2ApplicationIdentification(
+             Bytes(identification->bytes.data(), identification->bytes.size()))
+             .IsVersion2();
+}
+
+// The files of the list that the status line names before "и ещё N".
+constexpr std::size_t kNamedInLine = 3;
+
+std::string MissingText(const std::vector<std::string>& missing) {
+  std::string text = "неполные данные, нет файлов: ";
+  for (std::size_t i = 0; i < missing.size() && i < kNamedInLine; ++i) {
+    text += (i ? ", " : "") + missing[i];
+  }
+  if (missing.size() > kNamedInLine) text += Format(" и ещё %zu", missing.size() - kNamedInLine);
+  return text;
 }
 
 }  // namespace
@@ -154,8 +208,33 @@ VerdictLook LookOf(FileVerdict verdict) {
   return {"проверка невозможна", VerdictColour::Doubtful};
 }
 
+SignatureReport VerifyCardFile(const CardDownload& download, const TrustRoots& roots) {
+  SignatureReport report = VerifyCardDownload(download, roots);
+  report.completenessChecked = true;
+  // The plan of the card type lists the files its download holds; its
+  // slots are not used.
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const std::optional<DownloadPlan> plan = PlanOf(download.cardType, *snapshot);
+  if (!plan) return report;
+  for (const auto* files : {&plan->masterFiles, &plan->applicationFiles}) {
+    for (const PlanFile& file : *files) {
+      if (!download.Find(file.fileId)) report.missing.push_back(file.fileId);
+    }
+  }
+  if (download.g2Files.empty()) return report;
+  const bool version2 = G2Version2(download);
+  for (const PlanFile& file : plan->g2Files) {
+    if (file.version2Only && !version2) continue;
+    if (!download.FindG2(file.fileId)) report.g2Missing.push_back(file.fileId);
+  }
+  return report;
+}
+
+// A generation 1 without a signed file has nothing verified.
 Standing Gen1StandingOf(const SignatureReport& report) {
+  if (report.files.empty()) return Standing::Absent;
   return WorstOf(!report.FilesWith(FileVerdict::Invalid).empty(),
+                 OutOfValidity(report.msca.fault) || OutOfValidity(report.card.fault),
                  !report.FilesWith(FileVerdict::Unverifiable).empty(),
                  !report.FilesWith(FileVerdict::Unsigned).empty());
 }
@@ -166,36 +245,84 @@ Standing Gen2StandingOf(const SignatureReport& report) {
   if (!report.g2) return Standing::Absent;
   const G2SignatureReport& g2 = *report.g2;
   const bool unverifiable = !g2.FilesWith(FileVerdict::Unverifiable).empty();
-  const Standing worst = WorstOf(!g2.FilesWith(FileVerdict::Invalid).empty(),
+  const bool expired = g2.rootGiven && (OutOfValidity(g2.link.fault) ||
+                                        OutOfValidity(g2.msca.fault) ||
+                                        OutOfValidity(g2.card.fault));
+  const Standing worst = WorstOf(!g2.FilesWith(FileVerdict::Invalid).empty(), expired,
                                  unverifiable && g2.rootGiven,
                                  !g2.FilesWith(FileVerdict::Unsigned).empty());
   return worst == Standing::Valid && unverifiable ? Standing::NotChecked : worst;
 }
 
-VerdictLook SummaryOf(Standing gen1, Standing gen2) {
+const char* VerdictKey(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Valid: return "valid";
+    case Verdict::Unverified: return "unverified";
+    case Verdict::Incomplete: return "incomplete";
+    case Verdict::Expired: return "expired";
+    case Verdict::Invalid: return "invalid";
+  }
+  return "unverified";
+}
+
+Summary SummaryOf(Standing gen1, Standing gen2, const std::vector<std::string>& missing) {
+  enum Case { kValid, kG2NotChecked, kG1Absent, kUnsigned, kUnverifiable, kIncomplete,
+              kExpired, kInvalid };
   struct Line {
-    const char* text;
+    Verdict verdict;
+    const char* text;  // the incomplete line names the files after it
     VerdictColour colour;
   };
-  // By Standing: altered data before a chain that does not hold, before
-  // files the card did not sign; a gen2 part without its root leaves a
-  // valid gen1 part valid.
+  // By Case, from the best to the worst: altered data before a certificate
+  // out of its validity, before files missing, before data not verified.
   static constexpr Line kLines[] = {
-      {"подписи верны", VerdictColour::Good},
-      {"подписи верны", VerdictColour::Good},
-      {"подписи верны, второе поколение не проверено (нет корневого сертификата)",
-       VerdictColour::Good},
-      {"есть файлы без подписи", VerdictColour::Doubtful},
-      {"проверка невозможна", VerdictColour::Doubtful},
-      {"данные изменены", VerdictColour::Bad},
+      {Verdict::Valid, "подписи верны", VerdictColour::Good},
+      {Verdict::Unverified,
+       "не проверено второе поколение (нет корневого сертификата), подписи первого "
+       "поколения верны",
+       VerdictColour::Doubtful},
+      {Verdict::Unverified, "не проверено: нет подписанных файлов первого поколения",
+       VerdictColour::Doubtful},
+      {Verdict::Unverified, "есть файлы без подписи", VerdictColour::Doubtful},
+      {Verdict::Unverified, "проверка невозможна", VerdictColour::Doubtful},
+      {Verdict::Incomplete, "", VerdictColour::Doubtful},
+      {Verdict::Expired, "сертификат просрочен", VerdictColour::Doubtful},
+      {Verdict::Invalid, "данные изменены", VerdictColour::Bad},
   };
-  const Line& line = kLines[static_cast<int>(std::max(gen1, gen2))];
-  return VerdictLook{std::string("Подлинность данных: ") + line.text, line.colour};
+  const Standing worst = std::max(gen1, gen2);
+  const Case shown = worst == Standing::Invalid        ? kInvalid
+                     : worst == Standing::Expired      ? kExpired
+                     : !missing.empty()                ? kIncomplete
+                     : gen1 == Standing::Absent        ? kG1Absent
+                     : worst == Standing::Unverifiable ? kUnverifiable
+                     : worst == Standing::Unsigned     ? kUnsigned
+                     : worst == Standing::NotChecked   ? kG2NotChecked
+                                                       : kValid;
+  const Line& line = kLines[shown];
+  const std::string text = shown == kIncomplete ? MissingText(missing) : line.text;
+  return Summary{line.verdict, VerdictLook{"Подлинность данных: " + text, line.colour}};
+}
+
+// A download whose completeness was not looked at is not whole.
+Summary SummaryOf(const SignatureReport& report) {
+  std::vector<std::string> missing = MissingNames(report);
+  if (!report.completenessChecked) missing.push_back("полнота не проверена");
+  return SummaryOf(Gen1StandingOf(report), Gen2StandingOf(report), missing);
 }
 
 Authenticity AuthenticityOf(const SignatureReport& report, uint8_t cardType) {
   Authenticity shown;
-  shown.summary = SummaryOf(Gen1StandingOf(report), Gen2StandingOf(report));
+  const Summary summary = SummaryOf(report);
+  shown.summary = summary.look;
+  if (summary.verdict != Verdict::Valid) {
+    shown.reasons = FileNotices(report);
+    std::vector<std::string> chain;
+    if (!report.FilesWith(FileVerdict::Unverifiable).empty()) chain = ChainReasons(report);
+    if (report.g2 && !report.g2->FilesWith(FileVerdict::Unverifiable).empty()) {
+      for (std::string& reason : G2ChainReasons(report)) chain.push_back(std::move(reason));
+    }
+    for (std::string& reason : chain) shown.reasons.push_back(std::move(reason));
+  }
   if (report.g2) shown.g2Chain = G2ChainOf(*report.g2);
   shown.chain.push_back(
       RowOf("Сертификат органа выдачи (EF_CA_Certificate)", report.msca, false));

@@ -22,17 +22,40 @@ struct VerdictLook {
 // "подпись верна", "данные изменены", "без подписи", "проверка невозможна".
 VerdictLook LookOf(FileVerdict verdict);
 
+// The verification of a card download file or a read: VerifyCardDownload,
+// and the files of its card type's download (the download plan of the card
+// type; of DF Tachograph_G2 those of its version, when the download has
+// that part) that the download does not hold.
+SignatureReport VerifyCardFile(const CardDownload& download, const TrustRoots& roots);
+
 // Where the files of one generation stand, from the best to the worst. A
-// download without a second-generation part has it Absent; without a
-// trusted gen2 root its signatures are NotChecked, which is no fault of
-// the card.
-enum class Standing { Absent, Valid, NotChecked, Unsigned, Unverifiable, Invalid };
+// generation without a signed file is Absent; without a trusted gen2 root
+// the gen2 signatures are NotChecked; a certificate of the chain outside
+// its validity at the download makes it Expired.
+enum class Standing { Absent, Valid, NotChecked, Unsigned, Unverifiable, Expired, Invalid };
 
 Standing Gen1StandingOf(const SignatureReport& report);
 Standing Gen2StandingOf(const SignatureReport& report);
 
-// The status line of both generations: the worse of the two decides.
-VerdictLook SummaryOf(Standing gen1, Standing gen2);
+// The verdict of a download as a whole, from the best to the worst: valid
+// only when every file shown was verified valid to a trusted root and the
+// download is whole.
+enum class Verdict { Valid, Unverified, Incomplete, Expired, Invalid };
+
+// "valid", "unverified", "incomplete", "expired", "invalid".
+const char* VerdictKey(Verdict verdict);
+
+struct Summary {
+  Verdict verdict = Verdict::Unverified;
+  VerdictLook look;  // the status line, "Подлинность данных: ..."
+  bool operator==(const Summary&) const = default;
+};
+
+// The status line of both generations and the files the download lacks:
+// the worst that applies decides. A generation 1 without a signed file is
+// never valid; an unchecked generation 2 is named as not verified.
+Summary SummaryOf(Standing gen1, Standing gen2, const std::vector<std::string>& missing);
+Summary SummaryOf(const SignatureReport& report);
 
 // A node of the download tree: "MF", "DF" and the file nodes under them,
 // with the texts of the download window.
@@ -44,7 +67,9 @@ struct AuthenticityNode {
 
 struct CertificateRow {
   std::string name;           // "Сертификат органа выдачи (EF_CA_Certificate)"
-  std::string holder;         // CHR, the 8 bytes in hex; "—" when not recovered
+  // CHR: an authority's nation and key serial ("RUS, ключ 1"), a card's
+  // serial number as the window shows it; "—" when not recovered.
+  std::string holder;
   std::string nation;         // "RUS (0x2b)"; "—" when not recovered
   std::string endOfValidity;  // "dd.mm.yyyy"; "—" when not recovered
   VerdictLook state;
@@ -52,6 +77,10 @@ struct CertificateRow {
 
 struct Authenticity {
   VerdictLook summary;  // "Подлинность данных: ..."
+  // Why the download is not verified valid, a line for each reason: the
+  // files it lacks, the certificate not trusted and by whom it was issued,
+  // the certificate refused and why; empty when it is valid.
+  std::vector<std::string> reasons;
   std::vector<CertificateRow> chain;  // the member state certificate, then the card's
   // The chain of DF Tachograph_G2: the root, the link certificate when the
   // download holds one, the member state's, the card's signing

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ddd/ddd_file.h"
+#include "download/authenticity.h"
 #include "download/download_plan.h"
 #include "model/encodings.h"
 
@@ -54,7 +55,7 @@ std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const st
   auto loaded = std::make_unique<CardData>();
   FillSlots(contents.download, *loaded);
   OpenedCardFile opened;
-  opened.signatures = VerifyCardDownload(contents.download, trustRoots);
+  opened.signatures = VerifyCardFile(contents.download, trustRoots);
   for (const std::string& note : contents.notes) {
     opened.notes.push_back(Message{note, "Внимание", MessageIcon::Warning});
   }

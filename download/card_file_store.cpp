@@ -11,6 +11,7 @@
 
 #include "ddd/ddd_file.h"
 #include "ddd/ddd_file_name.h"
+#include "download/authenticity.h"
 #include "download/read_workflow.h"
 #include "model/cp1251.h"
 #include "model/encodings.h"
@@ -84,7 +85,7 @@ uint32_t SystemTimeNow() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void ReadWorkflow::FinishSignedDownload() {
   if (download_.files.empty()) return;
-  signatures_ = VerifyCardDownload(download_, trustRoots_);
+  signatures_ = VerifyCardFile(download_, trustRoots_);
 }
 
 // Without raw files the card number was not probed: the card's own

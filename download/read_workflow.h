@@ -31,6 +31,10 @@ struct DownloadSettings {
   // root certificate the signatures of DF Tachograph_G2 are verified
   // against; empty for none (none is built in).
   std::string g2RootFile{};
+  // "Корневой ключ первого поколения": the file of the gen1 European root
+  // key (144 bytes) the gen1 signatures are verified against; empty for
+  // the built-in one.
+  std::string gen1RootFile{};
 };
 // saveToDisk off, uploadFolder = $HOME (or "/" when unset), saveCardFile off
 // (the window switches it on).

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -208,7 +210,8 @@ TEST_F(CardFileWindow, TheSecondGenerationPartHasItsChainAndBranch) {
   const CardDownload gen1 = sim::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver);
   const fs::path both = upload / "elsewhere" / "g2.DDD";
   const fs::path first = upload / "elsewhere" / "g1.DDD";
-  std::ofstream(both, std::ios::binary) << WriteDddFile(sim::WithTestG2Part(gen1));
+  std::ofstream(both, std::ios::binary)
+      << WriteDddFile(sim::SignedDownloadOf(sim::SampleDriverG2Card(), kCardDriver));
   std::ofstream(first, std::ios::binary) << WriteDddFile(gen1);
   const auto open = [&](const TrustRoots& trusted, const fs::path& path) {
     rig.main().SetTrustRoot(trusted);
@@ -235,8 +238,9 @@ TEST_F(CardFileWindow, TheSecondGenerationPartHasItsChainAndBranch) {
 
   open(TrustRoots(roots.gen1), both);
   EXPECT_EQ(Status()->text(),
-            "Подлинность данных: подписи верны, второе поколение не проверено (нет корневого "
-            "сертификата)");
+            "Подлинность данных: не проверено второе поколение (нет корневого сертификата), "
+            "подписи первого поколения верны");
+  EXPECT_EQ(Status()->styleSheet(), QStringLiteral("color: %1;").arg(ColourOf(VerdictColour::Doubtful).name()));
   EXPECT_EQ(form->g2Chain()->item(0, 4)->text(), "нет корневого сертификата");
   EXPECT_EQ(form->g2Chain()->item(1, 4)->text(), "не проверен");
 
@@ -252,9 +256,9 @@ TEST_F(CardFileWindow, TheSecondGenerationPartHasItsChainAndBranch) {
 // unverified.
 TEST_F(CardFileWindow, TheGen2RootOfTheSettingsVerifiesTheFileShown) {
   UseTestRoot();
-  const CardDownload gen1 = sim::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver);
   const fs::path both = upload / "elsewhere" / "g2.DDD";
-  std::ofstream(both, std::ios::binary) << WriteDddFile(sim::WithTestG2Part(gen1));
+  std::ofstream(both, std::ios::binary)
+      << WriteDddFile(sim::SignedDownloadOf(sim::SampleDriverG2Card(), kCardDriver));
   const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
   const fs::path rootFile = upload / "elsewhere" / "g2root.bin";
   std::ofstream(rootFile, std::ios::binary)
@@ -264,8 +268,8 @@ TEST_F(CardFileWindow, TheGen2RootOfTheSettingsVerifiesTheFileShown) {
   std::ofstream(keyFile, std::ios::binary)
       .write(reinterpret_cast<const char*>(gen1Key.data()), static_cast<std::streamsize>(gen1Key.size()));
   const std::string unchecked =
-      "Подлинность данных: подписи верны, второе поколение не проверено (нет корневого "
-      "сертификата)";
+      "Подлинность данных: не проверено второе поколение (нет корневого сертификата), подписи "
+      "первого поколения верны";
 
   rig.dialogs.existingFolder = both.string();
   rig.main().FileOpenSavedItemClick();
@@ -299,6 +303,89 @@ TEST_F(CardFileWindow, AReadOnlyTargetIsRefusedWithItsMessage) {
   ASSERT_EQ(rig.messages.shown.size(), 1u);
   EXPECT_EQ(rig.messages.shown[0].text, "Файл доступен только для чтения: " + target.string());
   EXPECT_EQ(Contents(target), "kept");
+}
+
+// The window says why a download is not verified valid: the files it
+// lacks, the certificate that is not trusted and by whose key it was
+// issued; "Закрыть" closes it.
+TEST_F(CardFileWindow, TheAuthenticityWindowSaysWhyAndCloses) {
+  UseTestRoot();
+  CardDownload cut = sim::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver);
+  std::erase_if(cut.files, [](const DownloadedFile& f) { return f.fileId == 0x0506; });
+  const fs::path path = upload / "elsewhere" / "cut.DDD";
+  std::ofstream(path, std::ios::binary) << WriteDddFile(cut);
+  rig.dialogs.existingFolder = path.string();
+  rig.main().FileOpenSavedItemClick();
+  rig.main().FileAuthenticityClick();
+  TAuthenticityForm* form = rig.main().authenticityForm();
+  EXPECT_EQ(Status()->text(), "Подлинность данных: неполные данные, нет файлов: EF_Places");
+  EXPECT_NE(Status()->styleSheet(),
+            QStringLiteral("color: %1;").arg(ColourOf(VerdictColour::Good).name()));
+  EXPECT_EQ(form->summary()->text(), Status()->text());
+  ASSERT_TRUE(form->reasons()->isVisible());
+  EXPECT_EQ(form->reasons()->text(), "• Неполные данные: в файле карты нет файлов EF_Places");
+
+  // The test chain under the European root: the member state's
+  // certificate names the test root's key, which is not trusted.
+  rig.main().SetTrustRoot(EuropeanRootKey());
+  rig.main().FileOpenSavedItemClick();
+  EXPECT_EQ(form->reasons()->text(),
+            "• Неполные данные: в файле карты нет файлов EF_Places\n"
+            "• Сертификат органа выдачи (EF_CA_Certificate) выдан ключом TST, ключ 0, которому "
+            "нет доверия: доверенный корневой ключ — EC, ключ 0");
+
+  QTest::mouseClick(form->closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(form->isVisible());
+
+  // A whole, verified file gives no reasons.
+  UseTestRoot();
+  const fs::path whole = upload / "elsewhere" / "whole.DDD";
+  std::ofstream(whole, std::ios::binary)
+      << WriteDddFile(sim::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
+  rig.dialogs.existingFolder = whole.string();
+  rig.main().FileOpenSavedItemClick();
+  rig.main().FileAuthenticityClick();
+  EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
+  EXPECT_FALSE(form->reasons()->isVisible());
+  EXPECT_EQ(form->chain()->item(0, 1)->text(), "RUS, ключ 1");
+}
+
+// The gen1 root key of the settings verifies the card file shown in place
+// of the built-in key; a file that is no key says so and leaves the
+// built-in one; cleared, the built-in one again.
+TEST_F(CardFileWindow, TheGen1RootOfTheSettingsVerifiesTheFileShown) {
+  rig.main().SetTrustRoot(EuropeanRootKey());
+  const fs::path path = upload / "elsewhere" / "g1.DDD";
+  std::ofstream(path, std::ios::binary)
+      << WriteDddFile(sim::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
+  const std::vector<uint8_t> key = sim::TestRootKeyFile();
+  const fs::path keyFile = upload / "elsewhere" / "gen1key.bin";
+  std::ofstream(keyFile, std::ios::binary)
+      .write(reinterpret_cast<const char*>(key.data()), static_cast<std::streamsize>(key.size()));
+  rig.dialogs.existingFolder = path.string();
+  rig.main().FileOpenSavedItemClick();
+  EXPECT_EQ(Status()->text(), "Подлинность данных: проверка невозможна");
+
+  rig.main().downloadSettings().gen1RootFile = keyFile.string();
+  rig.main().ApplyG2Root();
+  EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
+  EXPECT_TRUE(rig.messages.shown.empty());
+
+  const fs::path wrong = upload / "elsewhere" / "missing.bin";
+  rig.main().downloadSettings().gen1RootFile = wrong.string();
+  rig.main().ApplyG2Root();
+  EXPECT_EQ(Status()->text(), "Подлинность данных: проверка невозможна");
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  EXPECT_EQ(rig.messages.shown[0].text,
+            "Файл " + wrong.string() +
+                " не является открытым ключом первого поколения (144 байта): подписи первого "
+                "поколения проверяются встроенным ключом ЕС");
+
+  rig.main().downloadSettings().gen1RootFile = keyFile.string();
+  rig.main().ApplyG2Root();
+  rig.main().downloadSettings().gen1RootFile.clear();
+  rig.main().ApplyG2Root();
+  EXPECT_EQ(Status()->text(), "Подлинность данных: проверка невозможна");
 }
 
 }  // namespace

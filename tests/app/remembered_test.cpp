@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "export/workbook.h"
 #include "sim/sample_cards.h"
+#include "sim/test_pki.h"
 #include "tests/app/support/window_rig.h"
 
 namespace velomir::testing {
@@ -51,6 +53,10 @@ TEST_F(Remembered, SettingsReaderFolderAndGeometryComeBackAtTheNextStart) {
   InSettings<QLineEdit>("UploadPathEdit")->setText(QString::fromStdString(folder.string()));
   rig.Find<QComboBox>("ComboBox2")->setCurrentIndex(1);
   rig.main().resize(1100, 800);
+  const std::vector<uint8_t> key = sim::TestRootKeyFile();
+  std::ofstream((folder / "gen1.bin").string(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(key.data()), static_cast<std::streamsize>(key.size()));
+  InSettings<QLineEdit>("Gen1RootEdit")->setText(QString::fromStdString((folder / "gen1.bin").string()));
 
   rig.InsertCard(sim::SampleDriverCard(), "Second Reader 1");
   rig.main().ToolButton2Click();
@@ -68,6 +74,10 @@ TEST_F(Remembered, SettingsReaderFolderAndGeometryComeBackAtTheNextStart) {
   EXPECT_FALSE(rig.main().downloadSettings().saveCardFile);
   EXPECT_EQ(rig.Find<QComboBox>("ComboBox2")->currentText(), "Second Reader 1");
   EXPECT_EQ(rig.main().card().SelectedReaderName(), "Second Reader 1");
+  EXPECT_EQ(rig.main().downloadSettings().gen1RootFile, (folder / "gen1.bin").string());
+  EXPECT_EQ(InSettings<QLineEdit>("Gen1RootEdit")->text().toStdString(),
+            (folder / "gen1.bin").string());
+  EXPECT_TRUE(rig.messages.shown.empty());
   rig.main().ToolBut_Save2Excel_Click();  // no card read yet: refused before any dialog
   rig.main().FileOpenSavedItemClick();
   ASSERT_FALSE(rig.dialogs.existingAsked.empty());

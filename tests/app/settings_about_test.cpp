@@ -101,6 +101,23 @@ TEST_F(Windows, RootChooserWritesTheRootFileAndACancelKeepsIt) {
   EXPECT_EQ(rig.dialogs.rootAsked, (std::vector<std::string>{"/home/operator", "/etc/velomir/"}));
 }
 
+// The gen1 root key's chooser, beside the gen2 one, works the same way.
+TEST_F(Windows, Gen1RootChooserWritesTheKeyFileAndACancelKeepsIt) {
+  rig.main().downloadSettings().uploadFolder = "/home/operator";
+  auto* choose = InSettings<QPushButton>("Gen1RootButton");
+  auto* key = InSettings<QLineEdit>("Gen1RootEdit");
+  ASSERT_NE(choose, nullptr);
+  EXPECT_TRUE(key->text().isEmpty());
+  rig.dialogs.gen1RootKey = "/etc/velomir/EC_PK.bin";
+  QTest::mouseClick(choose, Qt::LeftButton);
+  EXPECT_EQ(rig.main().downloadSettings().gen1RootFile, "/etc/velomir/EC_PK.bin");
+  rig.dialogs.gen1RootKey.reset();
+  QTest::mouseClick(choose, Qt::LeftButton);
+  EXPECT_EQ(key->text(), "/etc/velomir/EC_PK.bin");
+  EXPECT_EQ(rig.dialogs.gen1RootAsked, (std::vector<std::string>{"/home/operator", "/etc/velomir/"}));
+  EXPECT_TRUE(rig.dialogs.rootAsked.empty());
+}
+
 TEST_F(Windows, SettingsButtonAndMenuOpenTheWindowModally) {
   for (int way = 0; way < 2; ++way) {
     bool wasModal = false;

@@ -16,6 +16,7 @@
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
+#include "sim/signed_download.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 #include "tests/ddd/download_fixture.h"
@@ -157,12 +158,12 @@ TEST_F(CardFileCli, DddDirNamesTheFileByTheConvention) {
 // The gen2 part of a file is verified by a gen2 root certificate given
 // beside the gen1 key, and only then; the gen1 verdicts stay as they were.
 TEST_F(CardFileCli, Gen2FilesVerifyWithAGen2RootCertificate) {
-  ReadCard(sim::SampleDriverCard());
-  const std::string gen1 = Read("card.ddd");
+  ReadCard(sim::SampleDriverG2Card());
+  const std::string read = Read("card.ddd");
   const auto parsed =
-      ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(gen1.data()), gen1.size()));
+      ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(read.data()), read.size()));
   ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
-  const CardDownload download = test::WithSignedG2Part(std::get<DddContents>(parsed).download);
+  const CardDownload download = std::get<DddContents>(parsed).download;
   Write("g2.ddd", WriteDddFile(download));
   const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
   Write("g2root.bin", std::string(g2Root.begin(), g2Root.end()));
@@ -178,6 +179,10 @@ TEST_F(CardFileCli, Gen2FilesVerifyWithAGen2RootCertificate) {
   EXPECT_EQ(s["files"], gen1Signatures["files"]);
   EXPECT_EQ(s["g2"]["chain"], (json{{"root", false}, {"msca", false}, {"card", false}}));
   EXPECT_EQ(s["g2"]["files"]["EF_Places"], "unverifiable");
+  // Not verified, whole.
+  EXPECT_EQ(s["verdict"], "unverified");
+  EXPECT_EQ(s["complete"], true);
+  EXPECT_EQ(s["missing"], json::array());
 
   ASSERT_EQ(Run({"open", Path("g2.ddd"), "--trust-root", Path("g2root.bin"), "--trust-root",
                  Path("root.bin"), "--screen", Path("g2.json")}),
@@ -189,6 +194,7 @@ TEST_F(CardFileCli, Gen2FilesVerifyWithAGen2RootCertificate) {
   EXPECT_EQ(s["g2"]["files"].size(), test::SignedG2Ids(download).size());
   EXPECT_EQ(s["g2"]["files"]["EF_Places"], "valid");
   EXPECT_EQ(s["g2"]["files"]["EF_Identification"], "valid");
+  EXPECT_EQ(s["verdict"], "valid");
 
   CardDownload altered = download;
   G2DownloadedFile places = *altered.FindG2(0x0506);
@@ -203,6 +209,69 @@ TEST_F(CardFileCli, Gen2FilesVerifyWithAGen2RootCertificate) {
   EXPECT_EQ(s["g2"]["files"]["EF_Places"], "invalid");
   EXPECT_EQ(s["g2"]["files"]["EF_Identification"], "valid");
   EXPECT_EQ(s["files"], gen1Signatures["files"]);
+  EXPECT_EQ(s["verdict"], "invalid");
+}
+
+// A card file is "valid" only when whole and verified to a trusted root:
+// one that lacks files, one whose gen2 part is forged (no gen2 root
+// given), one whose card certificate expired before the download are not,
+// in the screen's "signatures" and on standard error.
+TEST_F(CardFileCli, IncompleteForgedAndExpiredFilesAreNeverValid) {
+  ReadCard(sim::SampleDriverCard());
+  EXPECT_EQ(Screen("read.json")["signatures"]["verdict"], "valid");
+  EXPECT_EQ(Screen("read.json")["signatures"]["complete"], true);
+  EXPECT_EQ(Screen("read.json")["signatures"]["missing"], json::array());
+  const std::string read = Read("card.ddd");
+  const auto parsed = ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(read.data()), read.size()));
+  const CardDownload driver = std::get<DddContents>(parsed).download;
+
+  CardDownload cut = driver;
+  std::erase_if(cut.files, [](const DownloadedFile& f) {
+    return f.fileId == 0x0506 || f.fileId == 0x0508;
+  });
+  CardDownload expired = driver;
+  KeyIdentifier holder{};
+  std::copy_n(driver.Find(0x0002)->bytes.begin() + 1, 8, holder.begin());
+  expired.Put(DownloadedFile{
+      0xC100, sim::TestCardCertificate(sim::kTestDriverCardKeyPem, holder, kCardDriver, 1), {}});
+  CardDownload forged = sim::SignedDownloadOf(sim::SampleDriverG2Card(), kCardDriver);
+  for (G2DownloadedFile& file : forged.g2Files) {
+    if (file.signature) file.signature->assign(64, 0x5A);
+  }
+  CardDownload onlyG2 = forged;
+  onlyG2.files.clear();
+  const struct {
+    const char* name;
+    const CardDownload& download;
+    const char* verdict;
+    json missing;
+    const char* stderrHas;
+  } cases[] = {
+      {"cut", cut, "incomplete", json{"EF_Places", "EF_Control_Activity_Data"},
+       "Внимание: Неполные данные: в файле карты нет файлов EF_Places, "
+       "EF_Control_Activity_Data\n"},
+      {"expired", expired, "expired", json::array(),
+       "Внимание: Сертификат карты (EF_Card_Certificate): сертификат просрочен, срок действия "
+       "истёк 01.01.1970"},
+      {"forged", forged, "unverified", json::array(),
+       "Внимание: Нет корневого сертификата второго поколения"},
+      {"only-g2", onlyG2, "incomplete", json::array(), "Неполные данные: в файле карты нет файлов EF_ICC, EF_IC, "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(std::string(c.name) + ".ddd", WriteDddFile(c.download));
+    ASSERT_EQ(Run({"open", Path(std::string(c.name) + ".ddd"), "--trust-root", Path("root.bin"),
+                   "--screen", Path(std::string(c.name) + ".json")}),
+              kExitOk);
+    EXPECT_THAT(err_.str(), HasSubstr(c.stderrHas));
+    const json s = Screen(std::string(c.name) + ".json")["signatures"];
+    EXPECT_EQ(s["verdict"], c.verdict);
+    EXPECT_EQ(s["complete"], s["missing"].empty());
+    if (!c.missing.empty()) {
+      EXPECT_EQ(s["missing"], c.missing);
+    }
+  }
+  EXPECT_EQ(Screen("only-g2.json")["signatures"]["missing"].size(), 16u);
 }
 
 TEST_F(CardFileCli, UnusableTrustRootAndCardTypesWithoutCardFiles) {

@@ -2,8 +2,12 @@
 // card-verifiable certificates, the chain root -> member state -> card and
 // one verdict per file of DF Tachograph_G2.
 #include <gtest/gtest.h>
+#include <functional>
+#include <openssl/ec.h>
+#include <openssl/obj_mac.h>
 
 #include "ddd/der_tlv.h"
+#include "ddd/openssl_handles.h"
 #include "ddd/verification.h"
 #include "sim/sample_cards.h"
 #include "sim/test_pki_g2.h"
@@ -225,6 +229,8 @@ TEST_F(G2Verification, ALinkCertificateLeadsToANewerRoot) {
   link.holderAuthorisation = sim::G2Authorisation(kEquipmentEuropeanRoot);
   link.key = *sim::EcPublicKeyOfPem(newRootKey);
   link.holderReference = newRoot;
+  link.effectiveDate = 0x5E0BE100;   // 2020
+  link.expirationDate = 0x7B000000;  // 2035
   sim::CvCertificateFields msca = link;
   msca.authorityReference = newRoot;
   msca.holderAuthorisation = sim::G2Authorisation(kEquipmentMemberStateCa);
@@ -244,6 +250,123 @@ TEST_F(G2Verification, ALinkCertificateLeadsToANewerRoot) {
   report = Verify(download);
   EXPECT_FALSE(report.g2->link.valid);
   EXPECT_FALSE(report.g2->msca.valid);
+}
+
+// The generator of the curve as an uncompressed point: the public key of
+// the private key 1.
+EcPublicKey GeneratorOf(EcCurve curve, int nid) {
+  openssl::GroupPtr group(EC_GROUP_new_by_curve_name(nid));
+  std::vector<uint8_t> point(1 + 2 * FieldSizeOf(curve));
+  EC_POINT_point2oct(group.get(), EC_GROUP_get0_generator(group.get()),
+                     POINT_CONVERSION_UNCOMPRESSED, point.data(), point.size(), nullptr);
+  return EcPublicKey{curve, point};
+}
+
+TEST(EcPublicPoint, OnlyAPointOfTheCurveOtherThanItsGeneratorIsUsable) {
+  const EcPublicKey key = *sim::EcPublicKeyOfPem(sim::kTestG2DriverCardSignKeyPem);
+  EXPECT_TRUE(IsUsablePublicPoint(key));
+  EcPublicKey offCurve = key;
+  offCurve.point.back() ^= 0x01;
+  EXPECT_FALSE(IsUsablePublicPoint(offCurve));
+  EXPECT_FALSE(IsUsablePublicPoint(GeneratorOf(EcCurve::BrainpoolP256r1, NID_brainpoolP256r1)));
+  EXPECT_FALSE(IsUsablePublicPoint(GeneratorOf(EcCurve::NistP256, NID_X9_62_prime256v1)));
+  EXPECT_TRUE(IsUsablePublicPoint(*sim::EcPublicKeyOfPem(sim::NewEcKeyPem(EcCurve::NistP521))));
+  EXPECT_FALSE(IsUsablePublicPoint(EcPublicKey{EcCurve::BrainpoolP256r1, {}}));
+}
+
+// A card's signing certificate, signed by the member state, is accepted
+// only in the card type's role, with a usable key, valid at the download;
+// each refusal is the card certificate's, the member state's stands.
+TEST_F(G2Verification, CardCertificatesOfAnotherRoleABadKeyOrOutOfValidityAreRefused) {
+  const uint32_t at = Verify(download).downloadTime;
+  ASSERT_NE(at, 0u);
+  const CvCertificate issued = *ParseCvCertificate(Of(download.FindG2(0xC101)->bytes));
+  sim::CvCertificateFields base;
+  base.authorityReference = issued.authorityReference;
+  base.holderAuthorisation = issued.holderAuthorisation;
+  base.key = issued.key;
+  base.holderReference = issued.holderReference;
+  base.effectiveDate = issued.effectiveDate;
+  base.expirationDate = issued.expirationDate;
+  using F = CertificateFault;
+  EcPublicKey offCurve = issued.key;
+  offCurve.point.back() ^= 0x01;
+  const struct {
+    const char* what;
+    std::function<void(sim::CvCertificateFields&)> change;
+    F fault;
+  } cases[] = {
+      {"as issued", [](sim::CvCertificateFields&) {}, F::None},
+      {"expiring at the download", [&](auto& f) { f.expirationDate = at; }, F::None},
+      {"expired a second before", [&](auto& f) { f.expirationDate = at - 1; }, F::Expired},
+      {"effective at the download", [&](auto& f) { f.effectiveDate = at; }, F::None},
+      {"effective a second after", [&](auto& f) { f.effectiveDate = at + 1; }, F::NotYetValid},
+      {"effective after its expiry",
+       [&](auto& f) { f.effectiveDate = at + 10; f.expirationDate = at + 5; }, F::Expired},
+      {"a workshop card's signing key",
+       [](auto& f) { f.holderAuthorisation = sim::G2Authorisation(kEquipmentWorkshopCardSign); },
+       F::WrongRole},
+      {"a member state's role",
+       [](auto& f) { f.holderAuthorisation = sim::G2Authorisation(kEquipmentMemberStateCa); },
+       F::WrongRole},
+      {"the generator as its key",
+       [](auto& f) { f.key = GeneratorOf(EcCurve::BrainpoolP256r1, NID_brainpoolP256r1); },
+       F::WeakKey},
+      {"a key off the curve", [&](auto& f) { f.key = offCurve; }, F::WeakKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::CvCertificateFields fields = base;
+    c.change(fields);
+    Replace(0xC101, sim::IssueCvCertificate(fields, sim::kTestG2MemberStateCaKeyPem));
+    const SignatureReport report = Verify(download);
+    EXPECT_TRUE(report.g2->msca.valid);
+    EXPECT_EQ(report.g2->card.fault, c.fault);
+    EXPECT_EQ(report.g2->card.valid, c.fault == F::None);
+    const FileVerdict files = c.fault == F::None ? FileVerdict::Valid : FileVerdict::Unverifiable;
+    EXPECT_EQ(report.g2->FilesWith(files), SignedG2Ids(download));
+  }
+}
+
+// A member state certificate the root signed with a degenerate key, or of
+// another role, or expired, is refused; the card's is then not checked.
+TEST_F(G2Verification, MemberStateCertificatesOfABadKeyOrAnotherRoleAreRefused) {
+  const uint32_t at = Verify(download).downloadTime;
+  const CvCertificate issued = *ParseCvCertificate(Of(download.FindG2(0xC108)->bytes));
+  sim::CvCertificateFields base;
+  base.authorityReference = issued.authorityReference;
+  base.holderAuthorisation = issued.holderAuthorisation;
+  base.key = issued.key;
+  base.holderReference = issued.holderReference;
+  base.effectiveDate = issued.effectiveDate;
+  base.expirationDate = issued.expirationDate;
+  EcPublicKey offCurve = issued.key;
+  offCurve.point.back() ^= 0x01;
+  using F = CertificateFault;
+  const struct {
+    const char* what;
+    std::function<void(sim::CvCertificateFields&)> change;
+    F fault;
+  } cases[] = {
+      {"as issued", [](sim::CvCertificateFields&) {}, F::None},
+      {"a key off the curve", [&](auto& f) { f.key = offCurve; }, F::WeakKey},
+      {"the generator as its key",
+       [](auto& f) { f.key = GeneratorOf(EcCurve::BrainpoolP256r1, NID_brainpoolP256r1); },
+       F::WeakKey},
+      {"a card's role",
+       [](auto& f) { f.holderAuthorisation = sim::G2Authorisation(kEquipmentDriverCardSign); },
+       F::WrongRole},
+      {"expired before the download", [&](auto& f) { f.expirationDate = at - 1; }, F::Expired},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::CvCertificateFields fields = base;
+    c.change(fields);
+    Replace(0xC108, sim::IssueCvCertificate(fields, sim::kTestG2RootKeyPem));
+    const SignatureReport report = Verify(download);
+    EXPECT_EQ(report.g2->msca.fault, c.fault);
+    EXPECT_EQ(report.g2->card.fault, c.fault == F::None ? F::None : F::NotChecked);
+  }
 }
 
 TEST(DerTlv, LengthsOfOneToThreeBytesAndNothingPastTheEnd) {

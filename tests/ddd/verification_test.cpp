@@ -4,6 +4,7 @@
 
 #include "ddd/verification.h"
 #include "sim/sample_cards.h"
+#include "sim/test_pki.h"
 #include "tests/ddd/download_fixture.h"
 
 namespace velomir {
@@ -92,10 +93,16 @@ TEST(Verification, BrokenChainsAndMissingSignatures) {
        withFile(driver, 0xC100,
                 [&] { auto b = driver.Find(0xC100)->bytes; b[10] ^= 1; return b; }()),
        true, false, FileVerdict::Unverifiable},
-      // A valid certificate of another card under the same authority: the
-      // chain holds, the signatures are not that card's.
-      {"another card's certificate", withFile(driver, 0xC100, workshop.Find(0xC100)->bytes),
+      // A valid certificate of another driver card under the same
+      // authority: the chain holds, the signatures are not that card's.
+      {"another card's certificate",
+       withFile(driver, 0xC100,
+                sim::TestCardCertificate(sim::kTestWorkshopCardKeyPem, KeyIdentifier{}, kCardDriver,
+                                         0x7B000000)),
        true, true, FileVerdict::Invalid},
+      // A workshop card's certificate is not one of a driver card.
+      {"a workshop card's certificate", withFile(driver, 0xC100, workshop.Find(0xC100)->bytes),
+       true, false, FileVerdict::Unverifiable},
       {"no CA certificate",
        [&] { CardDownload d = driver; std::erase_if(d.files, [](auto& f) { return f.fileId == 0xC108; }); return d; }(),
        false, false, FileVerdict::Unverifiable},
@@ -115,6 +122,149 @@ TEST(Verification, BrokenChainsAndMissingSignatures) {
   const SignatureReport report = VerifyCardDownload(unsignedEvents, TestRoot());
   EXPECT_EQ(report.FilesWith(FileVerdict::Unsigned), std::vector<uint16_t>{0x0502});
   EXPECT_EQ(std::string(VerdictName(FileVerdict::Unsigned)), "unsigned");
+}
+
+// The time of the download is the latest the card's files hold: its last
+// download, its current session, its last control, its newest day.
+TEST(Verification, TheTimeOfTheDownloadIsTheNewestTheCardHolds) {
+  const auto file = [](uint16_t id, std::size_t size, std::size_t at, uint32_t time) {
+    std::vector<uint8_t> bytes(size, 0);
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(time >> (24 - 8 * i));
+    return DownloadedFile{id, bytes, {}};
+  };
+  // An activity area of 20 bytes whose newest record begins at 14: its
+  // date (record bytes 4 to 7) runs across the end of the area.
+  const auto activity = [](uint32_t date) {
+    std::vector<uint8_t> bytes(4 + 20, 0);
+    bytes[3] = 14;
+    for (int i = 0; i < 4; ++i) bytes[4 + (14 + 4 + i) % 20] = static_cast<uint8_t>(date >> (24 - 8 * i));
+    return DownloadedFile{0x0504, bytes, {}};
+  };
+  const struct {
+    const char* what;
+    std::vector<DownloadedFile> files;
+    uint8_t cardType;
+    uint32_t time;
+  } cases[] = {
+      {"nothing set", {}, kCardDriver, 0},
+      {"last download newest",
+       {file(0x050E, 4, 0, 500), file(0x0507, 19, 0, 400), file(0x0508, 46, 1, 300)},
+       kCardDriver, 500},
+      {"current session newest", {file(0x050E, 4, 0, 500), file(0x0507, 19, 0, 600)},
+       kCardDriver, 600},
+      {"last control newest", {file(0x050E, 4, 0, 500), file(0x0508, 46, 1, 700)}, kCardDriver,
+       700},
+      {"newest day across the area's end", {file(0x050E, 4, 0, 500), activity(86400 * 3)},
+       kCardDriver, 86400 * 3},
+      // A workshop card's 0x0509 counts calibrations, it holds no time.
+      {"workshop", {DownloadedFile{0x0509, {0xFF, 0xFF}, {}}, file(0x0507, 19, 0, 800)},
+       kCardWorkshop, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CardDownload d;
+    d.cardType = c.cardType;
+    for (const DownloadedFile& f : c.files) d.Put(f);
+    EXPECT_EQ(DownloadTimeOf(d), c.time);
+  }
+}
+
+// A certificate is accepted only in the role its CHA names, with a usable
+// key, and valid at the time of the download; a signed certificate that
+// fails any of this is refused, and its files are not verified.
+class Gen1Refusals : public ::testing::Test {
+ protected:
+  const CardDownload driver = SignedDownloadOf(sim::SampleDriverCard(), kCardDriver);
+  const SignatureReport good = VerifyCardDownload(driver, TestRoot());
+
+  CardDownload WithCard(const CertificateContent& content) const {
+    CardDownload d = driver;
+    d.Put(DownloadedFile{0xC100, sim::IssueCertificate(content, sim::kTestMemberStateCaKeyPem), {}});
+    return d;
+  }
+  CardDownload WithMemberState(const CertificateContent& content) const {
+    CardDownload d = driver;
+    d.Put(DownloadedFile{0xC108, sim::IssueCertificate(content, sim::kTestRootKeyPem), {}});
+    return d;
+  }
+};
+
+TEST_F(Gen1Refusals, CardCertificates) {
+  ASSERT_TRUE(good.card.valid);
+  const uint32_t at = good.downloadTime;
+  EXPECT_EQ(at, DownloadTimeOf(driver));
+  ASSERT_NE(at, 0u);
+  using F = CertificateFault;
+  const struct {
+    const char* what;
+    void (*change)(CertificateContent&, uint32_t at);
+    F fault;
+  } cases[] = {
+      {"valid until the download", [](CertificateContent& c, uint32_t t) { c.endOfValidity = t; },
+       F::None},
+      {"expired a second before it",
+       [](CertificateContent& c, uint32_t t) { c.endOfValidity = t - 1; }, F::Expired},
+      {"no end of validity",
+       [](CertificateContent& c, uint32_t) { c.endOfValidity = 0xFFFFFFFF; }, F::None},
+      {"exponent 1", [](CertificateContent& c, uint32_t) { c.key.e = {0, 0, 0, 0, 0, 0, 0, 1}; },
+       F::WeakKey},
+      {"exponent even",
+       [](CertificateContent& c, uint32_t) { c.key.e = {0, 0, 0, 0, 0, 1, 0, 2}; }, F::WeakKey},
+      {"modulus of 1023 bits", [](CertificateContent& c, uint32_t) { c.key.n[0] &= 0x7F; },
+       F::WeakKey},
+      {"workshop card role on a driver card",
+       [](CertificateContent& c, uint32_t) { c.holderAuthorisation[6] = kCardWorkshop; },
+       F::WrongRole},
+      {"member state role", [](CertificateContent& c, uint32_t) { c.holderAuthorisation[6] = 0; },
+       F::WrongRole},
+      {"another application",
+       [](CertificateContent& c, uint32_t) { c.holderAuthorisation[1] = 'X'; }, F::WrongRole},
+      // A degenerate key out of its validity is refused for its key first.
+      {"expired exponent 1",
+       [](CertificateContent& c, uint32_t t) { c.key.e = {0, 0, 0, 0, 0, 0, 0, 1}; c.endOfValidity = t - 1; },
+       F::WeakKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CertificateContent content = good.card.content;
+    c.change(content, at);
+    const SignatureReport report = VerifyCardDownload(WithCard(content), TestRoot());
+    EXPECT_TRUE(report.msca.valid);  // the card's faults are the card certificate's
+    EXPECT_TRUE(report.card.recovered);
+    EXPECT_EQ(report.card.fault, c.fault);
+    EXPECT_EQ(report.card.valid, c.fault == F::None);
+    const FileVerdict files = c.fault == F::None ? FileVerdict::Valid : FileVerdict::Unverifiable;
+    EXPECT_EQ(report.FilesWith(files).size(), report.files.size());
+  }
+}
+
+TEST_F(Gen1Refusals, MemberStateCertificates) {
+  ASSERT_TRUE(good.msca.valid);
+  const uint32_t at = good.downloadTime;
+  using F = CertificateFault;
+  const struct {
+    const char* what;
+    void (*change)(CertificateContent&, uint32_t at);
+    F fault;
+  } cases[] = {
+      {"as issued", [](CertificateContent&, uint32_t) {}, F::None},
+      {"expired before the download",
+       [](CertificateContent& c, uint32_t t) { c.endOfValidity = t - 1; }, F::Expired},
+      {"a driver card's role",
+       [](CertificateContent& c, uint32_t) { c.holderAuthorisation[6] = kCardDriver; },
+       F::WrongRole},
+      {"exponent even", [](CertificateContent& c, uint32_t) { c.key.e[7] = 0x02; }, F::WeakKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CertificateContent content = good.msca.content;
+    c.change(content, at);
+    const SignatureReport report = VerifyCardDownload(WithMemberState(content), TestRoot());
+    EXPECT_EQ(report.msca.fault, c.fault);
+    EXPECT_EQ(report.card.fault, c.fault == F::None ? F::None : F::NotChecked);
+    // The card certificate names its signer in plain even when unchecked.
+    EXPECT_EQ(report.card.signer, good.msca.content.holderReference);
+  }
 }
 
 }  // namespace

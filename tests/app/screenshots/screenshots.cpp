@@ -3,7 +3,8 @@
 // page and every tab; the download, settings and about windows, the
 // export's save dialog, the chooser of "Открыть..." and the window
 // "Подлинность данных" of a verified, an altered and an unverifiable card,
-// and of a read of the second-generation card; the rules check with an
+// of a read of the second-generation card, of a card file with a forged
+// gen2 part and of one that lacks files; the rules check with an
 // infringement marked on its day's chart, and a period's hint.
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +24,9 @@
 #include "app/authenticity_form.h"
 #include "app/qt_translation.h"
 #include "app/system_services.h"
+#include "ddd/ddd_file.h"
 #include "sim/sample_cards.h"
+#include "sim/signed_download.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 #include "tests/app/support/window_rig.h"
@@ -197,6 +200,39 @@ void ShootAnalysis(const QDir& folder) {
   picture.save(folder.filePath(QStringLiteral("driver_chart_hover.png")));
 }
 
+// The window "Подлинность данных" of card files that are not verified
+// valid: the gen2 card's file with noise for every gen2 signature, under
+// the gen1 test root only; the driver card's file without EF_Places and
+// EF_Events_Data.
+void ShootVerdicts(const QDir& folder) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  const std::vector<uint8_t> root = velomir::sim::TestRootKeyFile();
+  window.SetTrustRoot(*velomir::ParseEuropeanPublicKey(velomir::Bytes(root.data(), root.size())));
+  QTemporaryDir files;
+  velomir::CardDownload forged =
+      velomir::sim::SignedDownloadOf(velomir::sim::SampleDriverG2Card(), velomir::kCardDriver);
+  for (velomir::G2DownloadedFile& file : forged.g2Files) {
+    if (file.signature) file.signature->assign(64, 0x5A);
+  }
+  velomir::CardDownload cut =
+      velomir::sim::SignedDownloadOf(velomir::sim::SampleDriverCard(), velomir::kCardDriver);
+  std::erase_if(cut.files, [](const velomir::DownloadedFile& f) {
+    return f.fileId == 0x0506 || f.fileId == 0x0502;
+  });
+  for (const auto& [download, name] :
+       {std::pair{forged, "authenticity_g2_forged"}, std::pair{cut, "authenticity_incomplete"}}) {
+    const std::string path = files.filePath(QString::fromUtf8(name) + ".DDD").toStdString();
+    std::ofstream(path, std::ios::binary) << velomir::WriteDddFile(download);
+    rig.dialogs.existingFolder = path;
+    window.FileOpenSavedItemClick();
+    window.FileAuthenticityClick();
+    Save(window.authenticityForm(), folder, QString::fromUtf8(name));
+    Save(&window, folder, QString::fromUtf8(name) + QStringLiteral("_main"));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +276,7 @@ int main(int argc, char** argv) {
   ShootAuthenticity(folder);
   ShootG2Authenticity(folder);
   ShootAnalysis(folder);
+  ShootVerdicts(folder);
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("driver_g2"), velomir::sim::SampleDriverG2Card());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());

@@ -46,6 +46,8 @@ class ScriptedDialogs : public Dialogs {
   std::optional<std::string> cardFileName;  // nothing is a cancel
   std::optional<std::string> rootCertificate;  // nothing is a cancel
   std::vector<std::string> rootAsked;  // the start of each root chooser
+  std::optional<std::string> gen1RootKey;  // nothing is a cancel
+  std::vector<std::string> gen1RootAsked;
   struct CardFileAsked {
     std::string start;
     std::string suggested;
@@ -77,6 +79,10 @@ class ScriptedDialogs : public Dialogs {
   std::optional<std::string> ChooseRootCertificate(QWidget*, const std::string& start) override {
     rootAsked.push_back(start);
     return rootCertificate;
+  }
+  std::optional<std::string> ChooseGen1RootKey(QWidget*, const std::string& start) override {
+    gen1RootAsked.push_back(start);
+    return gen1RootKey;
   }
   bool ConfirmReplace(QWidget*, const std::string& path) override {
     replaceAsked.push_back(path);

@@ -2,8 +2,11 @@
 // disk on, the plan of its type), answered by the virtual card through
 // FakePcsc in both ways a card can mark the end of a file. The counters
 // give the APDUs and the bytes on the link (commands and responses), the
-// floor of the card (sim/download_floor.h), the ratio to it, and the
-// modelled time of the exchange at 9600 and 115200 baud.
+// floor of the card (sim/download_floor.h), the ratio to it, the floor of
+// its signed download (driver and workshop cards: the floor and a PERFORM
+// HASH OF FILE and a PSO: COMPUTE DIGITAL SIGNATURE per signed file; the
+// floor for the others) and the ratio to that, and the modelled time of
+// the exchange at 9600 and 115200 baud.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -45,6 +48,19 @@ std::vector<uint16_t> PlanFiles(uint8_t cardType) {
   return ids;
 }
 
+// The files the card signs in a signed download of its type (g2: in DF
+// Tachograph_G2); none when the download of the type is not signed.
+std::vector<uint16_t> SignedFiles(uint8_t cardType, bool g2) {
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
+  std::vector<uint16_t> ids;
+  if (!plan.signedDownload) return ids;
+  for (const PlanFile& file : g2 ? plan.g2Files : plan.applicationFiles) {
+    if (file.signedFile) ids.push_back(file.fileId);
+  }
+  return ids;
+}
+
 std::vector<uint16_t> G2PlanFiles(uint8_t cardType) {
   auto snapshot = std::make_unique<CardSnapshot>();
   const DownloadPlan plan = *PlanOf(cardType, *snapshot);
@@ -64,6 +80,8 @@ void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t c
   sim::CardImage image = sample();
   image.endOfFile = endOfFile;
   const std::size_t floor = sim::FloorApdus(image, PlanFiles(cardType), G2PlanFiles(cardType));
+  const std::size_t signedFloor =
+      floor + sim::SignedStepApdus(image, SignedFiles(cardType, false), SignedFiles(cardType, true));
 
   sim::FakePcsc pcsc;
   pcsc.AddReader(kReader);
@@ -92,6 +110,9 @@ void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t c
   state.counters["apdus"] = static_cast<double>(apdus);
   state.counters["floor"] = static_cast<double>(floor);
   state.counters["per_floor"] = static_cast<double>(apdus) / static_cast<double>(floor);
+  state.counters["signed_floor"] = static_cast<double>(signedFloor);
+  state.counters["per_signed_floor"] =
+      static_cast<double>(apdus) / static_cast<double>(signedFloor);
   state.counters["link_bytes"] = static_cast<double>(bytes);
   state.counters["ms_9600"] = sim::ModelledMs(sim::kLink9600, apdus, bytes);
   state.counters["ms_115200"] = sim::ModelledMs(sim::kLink115200, apdus, bytes);

@@ -211,8 +211,17 @@ PcscResult CardAccess::ReadChunk(FileRead* read, ChunkAnswer* answer) {
 
 namespace {
 
-// The adaptive rule for one answer; false when the file has ended. A
-// reduced length is never raised again within the file.
+// The answers with which a card tells where a file ends: 6Cxx (the exact
+// length that remains), 67xx (a wrong length) and 6B00 (an offset past the
+// end).
+bool IsEndOfFileAnswer(StatusWord sw) {
+  const uint8_t sw1 = static_cast<uint8_t>(sw >> 8);
+  return sw1 == 0x67 || sw1 == 0x6C || sw == 0x6B00;
+}
+
+// The adaptive rule for one answer, which IsSoundAnswer accepted; false
+// when the file has ended. A reduced length is never raised again within
+// the file.
 bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t* le) {
   const uint8_t sw1 = static_cast<uint8_t>(sw >> 8);
   const uint8_t sw2 = static_cast<uint8_t>(sw & 0xFF);
@@ -238,11 +247,32 @@ bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t
 
 }  // namespace
 
+// Data with 9000 (all the bytes asked for, when the answer lies inside the
+// file's known size) or an end-of-file answer; anything else is a fault of
+// the link or the card, never the end of the file.
+bool CardAccess::IsSoundAnswer(const FileRead& read, const ChunkAnswer& answer, bool whole) {
+  if (answer.sw == kSwSuccess) return !whole || answer.length == read.le;
+  return IsEndOfFileAnswer(answer.sw);
+}
+
+// One READ BINARY, sent a second time when the first answer is not sound;
+// a second unsound answer fails the file (`failure`) instead of ending it
+// short. A lost transmission is returned at once.
+PcscResult CardAccess::ReadChunkChecked(FileRead* read, ChunkAnswer* answer, bool whole) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const PcscResult result = ReadChunk(read, answer);
+    if (result != kScardSuccess) return result;
+    if (IsSoundAnswer(*read, *answer, whole)) return kScardSuccess;
+  }
+  read->failure = answer->sw == kSwSuccess ? kSwFileCut : answer->sw;
+  return kScardSuccess;
+}
+
 PcscResult CardAccess::ReadAdaptively(FileRead* read) {
   while (read->offset < ScratchBuffer.size()) {
     ChunkAnswer answer;
-    const PcscResult result = ReadChunk(read, &answer);
-    if (result != kScardSuccess) return result;
+    const PcscResult result = ReadChunkChecked(read, &answer, false);
+    if (result != kScardSuccess || read->failure) return result;
     if (!AdaptiveStep(answer.sw, answer.length, &read->offset, &read->le)) break;
   }
   return kScardSuccess;
@@ -252,24 +282,27 @@ PcscResult CardAccess::ReadAdaptively(FileRead* read) {
 // length, so that no READ of a file of that size goes past its end. A file
 // whose expected size is below the largest its structure allows gets one
 // more chunk at the expected size: 6B00 there means the file is whole, data
-// means it is longer, and the chunks go on up to the largest size. Any
-// other answer (6Cxx, 67xx, a 6Bxx inside the file, fewer bytes than
-// asked) is left in `deviation` for the adaptive loop.
+// means it is longer, and the chunks go on up to the largest size. An
+// end-of-file answer inside the file (6Cxx, 67xx, 6B00), or fewer bytes
+// than asked past the expected size, is left in `deviation` for the
+// adaptive loop; fewer bytes than asked inside the expected size are
+// retried and then fail the file.
 PcscResult CardAccess::ReadToSize(FileSize size, FileRead* read,
                                   std::optional<ChunkAnswer>* deviation) {
   const uint32_t largest = std::min<uint32_t>(size.largest, ScratchBuffer.size());
   const uint32_t expected = std::min(size.expected, largest);
   while (read->offset < largest) {
-    const uint32_t target = read->offset < expected ? expected : largest;
+    const bool insideExpected = read->offset < expected;
+    const uint32_t target = insideExpected ? expected : largest;
     read->le = static_cast<uint8_t>(std::min<uint32_t>(kReadBinaryMaxData, target - read->offset));
     ChunkAnswer answer;
-    const PcscResult result = ReadChunk(read, &answer);
-    if (result != kScardSuccess) return result;
+    const PcscResult result = ReadChunkChecked(read, &answer, insideExpected);
+    if (result != kScardSuccess || read->failure) return result;
     if (answer.sw == kSwSuccess && answer.length == read->le) {
       read->offset = static_cast<uint16_t>(read->offset + answer.length);
       continue;
     }
-    const bool endsAsExpected = read->offset == expected && (answer.sw >> 8) == 0x6B;
+    const bool endsAsExpected = read->offset == expected && answer.sw == 0x6B00;
     if (!endsAsExpected) *deviation = answer;
     break;
   }
@@ -293,9 +326,24 @@ PcscResult CardAccess::ReadElementaryFile(uint16_t fileId, StatusWord* sw, uint3
   bool selected = false;
   PcscResult result = SelectForRead(fileId, sw, &selected);
   if (result != kScardSuccess || !selected) return result;
+  return ReadWholeFile(sw, byteCount, size);
+}
+
+PcscResult CardAccess::ReadSelectedFile(StatusWord* sw, uint32_t* byteCount,
+                                        std::optional<FileSize> size) {
+  ScratchBuffer.fill(0);
+  return ReadWholeFile(sw, byteCount, size);
+}
+
+PcscResult CardAccess::ReadWholeFile(StatusWord* sw, uint32_t* byteCount,
+                                     std::optional<FileSize> size) {
   FileRead read;
-  result = ReadFrom(&read, size);
+  const PcscResult result = ReadFrom(&read, size);
   if (result != kScardSuccess) return result;
+  if (read.failure) {
+    *sw = *read.failure;
+    return kScardSuccess;
+  }
   *sw = kSwSuccess;
   *byteCount = read.offset;
   return kScardSuccess;
@@ -312,35 +360,41 @@ PcscResult CardAccess::ReadApplicationIdentification(StatusWord* sw, FileRead* r
   read->le = static_cast<uint8_t>(FileSizeOf(kCardDriver, kApplicationIdentificationId, {})->expected);
   while (read->offset == 0) {
     ChunkAnswer answer;
-    result = ReadChunk(read, &answer);
-    if (result != kScardSuccess) return result;
+    result = ReadChunkChecked(read, &answer, false);
+    if (result != kScardSuccess || read->failure) break;
     if (!AdaptiveStep(answer.sw, answer.length, &read->offset, &read->le)) break;
   }
-  if (read->offset > 0) {
+  if (result == kScardSuccess && !read->failure && read->offset > 0) {
     const std::optional<FileSize> size =
         FileSizeOf(ScratchBuffer[0], kApplicationIdentificationId, {});
     result = size && read->offset <= size->largest ? ReadFrom(read, size) : ReadAdaptively(read);
-    if (result != kScardSuccess) return result;
   }
-  *sw = kSwSuccess;
+  if (result != kScardSuccess) return result;
+  *sw = read->failure ? *read->failure : kSwSuccess;
   return kScardSuccess;
 }
 
-void CardAccess::KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byteCount) {
+void CardAccess::KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byteCount,
+                                bool signedByProbe, const std::optional<CardSignature>& signature) {
   ProbedFile& kept = probed_[index];
   kept.held = byteCount <= kept.bytes.size();
   if (!kept.held) return;
   kept.fileId = fileId;
   kept.byteCount = byteCount;
+  kept.signedByProbe = signedByProbe;
+  kept.signature = signature;
   std::copy_n(ScratchBuffer.begin(), byteCount, kept.bytes.begin());
 }
 
-bool CardAccess::TakeProbedFile(uint16_t fileId, uint32_t* byteCount) {
+bool CardAccess::TakeProbedFile(uint16_t fileId, uint32_t* byteCount,
+                                std::optional<CardSignature>* signature) {
   for (ProbedFile& kept : probed_) {
     if (!kept.held || kept.fileId != fileId) continue;
+    if (signature != nullptr && !kept.signedByProbe) return false;
     ScratchBuffer.fill(0);
     std::copy_n(kept.bytes.begin(), kept.byteCount, ScratchBuffer.begin());
     *byteCount = kept.byteCount;
+    if (signature != nullptr) *signature = kept.signature;
     kept.held = false;
     return true;
   }
@@ -349,6 +403,24 @@ bool CardAccess::TakeProbedFile(uint16_t fileId, uint32_t* byteCount) {
 
 void CardAccess::ForgetProbedFiles() {
   for (ProbedFile& kept : probed_) kept.held = false;
+}
+
+PcscResult CardAccess::HashSelectedFile(bool* hashed) {
+  *hashed = false;
+  StatusWord sw = 0;
+  const PcscResult result = PerformHashOfFile(&sw);
+  *hashed = result == kScardSuccess && sw == kSwSuccess;
+  return result;
+}
+
+PcscResult CardAccess::SignHashedFile(std::optional<CardSignature>* signature) {
+  signature->reset();
+  CardSignature bytes{};
+  std::size_t length = 0;
+  StatusWord sw = 0;
+  const PcscResult result = ComputeDigitalSignature(&bytes, &length, &sw);
+  if (result == kScardSuccess && sw == kSwSuccess && length == bytes.size()) *signature = bytes;
+  return result;
 }
 
 PcscResult CardAccess::PerformHashOfFile(StatusWord* sw) {
@@ -391,7 +463,7 @@ PcscResult CardAccess::ComputeG2DigitalSignature(std::vector<uint8_t>* signature
   return result;
 }
 
-PcscResult CardAccess::ProbeCardType(uint8_t* cardType, StatusWord* sw) {
+PcscResult CardAccess::ProbeCardType(uint8_t* cardType, StatusWord* sw, bool signForDownload) {
   *cardType = 0;
   ForgetProbedFiles();
   PcscResult result = SelectApplication(sw);
@@ -403,37 +475,68 @@ PcscResult CardAccess::ProbeCardType(uint8_t* cardType, StatusWord* sw) {
     *sw = read.lastSw;  // the answer that gave no type byte
     return result;
   }
-  *cardType = ScratchBuffer[0];
-  KeepProbedFile(kProbedApplication, kApplicationIdentificationId, read.offset);
+  const uint8_t type = ScratchBuffer[0];
+  // Only the type byte tells that a signed download follows, so this file
+  // is hashed after its read, while it is still the selected file: the
+  // card hashes the file it holds, whatever was read of it.
+  std::optional<CardSignature> signature;
+  const bool signs = signForDownload && SignsDownloads(type);
+  if (signs) {
+    bool hashed = false;
+    result = HashSelectedFile(&hashed);
+    if (result == kScardSuccess && hashed) result = SignHashedFile(&signature);
+    if (result != kScardSuccess) return result;
+  }
+  *cardType = type;
+  KeepProbedFile(kProbedApplication, kApplicationIdentificationId, read.offset, signs, signature);
   return result;
 }
 
 PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw,
-                                       std::array<uint8_t, 16>* numberBytes) {
+                                       std::array<uint8_t, 16>* numberBytes,
+                                       bool signForDownload) {
   number->assign(1, '0');  // (assigning a literal trips a false -Wrestrict in GCC 12 at -O2)
   PcscResult result = kScardSuccess;
   if (!applicationSelected_) {
     result = SelectApplication(sw);
     if (result != kScardSuccess || *sw != kSwSuccess) return result;
   }
-  // The card type, and so the size of EF_Identification, is known when the
-  // type probe kept EF_Application_Identification.
+  // The card type, and so the size of EF_Identification and whether its
+  // download is signed, is known when the type probe kept
+  // EF_Application_Identification.
   const ProbedFile& application = probed_[kProbedApplication];
   std::optional<FileSize> size;
+  bool signs = false;
   if (application.held && application.byteCount > 0) {
     size = FileSizeOf(application.bytes[0], kIdentificationId, {});
+    signs = signForDownload && SignsDownloads(application.bytes[0]);
   }
   bool selected = false;
   result = SelectForRead(kIdentificationId, sw, &selected);
   if (result != kScardSuccess || !selected) return result;
+  // The order of a signed download: the hash, the reads, the signature.
+  bool hashed = false;
+  if (signs) {
+    result = HashSelectedFile(&hashed);
+    if (result != kScardSuccess) return result;
+  }
   FileRead read;
   result = ReadFrom(&read, size);
   if (result != kScardSuccess) return result;
+  if (read.failure) {
+    *sw = *read.failure;
+    return result;
+  }
   if (read.offset < kCardNumberAt + kCardNumberLength) {
     // The file ended before the number: the answer that ended it, or a
     // wrong offset for a card that ended it with 9000 and no data.
     *sw = read.lastSw != kSwSuccess ? read.lastSw : 0x6B00;
     return result;
+  }
+  std::optional<CardSignature> signature;
+  if (hashed) {
+    result = SignHashedFile(&signature);
+    if (result != kScardSuccess) return result;
   }
   *sw = kSwSuccess;
   const char* text = reinterpret_cast<const char*>(ScratchBuffer.data() + kCardNumberAt);
@@ -441,7 +544,7 @@ PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw,
   if (numberBytes != nullptr) {
     std::memcpy(numberBytes->data(), text, std::min(numberBytes->size(), kCardNumberLength));
   }
-  KeepProbedFile(kProbedIdentification, kIdentificationId, read.offset);
+  KeepProbedFile(kProbedIdentification, kIdentificationId, read.offset, signs, signature);
   return result;
 }
 

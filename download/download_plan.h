@@ -31,8 +31,9 @@ struct DownloadPlan {
   bool signedDownload = false;             // driver and workshop cards: a card download (.ddd)
   // The files of DF Tachograph_G2, under its node, read when the card has
   // the second-generation application; their raw files go into the
-  // card folder's subfolder G2. None of them counts: a first-generation
-  // read is whole without them.
+  // card folder's subfolder G2. Each counts once the card has selected the
+  // application; a card that refuses its SELECT is a first-generation card,
+  // whose read is whole without them.
   std::vector<PlanFile> g2Files;
 };
 

@@ -75,13 +75,10 @@ class PlanRunner {
     const int node = AddNode(file.nodeText, parent);
     StatusWord sw = 0;
     uint32_t byteCount = 0;
-    bool hashed = false;
     std::optional<FileSignature> signature;
-    PcscResult result = kScardSuccess;
     const bool signedStep = download_ && file.signedFile;
-    if (signedStep) result = HashFile(file.fileId, &hashed);
-    if (result == kScardSuccess) result = ReadWhole(file.fileId, &sw, &byteCount, signedStep);
-    if (result == kScardSuccess && sw == kSwSuccess && hashed) result = SignFile(&signature);
+    const PcscResult result = signedStep ? ReadSigned(file.fileId, &sw, &byteCount, &signature)
+                                         : ReadWhole(file.fileId, &sw, &byteCount);
     if (result != kScardSuccess || sw != kSwSuccess) {
       SetImage(node, kImageFailed);
       if (file.counts) failed_ = true;
@@ -99,26 +96,30 @@ class PlanRunner {
     if (download_) Collect(file.fileId, byteCount, signature);
   }
 
-  // SELECT and PERFORM HASH OF FILE before the file is read; *hashed when
-  // the card keeps a hash to sign.
-  PcscResult HashFile(uint16_t fileId, bool* hashed) {
-    StatusWord sw = 0;
-    PcscResult result = card_.SelectFile(fileId, &sw);
-    if (result != kScardSuccess || sw != kSwSuccess) return result;
-    sw = 0;
-    result = card_.PerformHashOfFile(&sw);
-    *hashed = result == kScardSuccess && sw == kSwSuccess;
-    return result;
+  // The order of a signed download: SELECT, PERFORM HASH OF FILE, the
+  // READ BINARYs, PSO: COMPUTE DIGITAL SIGNATURE, the card hashing the file
+  // selected (Annex IC, Appendix 7, DDP_038; Appendix 2, TCS_118). A file
+  // the probes of this read had the card sign is taken with its signature.
+  // *hashed when the card keeps a hash to sign.
+  PcscResult SelectAndHash(uint16_t fileId, StatusWord* sw, bool* hashed) {
+    *hashed = false;
+    PcscResult result = card_.SelectFile(fileId, sw);
+    if (result != kScardSuccess || *sw != kSwSuccess) return result;
+    return card_.HashSelectedFile(hashed);
   }
 
-  // PSO: COMPUTE DIGITAL SIGNATURE of the hash; a refusal leaves no signature.
-  PcscResult SignFile(std::optional<FileSignature>* signature) {
-    FileSignature bytes{};
-    std::size_t length = 0;
-    StatusWord sw = 0;
-    const PcscResult result = card_.ComputeDigitalSignature(&bytes, &length, &sw);
-    if (result == kScardSuccess && sw == kSwSuccess && length == bytes.size()) *signature = bytes;
-    return result;
+  PcscResult ReadSigned(uint16_t fileId, StatusWord* sw, uint32_t* byteCount,
+                        std::optional<FileSignature>* signature) {
+    if (card_.TakeProbedFile(fileId, byteCount, signature)) {
+      *sw = kSwSuccess;
+      return kScardSuccess;
+    }
+    bool hashed = false;
+    PcscResult result = SelectAndHash(fileId, sw, &hashed);
+    if (result != kScardSuccess || *sw != kSwSuccess) return result;
+    result = card_.ReadSelectedFile(sw, byteCount, SizeOf(fileId));
+    if (result != kScardSuccess || *sw != kSwSuccess || !hashed) return result;
+    return card_.SignHashedFile(signature);
   }
 
   // The file as the card gave it (before any recoding of its slot). A file
@@ -132,23 +133,29 @@ class PlanRunner {
         signature});
   }
 
+  // The size its card type and EF_Application_Identification give.
+  std::optional<FileSize> SizeOf(uint16_t fileId) const {
+    const std::span<const uint8_t> application(applicationIdentification_.data(),
+                                               applicationBytes_);
+    return FileSizeOf(cardType_, fileId, application);
+  }
+
   // The file as the probes of this read kept it, or read from the card at
-  // the size its card type and EF_Application_Identification give. A file
-  // the card signs is read from the card after its hash.
-  PcscResult ReadWhole(uint16_t fileId, StatusWord* sw, uint32_t* byteCount, bool fromCard) {
-    if (!fromCard && card_.TakeProbedFile(fileId, byteCount)) {
+  // its size.
+  PcscResult ReadWhole(uint16_t fileId, StatusWord* sw, uint32_t* byteCount) {
+    if (card_.TakeProbedFile(fileId, byteCount)) {
       *sw = kSwSuccess;
       return kScardSuccess;
     }
-    const std::span<const uint8_t> application(applicationIdentification_.data(),
-                                               applicationBytes_);
-    return card_.ReadElementaryFile(fileId, sw, byteCount,
-                                    FileSizeOf(cardType_, fileId, application));
+    return card_.ReadElementaryFile(fileId, sw, byteCount, SizeOf(fileId));
   }
 
   // A first-generation card refuses the SELECT: its read ends as it always
-  // did, without a node. A lost transmission crosses the application's
-  // node; like its files, it does not count.
+  // did, without a node. Once the card has selected the application, its
+  // files count like those of the first generation: a read that leaves one
+  // of them unread fails. A lost transmission of the SELECT crosses the
+  // application's node and fails the read too: whether the card holds the
+  // application is not known.
   void ReadG2Application(const std::vector<PlanFile>& files) {
     StatusWord sw = 0;
     const PcscResult result = card_.SelectG2Application(&sw);
@@ -156,6 +163,7 @@ class PlanRunner {
     const int application = AddNode(kG2ApplicationNode, kMasterFileNode);
     if (result != kScardSuccess) {
       SetImage(application, kImageFailed);
+      failed_ = true;
       return;
     }
     SetImage(application, kImageFolder);
@@ -167,21 +175,25 @@ class PlanRunner {
 
   // The files of the application are read at the sizes its own
   // identification files give; none is among the probed files. In a signed
-  // download each file the application signs is hashed before its read and
-  // signed after it, as in the first-generation application.
+  // download each file the application signs is hashed before its reads and
+  // signed after them, as in the first-generation application.
   void ReadG2File(const PlanFile& file, int parent) {
     const int node = AddNode(file.nodeText, parent);
     StatusWord sw = 0;
     uint32_t byteCount = 0;
     bool hashed = false;
     std::optional<std::vector<uint8_t>> signature;
+    const std::optional<FileSize> size =
+        G2FileSizeOf(file.fileId, std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
+                     std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_));
     PcscResult result = kScardSuccess;
-    if (download_ && file.signedFile) result = HashFile(file.fileId, &hashed);
-    if (result == kScardSuccess) {
-      result = card_.ReadElementaryFile(
-          file.fileId, &sw, &byteCount,
-          G2FileSizeOf(file.fileId, std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
-                       std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_)));
+    if (download_ && file.signedFile) {
+      result = SelectAndHash(file.fileId, &sw, &hashed);
+      if (result == kScardSuccess && sw == kSwSuccess) {
+        result = card_.ReadSelectedFile(&sw, &byteCount, size);
+      }
+    } else {
+      result = card_.ReadElementaryFile(file.fileId, &sw, &byteCount, size);
     }
     if (result == kScardSuccess && sw == kSwSuccess && hashed) result = SignG2File(&signature);
     if (result != kScardSuccess || sw != kSwSuccess) {
@@ -190,23 +202,23 @@ class PlanRunner {
       return;
     }
     SetImage(node, kImageRead);
-    const std::size_t size = std::min<std::size_t>(byteCount, card_.ScratchBuffer.size());
+    const std::size_t read = std::min<std::size_t>(byteCount, card_.ScratchBuffer.size());
     if (file.fileId == kApplicationIdentificationId) {
-      g2Bytes_ = Keep(size, g2Application_);
+      g2Bytes_ = Keep(read, g2Application_);
       g2Version2_ = records::DecodeG2ApplicationIdentification(
                         std::span<const uint8_t>(g2Application_.data(), g2Bytes_))
                         .IsVersion2();
     }
-    if (file.fileId == kApplicationIdentificationV2Id) g2BytesV2_ = Keep(size, g2ApplicationV2_);
+    if (file.fileId == kApplicationIdentificationV2Id) g2BytesV2_ = Keep(read, g2ApplicationV2_);
     CopyIntoSlot(file, card_.ScratchBuffer.data(), card_.ScratchBuffer.size());
     if (storesRawFiles_) {
       workflow_.StoreRawFile(G2FileNameOf(file.fileId), card_.ScratchBuffer.data(),
-                             static_cast<uint32_t>(size));
+                             static_cast<uint32_t>(read));
     }
-    if (download_ && size != 0) {
+    if (download_ && read != 0) {
       download_->PutG2(G2DownloadedFile{
           file.fileId,
-          std::vector<uint8_t>(card_.ScratchBuffer.begin(), card_.ScratchBuffer.begin() + size),
+          std::vector<uint8_t>(card_.ScratchBuffer.begin(), card_.ScratchBuffer.begin() + read),
           std::move(signature)});
     }
   }
@@ -259,9 +271,10 @@ PlanFile Named(uint16_t fileId, bool counts, std::span<uint8_t> slot = {}) {
   return PlanFile{fileId, FileNameOf(fileId), counts, slot};
 }
 
-// A file of DF Tachograph_G2, named as in its subfolder; none counts.
+// A file of DF Tachograph_G2, named as in its subfolder. Each counts: it
+// is read only once the card has selected the application.
 PlanFile G2Named(uint16_t fileId, std::span<uint8_t> slot = {}) {
-  return PlanFile{fileId, G2BaseNameOf(fileId), false, slot};
+  return PlanFile{fileId, G2BaseNameOf(fileId), true, slot};
 }
 
 // Recoded in its slot after the copy; the raw file keeps the card's bytes.

@@ -88,9 +88,14 @@ void ReadWorkflow::ReadCard() {
     messages_.Show(Warning(text, kError));
     if (card_.connection.lost) screen_.LedIcon = LedPicture::LEDOFF;
   };
+  // The plans of driver and workshop cards are signed downloads: the
+  // probes have the card sign the files they read, so that the plan need
+  // not read them again.
+  constexpr bool kSignForDownload = true;
   uint8_t cardType = 0;
   StatusWord sw = 0;
-  if (card_.ProbeCardType(&cardType, &sw) != kScardSuccess || sw != kSwSuccess) {
+  if (card_.ProbeCardType(&cardType, &sw, kSignForDownload) != kScardSuccess ||
+      sw != kSwSuccess) {
     stopAtProbe("Ошибка определения типа карты");
     return;
   }
@@ -98,7 +103,8 @@ void ReadWorkflow::ReadCard() {
   cardNumberBytes_ = {};
   if (settings_.saveToDisk) {
     sw = 0;
-    if (card_.ProbeCardNumber(&cardNumber, &sw, &cardNumberBytes_) != kScardSuccess ||
+    if (card_.ProbeCardNumber(&cardNumber, &sw, &cardNumberBytes_, kSignForDownload) !=
+            kScardSuccess ||
         sw != kSwSuccess) {
       stopAtProbe("Ошибка определения номера карты");
       return;

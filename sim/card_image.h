@@ -19,6 +19,16 @@ enum class EndOfFile {
   WrongLength,  // a too-long Le gets 6700
 };
 
+// A fault of the link or the card: the READ BINARY at `offset` of the file
+// gets `sw` in place of its data, the first `times` times it is sent. The
+// status word 9000 stands for a short answer: half the bytes asked for (or
+// the fewer the file still holds), with 9000.
+struct ReadFault {
+  uint16_t offset = 0;
+  uint16_t sw = 0x6F00;
+  int times = 1;
+};
+
 struct CardFile {
   std::vector<uint8_t> bytes;
   FileBehaviour behaviour = FileBehaviour::Readable;
@@ -40,6 +50,10 @@ struct CardImage {
   // the key of its card signing certificate; without one the application
   // refuses both commands.
   std::string g2SigningKeyPem;
+  // Faults of the link by file identifier, in DF Tachograph (readFaults)
+  // and in DF Tachograph_G2 (g2ReadFaults); not saved with the image.
+  std::map<uint16_t, std::vector<ReadFault>> readFaults;
+  std::map<uint16_t, std::vector<ReadFault>> g2ReadFaults;
 };
 
 // The file of a card-image folder that holds its test signing key (the

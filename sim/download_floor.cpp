@@ -29,4 +29,17 @@ std::size_t FloorApdus(const CardImage& image, std::span<const uint16_t> planFil
   return apdus;
 }
 
+std::size_t SignedStepApdus(const CardImage& image, std::span<const uint16_t> signedFiles,
+                            std::span<const uint16_t> g2SignedFiles) {
+  constexpr std::size_t kHashAndSignature = 2;
+  std::size_t apdus = 0;
+  for (uint16_t fileId : signedFiles) {
+    if (image.files.count(fileId) != 0) apdus += kHashAndSignature;
+  }
+  for (uint16_t fileId : g2SignedFiles) {
+    if (image.g2Files.count(fileId) != 0) apdus += kHashAndSignature;
+  }
+  return apdus;
+}
+
 }  // namespace velomir::sim

@@ -31,6 +31,13 @@ inline constexpr std::size_t kLargestChunk = 255;
 std::size_t FloorApdus(const CardImage& image, std::span<const uint16_t> planFiles,
                        std::span<const uint16_t> g2PlanFiles = {});
 
+// What a signed download adds to the floor: for each file the card signs
+// (`signedFiles` in DF Tachograph, `g2SignedFiles` in DF Tachograph_G2)
+// and holds, one PERFORM HASH OF FILE and one PSO: COMPUTE DIGITAL
+// SIGNATURE; the file's SELECT and READ BINARYs are in the floor already.
+std::size_t SignedStepApdus(const CardImage& image, std::span<const uint16_t> signedFiles,
+                            std::span<const uint16_t> g2SignedFiles = {});
+
 // The modelled time of an exchange on a serial link: 12 ms per APDU plus
 // the time of every byte sent and received.
 struct LinkCost {

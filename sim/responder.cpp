@@ -105,6 +105,19 @@ std::vector<uint8_t> Responder::ReadBinary(const std::vector<uint8_t>& apdu) {
   const std::vector<uint8_t>& bytes = file->second.bytes;
   const std::size_t offset = static_cast<std::size_t>(apdu[2]) << 8 | apdu[3];
   const std::size_t le = apdu[4] == 0 ? 256 : apdu[4];
+  auto& faults = inG2Application_ ? image_.g2ReadFaults : image_.readFaults;
+  const auto fileFaults = faults.find(file->first);
+  for (ReadFault& fault : fileFaults == faults.end() ? noFaults_ : fileFaults->second) {
+    if (fault.offset != offset || fault.times <= 0) continue;
+    --fault.times;
+    if (fault.sw != 0x9000) return Status(fault.sw);
+    const std::size_t sent = std::min(le / 2, bytes.size() > offset ? bytes.size() - offset : 0);
+    std::vector<uint8_t> response(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(offset + sent));
+    response.push_back(0x90);
+    response.push_back(0x00);
+    return response;
+  }
   if (offset >= bytes.size()) return Status(0x6B00);
   const std::size_t remaining = bytes.size() - offset;
   if (le > remaining) {

@@ -45,6 +45,7 @@ class Responder {
   int selectedFile_ = -1;  // file identifier, -1 for none
   int hashedFile_ = -1;    // the file of the last PERFORM HASH OF FILE, -1 for none
   std::size_t apduCount_ = 0;
+  std::vector<ReadFault> noFaults_;  // of a file without any
 };
 
 }  // namespace velomir::sim

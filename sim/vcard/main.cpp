@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/card_image.h"
 #include "sim/responder.h"
@@ -19,6 +20,7 @@ namespace {
 
 using velomir::sim::CardImage;
 using velomir::sim::EndOfFile;
+using velomir::sim::ReadFault;
 using velomir::sim::Responder;
 using velomir::sim::ServeCard;
 using velomir::sim::ServeEnd;
@@ -33,7 +35,10 @@ constexpr const char* kReadyLine = "velomir-vcard: ready";
 
 constexpr const char* kUsage =
     "usage: velomir-vcard IMAGE_DIR [--port N] [--host H] [--wrong-length] "
-    "[--remove-after N]\n";
+    "[--remove-after N] [--read-fault [G2/]FID:OFFSET:SW[:TIMES]]...\n"
+    "  --read-fault  the READ BINARY at OFFSET of the file FID (hex; G2/ for\n"
+    "                DF Tachograph_G2) answers SW (hex; 9000: half the bytes\n"
+    "                asked for) the first TIMES times (default 1)\n";
 
 struct Options {
   std::string imageDir;
@@ -41,6 +46,12 @@ struct Options {
   uint16_t port = velomir::sim::kVpcdDefaultPort;
   bool wrongLength = false;
   std::optional<std::size_t> removeAfter;
+  struct Fault {
+    bool g2 = false;
+    uint16_t fileId = 0;
+    ReadFault fault;
+  };
+  std::vector<Fault> readFaults;
 };
 
 template <typename Number>
@@ -51,6 +62,37 @@ bool ParseNumber(std::string_view text, Number min, Number max, Number* value) {
   if (parsed < min || parsed > max) return false;
   *value = parsed;
   return true;
+}
+
+template <typename Number>
+bool ParseHex(std::string_view text, Number* value) {
+  Number parsed{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed, 16);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return false;
+  *value = parsed;
+  return true;
+}
+
+// [G2/]FID:OFFSET:SW[:TIMES]
+bool ParseReadFault(std::string_view text, Options::Fault* fault) {
+  if (text.starts_with("G2/")) {
+    fault->g2 = true;
+    text.remove_prefix(3);
+  }
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0;;) {
+    const std::size_t colon = text.find(':', at);
+    parts.push_back(text.substr(at, colon == std::string_view::npos ? colon : colon - at));
+    if (colon == std::string_view::npos) break;
+    at = colon + 1;
+  }
+  if (parts.size() != 3 && parts.size() != 4) return false;
+  if (!ParseHex<uint16_t>(parts[0], &fault->fileId) ||
+      !ParseHex<uint16_t>(parts[1], &fault->fault.offset) ||
+      !ParseHex<uint16_t>(parts[2], &fault->fault.sw)) {
+    return false;
+  }
+  return parts.size() == 3 || ParseNumber<int>(parts[3], 1, 1000000, &fault->fault.times);
 }
 
 bool ParseArguments(int argc, char** argv, Options* options) {
@@ -67,6 +109,10 @@ bool ParseArguments(int argc, char** argv, Options* options) {
       std::size_t count = 0;
       if (!ParseNumber<std::size_t>(argv[++i], 1, SIZE_MAX, &count)) return false;
       options->removeAfter = count;
+    } else if (arg == "--read-fault" && hasValue) {
+      Options::Fault fault;
+      if (!ParseReadFault(argv[++i], &fault)) return false;
+      options->readFaults.push_back(fault);
     } else if (!arg.starts_with("--") && options->imageDir.empty()) {
       options->imageDir = arg;
     } else {
@@ -101,6 +147,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   image.endOfFile = options.wrongLength ? EndOfFile::WrongLength : EndOfFile::ExactLength;
+  for (const Options::Fault& fault : options.readFaults) {
+    if ((fault.g2 ? image.g2Files : image.files).count(fault.fileId) == 0) {
+      std::cerr << "velomir-vcard: the card has no file " << std::hex << fault.fileId << "\n";
+      return 2;
+    }
+    (fault.g2 ? image.g2ReadFaults : image.readFaults)[fault.fileId].push_back(fault.fault);
+  }
   Responder card(std::move(image));
   InstallStopHandlers();
 

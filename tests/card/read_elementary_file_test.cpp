@@ -92,16 +92,83 @@ TEST_F(ReadElementaryFileTest, RefusedSelectLeavesBufferAndCountAlone) {
   EXPECT_EQ(fake.log().size(), 1u);
 }
 
-TEST_F(ReadElementaryFileTest, RefusedReadIsAnEmptySuccess) {
+// A READ the card refuses is no end of the file: asked once more, then the
+// read fails with the card's answer.
+TEST_F(ReadElementaryFileTest, RefusedReadFailsAfterOneRetry) {
   sim::CardImage image = OneFileCard(0x0520, Pattern(143));
   image.files[0x0520].behaviour = sim::FileBehaviour::ReadRefused;
   Plug(std::move(image));
-  FillScratch(0x5A);
+  count = 4321;
 
   EXPECT_EQ(access.ReadElementaryFile(0x0520, &sw, &count), kScardSuccess);
-  EXPECT_EQ(sw, kSwSuccess);
-  EXPECT_EQ(count, 0u);
-  EXPECT_TRUE(ScratchIs(0));
+  EXPECT_EQ(sw, 0x6982);
+  EXPECT_EQ(count, 4321u);
+  const std::vector<ReadStep> expected = {{0, 250}, {0, 250}};
+  EXPECT_EQ(ReadSteps(fake), expected);
+}
+
+// A glitch of the link (a status word that is no end of file, or fewer
+// bytes than asked inside the known size) is asked again once: a single
+// one leaves the file whole at one READ more; a repeated one fails the
+// read, never hands the file back shorter. With and without a known size,
+// in both end-of-file modes.
+TEST(ReadElementaryFileGlitch, IsRetriedOnceThenFailsTheFile) {
+  struct Case {
+    const char* name;
+    uint16_t faultSw;
+    bool sized;
+  };
+  const Case cases[] = {
+      {"6F00, sized", 0x6F00, true},
+      {"6F00, adaptive", 0x6F00, false},
+      {"6581, sized", 0x6581, true},
+      {"6B01, sized", 0x6B01, true},
+      {"6982, adaptive", 0x6982, false},
+      {"short answer, sized", 0x9000, true},
+  };
+  constexpr uint16_t kVehiclesUsed = 0x0505;
+  constexpr uint16_t kAt = 0x03FC;  // inside the file, where a chunk of 255 starts
+  const FileSize size{6202, 6202};
+  for (const sim::EndOfFile mode : {sim::EndOfFile::ExactLength, sim::EndOfFile::WrongLength}) {
+    for (const Case& c : cases) {
+      for (const int times : {1, 2}) {
+        SCOPED_TRACE(std::string(c.name) + (mode == sim::EndOfFile::ExactLength ? " 6Cxx" : " 6700") +
+                     (times == 1 ? ", once" : ", twice"));
+        const auto file = Pattern(6202);
+        sim::CardImage image = OneFileCard(kVehiclesUsed, file, mode);
+        const uint16_t at = c.sized ? kAt : 1000;  // a chunk start of the adaptive loop
+        image.readFaults[kVehiclesUsed].push_back({at, c.faultSw, times});
+        sim::FakePcsc fake;
+        fake.AddReader(kReader);
+        fake.InsertCard(kReader, std::move(image));
+        CardData data;
+        CardAccess access(fake, data);
+        ConnectInApplication(access);
+        fake.ClearLog();
+        StatusWord sw = 0;
+        uint32_t count = 77;
+        EXPECT_EQ(access.ReadElementaryFile(kVehiclesUsed, &sw, &count,
+                                            c.sized ? std::optional(size) : std::nullopt),
+                  kScardSuccess);
+        const std::vector<ReadStep> steps = ReadSteps(fake);
+        const auto atFault = std::count_if(steps.begin(), steps.end(),
+                                           [&](const ReadStep& s) { return s.offset == at; });
+        EXPECT_EQ(atFault, 2);  // the glitch and its retry
+        if (times == 1) {
+          EXPECT_EQ(sw, kSwSuccess);
+          EXPECT_EQ(count, 6202u);
+          EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+          if (c.sized) {
+            EXPECT_EQ(steps.size(), (6202u + 254) / 255 + 1);
+          }
+        } else {
+          EXPECT_EQ(sw, c.faultSw == 0x9000 ? kSwFileCut : c.faultSw);
+          EXPECT_EQ(count, 77u);
+          EXPECT_EQ(steps.back().offset, at);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ReadElementaryFileTest, TransmissionFailureIsReturnedAtOnce) {

@@ -58,24 +58,29 @@ void ReadWhole(Rig& rig, const sim::CardImage& image) {
   }
 }
 
+// The files a signed download of the card type has the card sign, in DF
+// Tachograph or (g2) in DF Tachograph_G2; none for an unsigned download.
+std::vector<uint16_t> SignedFiles(uint8_t cardType, bool g2) {
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
+  std::vector<uint16_t> ids;
+  if (!plan.signedDownload) return ids;
+  for (const PlanFile& file : g2 ? plan.g2Files : plan.applicationFiles) {
+    if (file.signedFile) ids.push_back(file.fileId);
+  }
+  return ids;
+}
+
 // Probes included. The size of EF_Application_Identification follows from
 // its first byte; its first chunk asks for a driver card's 10 bytes, so a
 // card of another type needs one READ more for it than the floor.
-// The signed download of a driver or workshop card adds, per signed file
-// (12 on either type), its SELECT, PERFORM HASH OF FILE and PSO: COMPUTE
-// DIGITAL SIGNATURE, and reads the files the probes kept (SELECT and one
-// READ BINARY each: EF_Application_Identification, and EF_Identification
-// when saving probes the card number) again after their hash. The files
-// DF Tachograph_G2 signs add the same three each.
-std::size_t SignedStepApdus(uint8_t cardType, bool saveToDisk, const sim::CardImage& image) {
-  if (cardType != kCardDriver && cardType != kCardWorkshop) return 0;
-  auto snapshot = std::make_unique<CardSnapshot>();
-  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
-  std::size_t g2Signed = 0;
-  for (const PlanFile& file : plan.g2Files) {
-    if (file.signedFile && image.g2Files.count(file.fileId)) ++g2Signed;
-  }
-  return 12 * 3 + 2 * (saveToDisk ? 2 : 1) + 3 * g2Signed;
+// The signed download of a driver or workshop card adds, per signed file,
+// its PERFORM HASH OF FILE and PSO: COMPUTE DIGITAL SIGNATURE and nothing
+// else: no second SELECT, and the files the probes read
+// (EF_Application_Identification, and EF_Identification when saving probes
+// the card number) are signed by the probes, not read again.
+std::size_t SignedStepApdus(uint8_t cardType, const sim::CardImage& image) {
+  return sim::SignedStepApdus(image, SignedFiles(cardType, false), SignedFiles(cardType, true));
 }
 
 TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
@@ -109,7 +114,7 @@ TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
       EXPECT_THAT(rig.events, ::testing::Contains("hide window"));
       EXPECT_EQ(rig.pcsc.log().size(),
                 sim::FloorApdus(image, PlanFiles(c.cardType), G2PlanFiles(c.cardType)) +
-                    c.overFloor + SignedStepApdus(c.cardType, c.saveToDisk, image));
+                    c.overFloor + SignedStepApdus(c.cardType, image));
     }
   }
 }

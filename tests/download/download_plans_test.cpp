@@ -327,11 +327,17 @@ std::vector<FailureCase> FailureCases() {
        [] { return With(ControlImage(), 0x0520, B::SelectRefused); }, Control,
        [](const CardSnapshot& s) { return View(s.control.EF_Identification); },
        Mark(ControlTree("EF Controller Activity Data"), 5, kImageFailed), 0, ""},
-      // Selected but not readable: a read of no bytes, which succeeds.
+      // Selected but not readable: no end of the file, so a cross (the file
+      // does not count).
       {"ControlIdentificationNotReadable",
        [] { return With(ControlImage(), 0x0520, B::ReadRefused); }, Control,
        [](const CardSnapshot& s) { return View(s.control.EF_Identification); },
-       ControlTree("EF Controller Activity Data"), 0, ""},
+       Mark(ControlTree("EF Controller Activity Data"), 5, kImageFailed), 0, ""},
+      // The same for a file that counts.
+      {"DriverPlacesNotReadable",
+       [] { return With(DriverImage(), 0x0506, B::ReadRefused); }, Driver,
+       [](const CardSnapshot& s) { return View(s.driver.EF_Places); },
+       Mark(DriverTree(), 11, kImageFailed), 1, "EF_Places.bin"},
       {"CompanyActivityNotSelectable",
        [] { return With(CompanyImage(), 0x050D, B::SelectRefused); }, Company,
        [](const CardSnapshot& s) { return View(s.company.EF_Company_Activity_Date); },
@@ -363,13 +369,13 @@ TEST_P(PlanFailure, MarksTheFileAndLeavesItsSlotZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlanFailure, ::testing::ValuesIn(FailureCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A certificate that can be selected but not read is a read of no bytes: a
-// check mark and an empty raw file.
-TEST(DriverPlan, StoresAnUnreadableCertificateAsAnEmptyFile) {
+// A certificate that can be selected but not read is not read: a cross
+// and no raw file, never an empty one; the certificate does not count.
+TEST(DriverPlan, StoresNoUnreadableCertificate) {
   PlanRig rig(With(DriverImage(), 0xC108, sim::FileBehaviour::ReadRefused));
   EXPECT_EQ(rig.workflow.DownloadDriverCard(), 0);
-  EXPECT_EQ(rig.workflow.tree(), DriverTree());
-  EXPECT_THAT(rig.files.files.at(kCardFolder + "EF_CA_Certificate.bin"), IsEmpty());
+  EXPECT_EQ(rig.workflow.tree(), Mark(DriverTree(), 16, kImageFailed));
+  EXPECT_EQ(rig.files.files.count(kCardFolder + "EF_CA_Certificate.bin"), 0u);
   EXPECT_EQ(Slot(View(rig.data.snapshot.shared.EF_CA_Certificate)),
             std::vector<uint8_t>(194, 0));
 }

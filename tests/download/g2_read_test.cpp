@@ -129,30 +129,25 @@ TEST(G2Read, VersionOneCardHasNoVersionTwoFiles) {
   EXPECT_EQ(read.screen.g2.BorderCrossings.RowCount(), 2);  // a new, empty grid
 }
 
-// A file of the application whose SELECT the card refuses is a red cross;
-// one whose READ it refuses is read as an empty file (as in the first
-// generation). Either way the read of the first generation counts as whole
-// and is shown.
-TEST(G2Read, RefusedApplicationFileFailsOnlyItsNode) {
-  const struct {
-    sim::FileBehaviour behaviour;
-    int image;
-  } cases[] = {{sim::FileBehaviour::SelectRefused, kImageFailed},
-               {sim::FileBehaviour::ReadRefused, kImageRead}};
-  for (const auto& c : cases) {
+// A file of the application whose SELECT or READ the card refuses is a red
+// cross and fails the read, as a file of the first generation does: the
+// window stays open, nothing is shown and nothing saved. (A card that
+// refuses the SELECT of the application is a first-generation card, read
+// whole without it.)
+TEST(G2Read, RefusedApplicationFileFailsTheRead) {
+  for (const auto behaviour : {sim::FileBehaviour::SelectRefused, sim::FileBehaviour::ReadRefused}) {
     sim::CardImage image = sim::SampleDriverG2Card();
-    image.g2Files[0x0528].behaviour = c.behaviour;
+    image.g2Files[0x0528].behaviour = behaviour;
     const Read read = ReadCard(image);
     const int g2 = G2Node(read.tree);
     ASSERT_GE(g2, 0);
     for (std::size_t i = g2 + 1; i < read.tree.size(); ++i) {
       const bool refused = read.tree[i].text == FileNameOf(0x0528);
-      EXPECT_EQ(read.tree[i].image, refused ? c.image : kImageRead) << read.tree[i].text;
+      EXPECT_EQ(read.tree[i].image, refused ? kImageFailed : kImageRead) << read.tree[i].text;
     }
-    EXPECT_EQ(read.events.back(), "hide window");
-    EXPECT_TRUE(read.screen.g2.present);
-    EXPECT_EQ(read.screen.g2.BorderCrossings.RowCount(), 2);
-    EXPECT_GT(read.screen.g2.LoadUnload.RowCount(), 2);
+    EXPECT_THAT(read.events, ::testing::Not(::testing::Contains("hide window")));
+    EXPECT_FALSE(read.screen.g2.present);
+    EXPECT_TRUE(read.files.empty());
   }
 }
 

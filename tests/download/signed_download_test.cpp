@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "ddd/ddd_file.h"
 #include "download/card_file_open.h"
@@ -47,46 +48,68 @@ const Sample kSamples[] = {{"driver", sim::SampleDriverCard, kCardDriver},
 
 TEST(SignedDownload, EverySignedFileIsHashedReadAndSigned) {
   for (const Sample& sample : kSamples) {
-    SCOPED_TRACE(sample.name);
-    Rig rig;
-    rig.workflow.SetTrustRoot(TestRoot());
-    const sim::CardImage image = sample.make();
-    rig.Insert(image);
-    rig.workflow.ReadCommand();
-    ASSERT_THAT(rig.messages.shown, IsEmpty());
+    for (const bool saveToDisk : {false, true}) {
+      SCOPED_TRACE(std::string(sample.name) + (saveToDisk ? ", both probes" : ", type probe"));
+      Rig rig;
+      rig.settings.saveToDisk = saveToDisk;
+      rig.workflow.SetTrustRoot(TestRoot());
+      const sim::CardImage image = sample.make();
+      rig.Insert(image);
+      rig.workflow.ReadCommand();
+      ASSERT_THAT(rig.messages.shown, IsEmpty());
 
-    // The blocks are the card's files byte for byte, each signed file with a
-    // signature; the certificates and the master files without.
-    const CardDownload& download = rig.workflow.cardDownload();
-    ASSERT_EQ(download.files.size(), image.files.size());
-    for (const DownloadedFile& file : download.files) {
-      EXPECT_EQ(file.bytes, image.files.at(file.fileId).bytes) << std::hex << file.fileId;
-      EXPECT_EQ(file.signature.has_value(), CarriesSignature(file.fileId)) << file.fileId;
-    }
-    ASSERT_TRUE(rig.workflow.signatures());
-    EXPECT_TRUE(rig.workflow.signatures()->AllValid());
-    EXPECT_EQ(rig.workflow.signatures()->files.size(), 12u);
+      // The blocks are the card's files byte for byte, each signed file with a
+      // signature; the certificates and the master files without.
+      const CardDownload& download = rig.workflow.cardDownload();
+      ASSERT_EQ(download.files.size(), image.files.size());
+      for (const DownloadedFile& file : download.files) {
+        EXPECT_EQ(file.bytes, image.files.at(file.fileId).bytes) << std::hex << file.fileId;
+        EXPECT_EQ(file.signature.has_value(), CarriesSignature(file.fileId)) << file.fileId;
+      }
+      ASSERT_TRUE(rig.workflow.signatures());
+      EXPECT_TRUE(rig.workflow.signatures()->AllValid());
+      EXPECT_EQ(rig.workflow.signatures()->files.size(), 12u);
 
-    // Per signed file: SELECT, PERFORM HASH, the whole file read (its own
-    // SELECT first), PSO: COMPUTE DIGITAL SIGNATURE.
-    const auto& log = rig.pcsc.log();
-    std::size_t hashes = 0, signatures = 0;
-    for (std::size_t i = 0; i < log.size(); ++i) {
-      if (log[i].command == kHash) {
-        ++hashes;
-        ASSERT_GE(i, 1u);
-        EXPECT_EQ(log[i - 1].command[1], 0xA4);
-        EXPECT_EQ(log[i + 1].command, log[i - 1].command);  // the read's SELECT
-        EXPECT_EQ(log[i].response, (Apdu{0x90, 0x00}));
+      // Per signed file: one SELECT, PERFORM HASH, its READ BINARYs, PSO:
+      // COMPUTE DIGITAL SIGNATURE, the probes' files included.
+      // EF_Application_Identification, whose type byte tells that the
+      // download is signed, is hashed after its read.
+      const auto& log = rig.pcsc.log();
+      std::size_t hashes = 0, signatures = 0;
+      std::map<uint16_t, int> selects;
+      uint16_t selected = 0;
+      for (std::size_t i = 1; i < log.size(); ++i) {
+        const Apdu& command = log[i].command;
+        if (command.size() == 7 && command[1] == 0xA4 && command[2] == 0x02) {
+          selected = static_cast<uint16_t>(command[5] << 8 | command[6]);
+          ++selects[selected];
+        }
+        const bool afterRead = selected == 0x0501;
+        if (command == kHash) {
+          ++hashes;
+          EXPECT_EQ(log[i].response, (Apdu{0x90, 0x00}));
+          EXPECT_EQ(log[i - 1].command[1], afterRead ? 0xB0 : 0xA4) << std::hex << selected;
+          ASSERT_LT(i + 1, log.size());
+          EXPECT_EQ(log[i + 1].command[1], afterRead ? 0x2A : 0xB0) << std::hex << selected;
+        }
+        if (command == kSign) {
+          ++signatures;
+          if (afterRead) {
+            EXPECT_EQ(log[i - 1].command, kHash);
+          } else {
+            EXPECT_EQ(log[i - 1].command[1], 0xB0);
+          }
+          EXPECT_EQ(log[i].response.size(), 130u);
+        }
       }
-      if (log[i].command == kSign) {
-        ++signatures;
-        EXPECT_EQ(log[i - 1].command[1], 0xB0);
-        EXPECT_EQ(log[i].response.size(), 130u);
+      for (const auto& [fileId, file] : image.files) {
+        if (CarriesSignature(fileId)) {
+          EXPECT_EQ(selects[fileId], 1) << std::hex << fileId;
+        }
       }
+      EXPECT_EQ(hashes, 12u);
+      EXPECT_EQ(signatures, 12u);
     }
-    EXPECT_EQ(hashes, 12u);
-    EXPECT_EQ(signatures, 12u);
   }
 }
 

@@ -358,6 +358,92 @@ TEST_F(CliEndToEnd, ReadKilledAtEveryStepOfItsSaveLeavesOneWholeCardFolder) {
   EXPECT_GT(keptEarlier, 0);
   EXPECT_LT(keptEarlier, killPoints);
   EXPECT_EQ(vcard.Stop(), 0);
+
+// Every file under a folder, by its path inside it.
+std::map<std::string, std::string> TreeFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::is_directory(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    }
+  }
+  return files;
+}
+
+// The second-generation card pulled out inside DF Tachograph_G2, through
+// the real stack: at its SELECT, in the middle, and before the last APDU.
+// Each read fails as a read of a first-generation file does: exit status 1,
+// the files not read named on standard error, and the card folder, the
+// export and the card download files of the earlier complete read as they
+// were, with no new card download file.
+TEST_F(CliEndToEnd, SecondGenerationCardPulledInsideItsApplicationFailsTheRead) {
+  const sim::CardImage image = sim::SampleDriverG2Card();
+  const fs::path imageDir = dir / "driver-g2";
+  ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
+
+  // Where the application's part of the read lies, from the same read on
+  // the fake service.
+  std::size_t g2Select = 0, total = 0;
+  {
+    sim::FakePcsc fake;
+    fake.InsertCard("Reader", image);
+    RealFileSystem files;
+    std::ostringstream out, err;
+    CliServices services{fake, files, out, err};
+    ASSERT_EQ(RunCli({"read", "--save-raw", (dir / "probe-raw").string()}, services), kExitOk)
+        << err.str();
+    const auto& log = fake.log();
+    const std::vector<uint8_t> selectG2 = {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF,
+                                           0x53, 0x4D, 0x52, 0x44, 0x54};
+    while (g2Select < log.size() && log[g2Select].command != selectG2) ++g2Select;
+    ASSERT_LT(g2Select, log.size());
+    total = log.size();
+    fs::remove_all(dir / "probe-raw");
+  }
+
+  const fs::path raw = dir / "raw", cards = dir / "ddd";
+  const std::string outputs = " --save-raw " + raw.string() + " --ddd-dir " + cards.string() +
+                              " --export " + (dir / "read.xls").string() + " --screen " +
+                              (dir / "read.json").string();
+  {
+    VcardProcess vcard(imageDir.string(), {});
+    ASSERT_TRUE(vcard.started());
+    ASSERT_TRUE(vcard.WaitUntilReady(15s));
+    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    const CliRun run = RunCliProcess("read --reader '" + access.SelectedReaderName() + "'" + outputs,
+                                     dir / "err.txt");
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(vcard.Stop(), 0);
+    ASSERT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
+  }
+  const auto rawBefore = TreeFiles(raw);
+  const auto cardFilesBefore = TreeFiles(cards);
+  const std::string exportBefore = ReadFile(dir / "read.xls");
+  ASSERT_EQ(rawBefore.size(), image.files.size() + image.g2Files.size());
+  ASSERT_EQ(cardFilesBefore.size(), 1u);
+
+  for (const std::size_t answered : {g2Select, (g2Select + total) / 2, total - 1}) {
+    SCOPED_TRACE("removed after " + std::to_string(answered) + " of " + std::to_string(total));
+    VcardProcess vcard(imageDir.string(), {"--remove-after", std::to_string(answered)});
+    ASSERT_TRUE(vcard.started());
+    ASSERT_TRUE(vcard.WaitUntilReady(15s));
+    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    const CliRun run = RunCliProcess("read --reader '" + access.SelectedReaderName() + "'" + outputs,
+                                     dir / "err.txt");
+    EXPECT_EQ(run.status, kExitFailure) << run.err;
+    EXPECT_NE(run.err.find("Не прочитано: "), std::string::npos) << run.err;
+    EXPECT_EQ(TreeFiles(raw), rawBefore);
+    EXPECT_EQ(TreeFiles(cards), cardFilesBefore);
+    EXPECT_EQ(ReadFile(dir / "read.xls"), exportBefore);
+    const json screen = json::parse(ReadFile(dir / "read.json"));
+    bool crossed = false;
+    for (const auto& node : screen["download"]) crossed = crossed || node["image"] == 3;
+    EXPECT_TRUE(crossed);
+    EXPECT_TRUE(screen["controls"]["TabControl1"].empty());
+    EXPECT_EQ(vcard.WaitForExit(10s), 0);
+    ASSERT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
+  }
 }
 
 // The sample second-generation card through the real stack: every record

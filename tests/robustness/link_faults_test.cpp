@@ -3,7 +3,8 @@
 // read ends, the download window shows exactly the files that were lost,
 // no view is built unless every file that counts was read, no raw file
 // holds anything but the card's bytes, and the next read of a healthy card
-// succeeds.
+// succeeds. The same for every APDU of the second-generation part of a
+// gen2 card, and for a glitch of the link at every READ BINARY.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,10 +156,11 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
     return last;
   }
 
+  // A lost SELECT of DF Tachograph_G2 fails the read: whether the card
+  // holds the application is not known.
   bool Succeeds(const std::set<int>& crossed) const {
-    return std::all_of(crossed.begin(), crossed.end(), [&](int node) {
-      return node == G2Node() || GetParam().freeNodes.count(node) != 0;
-    });
+    return std::all_of(crossed.begin(), crossed.end(),
+                       [&](int node) { return GetParam().freeNodes.count(node) != 0; });
   }
 
   bool HasApdus(int node) const {
@@ -317,6 +319,171 @@ TEST_P(LinkFaults, CardRemovedAfterEveryApdu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCardType, LinkFaults, ::testing::ValuesIn(kCards),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A read that failed: the window open with its crosses, no view, nothing
+// saved, no card download file.
+void ExpectFailedRead(const Rig& rig) {
+  EXPECT_TRUE(rig.progress.visible);
+  EXPECT_TRUE(rig.display.shown.empty());
+  EXPECT_TRUE(rig.memory.files.empty());
+  EXPECT_TRUE(rig.workflow->storedCardFile().empty());
+  EXPECT_FALSE(rig.workflow->signatures());
+  EXPECT_FALSE(Crossed(rig.workflow->tree()).empty());
+}
+
+// The second-generation card's transmission lost at every APDU from the
+// SELECT of DF Tachograph_G2 on, and the card pulled out at every eighth
+// and before the last: each read fails, with the file of that APDU (or the
+// application, for its SELECT) crossed.
+TEST(G2LinkFaults, EveryApduOfTheSecondGenerationPartFailsTheRead) {
+  Rig healthy(sim::SampleDriverG2Card());
+  healthy.settings.saveToDisk = true;
+  healthy.settings.saveCardFile = true;
+  healthy.Read();
+  ASSERT_EQ(healthy.display.shown, std::vector<uint8_t>{kCardDriver});
+  const auto& log = healthy.pcsc.log();
+  const auto g2Select = std::find_if(log.begin(), log.end(), [](const sim::LoggedApdu& a) {
+    return IsSelectG2Application(a.command);
+  });
+  ASSERT_NE(g2Select, log.end());
+  const std::size_t first = static_cast<std::size_t>(g2Select - log.begin());
+  const std::size_t count = log.size();
+  ASSERT_GT(count - first, 100u);
+  for (std::size_t apdu = first; apdu < count; ++apdu) {
+    for (const bool pulled : {false, true}) {
+      if (pulled && (apdu - first) % 8 != 0 && apdu + 1 != count) continue;
+      SCOPED_TRACE("APDU " + std::to_string(apdu) + (pulled ? " pulled" : " lost"));
+      Rig rig(sim::SampleDriverG2Card());
+      rig.settings.saveToDisk = true;
+      rig.settings.saveCardFile = true;
+      if (pulled) {
+        rig.pcsc.removeCardAfter = apdu - 1;
+      } else {
+        rig.pcsc.failTransmitAt = apdu;
+      }
+      rig.Read();
+      ExpectFailedRead(rig);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Which file each READ BINARY of a read reads: the file of the last SELECT
+// by identifier the card accepted, in DF Tachograph_G2 after its SELECT.
+struct ReadOfFile {
+  std::size_t apdu;
+  bool g2;
+  uint16_t fileId;
+  uint16_t offset;
+};
+
+// The first and the last READ BINARY of each file.
+std::vector<ReadOfFile> FirstAndLastReads(const std::vector<ReadOfFile>& reads) {
+  std::vector<ReadOfFile> ends;
+  const auto sameFile = [](const ReadOfFile& a, const ReadOfFile& b) {
+    return a.g2 == b.g2 && a.fileId == b.fileId;
+  };
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    const bool first = i == 0 || !sameFile(reads[i - 1], reads[i]);
+    const bool last = i + 1 == reads.size() || !sameFile(reads[i], reads[i + 1]);
+    if (first || last) ends.push_back(reads[i]);
+  }
+  return ends;
+}
+
+std::vector<ReadOfFile> ReadsOfFiles(const std::vector<sim::LoggedApdu>& log) {
+  std::vector<ReadOfFile> reads;
+  bool g2 = false;
+  uint16_t fileId = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const auto& command = log[i].command;
+    const bool accepted = log[i].response == std::vector<uint8_t>{0x90, 0x00};
+    if (IsSelectG2Application(command) && accepted) {
+      g2 = true;
+    } else if (IsSelectMasterFile(command) || IsSelectApplication(command)) {
+      g2 = false;
+    } else if (command.size() == 7 && command[1] == 0xA4 && command[2] == 0x02 && accepted) {
+      fileId = static_cast<uint16_t>(command[5] << 8 | command[6]);
+    } else if (command[1] == 0xB0) {
+      reads.push_back({i, g2, fileId, static_cast<uint16_t>(command[2] << 8 | command[3])});
+    }
+  }
+  return reads;
+}
+
+struct GlitchCase {
+  const char* name;
+  sim::CardImage (*image)();
+  uint8_t cardType;
+  std::set<int> freeNodes;
+};
+
+void PrintTo(const GlitchCase& card, std::ostream* out) { *out << card.name; }
+
+class LinkGlitch : public ::testing::TestWithParam<GlitchCase> {};
+
+// One answer of a READ BINARY (the first or the last of each file) replaced
+// by a status word that is no end of file, or by fewer bytes than asked:
+// once, the read is the healthy read (the READ asked again); twice, the
+// file is crossed and the read fails where the plan counts it (or the probe
+// fails), never a shorter file read. Fewer bytes than asked where the size
+// is not known are no glitch: the next READ goes on from there, and the
+// read is the healthy one.
+TEST_P(LinkGlitch, OfAReadIsRetriedOnceThenFailsTheFile) {
+  Rig healthy(GetParam().image());
+  healthy.settings.saveToDisk = true;
+  healthy.Read();
+  ASSERT_EQ(healthy.display.shown, std::vector<uint8_t>{GetParam().cardType});
+  const std::vector<ProgressNode> healthyTree = healthy.workflow->tree();
+  const std::vector<int> nodeOfApdu = NodeOfEachApdu(healthy.pcsc.log(), GetParam().cardType);
+  const std::vector<ReadOfFile> reads = FirstAndLastReads(ReadsOfFiles(healthy.pcsc.log()));
+  ASSERT_FALSE(reads.empty());
+  for (const ReadOfFile& read : reads) {
+    for (const uint16_t sw : {uint16_t{0x6F00}, uint16_t{0x9000}}) {
+      for (const int times : {1, 2}) {
+        SCOPED_TRACE("APDU " + std::to_string(read.apdu) + (sw == 0x9000 ? " short" : " 6F00") +
+                     (times == 1 ? " once" : " twice"));
+        sim::CardImage image = GetParam().image();
+        (read.g2 ? image.g2ReadFaults : image.readFaults)[read.fileId].push_back(
+            {read.offset, sw, times});
+        Rig rig(image);
+        rig.settings.saveToDisk = true;
+        rig.Read();
+        const bool asHealthy = rig.workflow->tree() == healthyTree && !rig.display.shown.empty();
+        if (times == 1 || (sw == 0x9000 && asHealthy)) {
+          EXPECT_EQ(rig.display.shown, std::vector<uint8_t>{GetParam().cardType});
+          EXPECT_EQ(rig.workflow->tree(), healthyTree);
+          EXPECT_EQ(rig.memory.files, healthy.memory.files);
+        } else if (nodeOfApdu[read.apdu] < 0) {
+          EXPECT_EQ(rig.progress.shows, 0);  // a probe failed
+          EXPECT_TRUE(rig.display.shown.empty());
+          EXPECT_TRUE(rig.memory.files.empty());
+        } else {
+          const std::set<int> crossed = Crossed(rig.workflow->tree());
+          ASSERT_EQ(crossed.size(), 1u);
+          const int node = *crossed.begin();
+          const ProgressNode& parent = rig.workflow->tree()[rig.workflow->tree()[node].parent];
+          EXPECT_EQ(parent.text == kG2ApplicationNode, read.g2);
+          const bool free = !read.g2 && GetParam().freeNodes.count(node) != 0;
+          EXPECT_EQ(rig.display.shown.empty(), !free);
+          if (!free) ExpectFailedRead(rig);
+        }
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+const GlitchCase kGlitchCards[] = {
+    {"Driver", sim::SampleDriverCard, kCardDriver, {1, 2, 15, 16}},
+    {"DriverG2", sim::SampleDriverG2Card, kCardDriver, {1, 2, 15, 16}},
+    {"Workshop", sim::SampleWorkshopCard, kCardWorkshop, {1, 2, 14, 15}},
+    {"Control", sim::SampleControlCard, kCardControl, {1, 2, 5, 7, 8}},
+    {"Company", sim::SampleCompanyCard, kCardCompany, {1, 2, 5, 7, 8}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryCardType, LinkGlitch, ::testing::ValuesIn(kGlitchCards),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

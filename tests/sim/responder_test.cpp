@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "sim/responder.h"
+#include "sim/sample_cards.h"
+#include "sim/test_pki.h"
 
 namespace velomir::sim {
 namespace {
@@ -114,6 +116,58 @@ TEST(Responder, ResetReturnsToTheMasterFileWithNothingSelected) {
   card.Reset();
   EXPECT_EQ(card.Answer(Read(0, 1)), Sw(0x6986));
   EXPECT_EQ(card.Answer(SelectEf(0x0002)), Sw(0x9000));
+}
+
+// PERFORM HASH OF FILE hashes the file selected, as a tachograph card does
+// (Annex IC, Appendix 2, TCS_118 to TCS_121): a signed download's order
+// SELECT, HASH, READ BINARY..., PSO signs the file selected; so does a
+// hash after the reads. The hash stays over the SELECT of another file and
+// goes with the SELECT of a directory.
+TEST(Responder, SignsTheFileSelectedAtItsHash) {
+  const Bytes kHash = {0x80, 0x2A, 0x90, 0x00};
+  const Bytes kSign = {0x00, 0x2A, 0x9E, 0x9A, 0x80};
+  const CardImage image = SampleDriverCard();
+  const auto signatureOf = [&](uint16_t fileId) {
+    const Bytes& bytes = image.files.at(fileId).bytes;
+    const auto signature = SignFile(image.signingKeyPem, velomir::Bytes(bytes.data(), bytes.size()));
+    return DataThen9000(Bytes(signature->begin(), signature->end()));
+  };
+  const Bytes read = Read(0, 255);
+  const struct {
+    const char* name;
+    std::vector<Bytes> before;
+    Bytes expected;
+  } cases[] = {
+      {"select, hash, read, sign", {SelectEf(0x0505), kHash, read, Read(255, 255)}, signatureOf(0x0505)},
+      {"select, read, hash, sign", {SelectEf(0x0501), Read(0, 10), kHash}, signatureOf(0x0501)},
+      {"another file selected after the hash", {SelectEf(0x0505), kHash, SelectEf(0x0506), read},
+       signatureOf(0x0505)},
+      {"a second hash", {SelectEf(0x0505), kHash, SelectEf(0x0506), kHash}, signatureOf(0x0506)},
+      {"the application selected again", {SelectEf(0x0505), kHash, kSelectApp}, Sw(0x6985)},
+      {"no hash", {SelectEf(0x0505), read}, Sw(0x6985)},
+  };
+  for (const auto& c : cases) {
+    Responder card(image);
+    EXPECT_EQ(card.Answer(kSelectApp), Sw(0x9000));
+    for (const Bytes& command : c.before) card.Answer(command);
+    EXPECT_EQ(card.Answer(kSign), c.expected) << c.name;
+  }
+}
+
+// A fault of the link answers the READ BINARY at its offset in place of the
+// data as many times as it is set, then the card answers as before.
+TEST(Responder, ReadFaultAnswersItsTimesThenTheData) {
+  CardImage image = TestCard(EndOfFile::ExactLength);
+  image.readFaults[0x0504] = {{0x0100, 0x6F00, 2}, {0x0000, 0x9000, 1}};
+  Responder card(image);
+  card.Answer(kSelectApp);
+  card.Answer(SelectEf(0x0504));
+  EXPECT_EQ(card.Answer(Read(0x0100, 3)), Sw(0x6F00));
+  EXPECT_EQ(card.Answer(Read(0x0100, 3)), Sw(0x6F00));
+  EXPECT_EQ(card.Answer(Read(0x0100, 3)), DataThen9000(Slice(256, 3)));
+  EXPECT_EQ(card.Answer(Read(0, 10)), DataThen9000(Slice(0, 5)));  // half the bytes asked
+  EXPECT_EQ(card.Answer(Read(0, 10)), DataThen9000(Slice(0, 10)));
+  EXPECT_EQ(card.Answer(Read(0x0101, 3)), DataThen9000(Slice(257, 3)));
 }
 
 }  // namespace

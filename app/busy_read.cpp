@@ -25,7 +25,7 @@ void EventPump::Pump() {
 }
 
 void EventPump::PumpNow() {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
   sinceLast_.start();
 }
 
@@ -62,7 +62,7 @@ PcscResult PumpingPcsc::GetStatusChange(PcscContext context, uint32_t timeoutMs,
   return inner_.GetStatusChange(context, timeoutMs, states, count);
 }
 
-InputBlocker::InputBlocker() { qApp->installEventFilter(this); }
+InputBlocker::InputBlocker(QWidget* open) : open_(open) { qApp->installEventFilter(this); }
 
 InputBlocker::~InputBlocker() {
   // Input held back by the pump is delivered now, into the filter.
@@ -93,8 +93,8 @@ bool InputBlocker::IsUserInput(int eventType) {
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
   if (!IsUserInput(event->type())) return false;
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal != nullptr && BelongsTo(watched, modal)) return false;
-  return true;
+  if (modal != nullptr) return !BelongsTo(watched, modal);
+  return open_ == nullptr || !BelongsTo(watched, open_);
 }
 
 }  // namespace velomir

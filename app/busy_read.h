@@ -6,13 +6,17 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include "card/pcsc_api.h"
 
 namespace velomir {
 
-// Handles pending paints and window-system requests, never user input.
-// `Pump` throttles to one pass per few milliseconds, `PumpNow` always runs.
+// Handles pending paints, window-system requests and user input (which an
+// InputBlocker filters while a read runs: so a click on "Отмена" is seen
+// during the read, and nothing else). `Pump` throttles to one pass per few
+// milliseconds, `PumpNow` always runs.
 class EventPump {
  public:
   void Pump();
@@ -48,17 +52,21 @@ class PumpingPcsc : public PcscApi {
 
 // Installed on the application for the length of a read: mouse, wheel and
 // key events are dropped, except those for a modal message box shown by
-// the read itself. On the way out it lets the input that arrived meanwhile
-// reach the filter, so that nothing is replayed after the read.
+// the read itself and those for the window left open (the download window
+// with its "Отмена"). On the way out it lets the input that arrived
+// meanwhile reach the filter, so that nothing is replayed after the read.
 class InputBlocker : public QObject {
  public:
-  InputBlocker();
+  explicit InputBlocker(QWidget* open = nullptr);
   ~InputBlocker() override;
 
   static bool IsUserInput(int eventType);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPointer<QWidget> open_;
 };
 
 }  // namespace velomir

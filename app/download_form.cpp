@@ -1,6 +1,12 @@
 #include "app/download_form.h"
 
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/pictures.h"
@@ -10,6 +16,14 @@ namespace velomir {
 namespace {
 
 constexpr int kIndent = 19;
+constexpr int kBarSteps = 1000;
+constexpr int kMargin = 8;
+
+const char kCancelText[] = "Отмена";
+const char kCloseText[] = "Закрыть";
+const char kStoppingText[] = "Чтение останавливается…";
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 const char* const kImageNames[] = {"TREE_PENDING", "TREE_FOLDER", "TREE_READ",
                                    "TREE_FAILED"};
@@ -78,14 +92,40 @@ TDwlForm::TDwlForm(QWidget* mainWindow, EventPump& pump)
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       mainWindow_(mainWindow),
       pump_(pump),
-      tree_(new ProgressTree(this)) {
+      tree_(new ProgressTree(this)),
+      bar_(new QProgressBar(this)),
+      bytesLabel_(new QLabel(this)),
+      timeLabel_(new QLabel(this)),
+      button_(new QPushButton(QString::fromUtf8(kCloseText), this)) {
   setObjectName(QStringLiteral("DwlForm"));
   setWindowTitle(QStringLiteral("Загрузка данных с карты..."));
   setFixedSize(430, 430);
   setModal(false);
+  bar_->setObjectName(QStringLiteral("ProgressBar"));
+  bar_->setRange(0, kBarSteps);
+  bar_->setValue(0);
+  bar_->setFormat(QString());
+  bytesLabel_->setObjectName(QStringLiteral("BytesLabel"));
+  timeLabel_->setObjectName(QStringLiteral("TimeLeftLabel"));
+  button_->setObjectName(QStringLiteral("CancelButton"));
+  // Enter must not stop a read by accident.
+  button_->setAutoDefault(false);
+  connect(button_, &QPushButton::clicked, this, [this] { ButtonClicked(); });
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(tree_);
+  layout->setSpacing(0);
+  layout->addWidget(tree_, 1);
+  auto* footer = new QVBoxLayout;
+  footer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  footer->setSpacing(4);
+  footer->addWidget(bar_);
+  footer->addWidget(bytesLabel_);
+  auto* lastRow = new QHBoxLayout;
+  lastRow->addWidget(timeLabel_, 1);
+  lastRow->addWidget(button_);
+  footer->addLayout(lastRow);
+  layout->addLayout(footer);
 }
 
 void TDwlForm::ShowWindow() {
@@ -99,6 +139,52 @@ void TDwlForm::ShowWindow() {
 void TDwlForm::HideWindow() {
   setEnabled(false);
   hide();
+}
+
+void TDwlForm::BeginRead() {
+  reading_ = true;
+  cancelRequested_ = false;
+  button_->setText(QString::fromUtf8(kCancelText));
+  button_->setEnabled(true);
+  BytesChanged(ReadProgress{});
+}
+
+void TDwlForm::EndRead() {
+  reading_ = false;
+  cancelRequested_ = false;
+  timeLabel_->clear();  // no time is left after the read
+  button_->setText(QString::fromUtf8(kCloseText));
+  button_->setEnabled(true);
+}
+
+void TDwlForm::ButtonClicked() {
+  if (!reading_) {
+    HideWindow();
+    return;
+  }
+  if (cancelRequested_) return;
+  cancelRequested_ = true;
+  button_->setEnabled(false);
+  timeLabel_->setText(QString::fromUtf8(kStoppingText));
+}
+
+void TDwlForm::reject() {
+  if (reading_) {
+    ButtonClicked();
+    return;
+  }
+  QDialog::reject();
+}
+
+void TDwlForm::BytesChanged(const ReadProgress& progress) {
+  const int steps = progress.bytesExpected == 0
+                        ? 0
+                        : static_cast<int>(std::min(progress.bytesRead, progress.bytesExpected) *
+                                           kBarSteps / progress.bytesExpected);
+  bar_->setValue(steps);
+  bar_->setFormat(QString::number(PercentRead(progress)) + QStringLiteral("\u00A0%"));
+  bytesLabel_->setText(Q(BytesReadText(progress)));
+  if (!cancelRequested_) timeLabel_->setText(Q(TimeLeftText(progress)));
 }
 
 void TDwlForm::SetImage(QTreeWidgetItem* item, int image) {
@@ -133,7 +219,13 @@ void TDwlForm::TreeChanged(const std::vector<ProgressNode>& nodes) {
     SetImage(item, node.image);
     items_.push_back(item);
   }
+  const bool added = nodes.size() > shown_.size();
   shown_ = nodes;
+  // The file being read is the node added last: the tree follows it.
+  if (added) {
+    tree_->expandAll();
+    tree_->scrollToItem(items_.back());
+  }
   RefreshDownloadWindow();
 }
 

@@ -53,6 +53,12 @@ void ProgressRelay::TreeChanged(const std::vector<ProgressNode>& nodes) {
   if (window != nullptr) window->TreeChanged(nodes);
 }
 
+void ProgressRelay::BytesChanged(const ReadProgress& progress) {
+  if (window != nullptr) window->BytesChanged(progress);
+}
+
+bool ProgressRelay::CancelRequested() { return window != nullptr && window->CancelRequested(); }
+
 TSDIAppForm::TSDIAppForm(const AppServices& services)
     : services_(services),
       pcsc_(services.pcsc, pump_),
@@ -226,21 +232,37 @@ void TSDIAppForm::ToolButton2Click() { RunRead(); }
 void TSDIAppForm::PasteItemClick() { RunRead(); }
 
 // The read keeps the GUI thread until it ends; meanwhile the windows are
-// repainted, user input is dropped and the presence poll waits.
+// repainted, user input is dropped (but for the download window and its
+// "Отмена") and the presence poll waits.
+//
+// A read that shows no card (no card in the reader, a failed or cancelled
+// read) leaves the card shown before it as it was: its holder, tables,
+// title and status line, beside the message that says why nothing was
+// read. Nothing of the earlier card is lost to a read that did not happen,
+// and nothing shown mixes two cards.
 void TSDIAppForm::RunRead() {
   if (reading_) return;
   reading_ = true;
   timer_->stop();
   pcsc_.active = true;
   {
-    InputBlocker blocker;
+    InputBlocker blocker(download_);
+    if (download_ != nullptr) download_->BeginRead();
     shownDisplay_.shown = false;
+    const CardData dataShown = *data_;
+    const Screen screenShown = screen_;
     workflow_.ReadCommand();
-    SetTitle(shownDisplay_.shown ? ShownCardTitle(screen_) : std::string());
-    shownDownload_.reset();
-    if (workflow_.signatures()) {
-      shownDownload_ = ShownDownload{workflow_.cardDownload(), *workflow_.signatures(),
-                                     DddFileNameOf(*data_, workflow_.downloadTime())};
+    if (download_ != nullptr) download_->EndRead();
+    if (shownDisplay_.shown) {
+      SetTitle(ShownCardTitle(screen_));
+      shownDownload_.reset();
+      if (workflow_.signatures()) {
+        shownDownload_ = ShownDownload{workflow_.cardDownload(), *workflow_.signatures(),
+                                       DddFileNameOf(*data_, workflow_.downloadTime())};
+      }
+    } else {
+      *data_ = dataShown;
+      KeepCardShown(screenShown, screen_);
     }
     ShowAuthenticity();
     Mirror();

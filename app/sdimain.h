@@ -52,6 +52,8 @@ class ProgressRelay : public ProgressSink {
   void ShowWindow() override;
   void HideWindow() override;
   void TreeChanged(const std::vector<ProgressNode>& nodes) override;
+  void BytesChanged(const ReadProgress& progress) override;
+  bool CancelRequested() override;
 };
 
 // Forwards the hand-over of a read to the views and notes that a card was
@@ -124,6 +126,7 @@ class TSDIAppForm : public QMainWindow {
   const Screen& screen() const { return screen_; }
   const CardData& data() const { return *data_; }
   CardAccess& card() { return card_; }
+  ReadWorkflow& workflow() { return workflow_; }
   DownloadSettings& downloadSettings() { return settings_; }
   QTimer* timer() const { return timer_; }
   EventPump& pump() { return pump_; }

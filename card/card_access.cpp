@@ -21,6 +21,7 @@ constexpr std::size_t kProbedApplication = 0;
 constexpr std::size_t kProbedIdentification = 1;
 constexpr uint16_t kApplicationIdentificationId = 0x0501;
 constexpr uint16_t kIdentificationId = 0x0520;
+constexpr uint8_t kReadBinary = 0xB0;  // the instruction byte
 
 StatusWord LastTwoBytes(const uint8_t* response, std::size_t received) {
   return static_cast<StatusWord>(response[received - 2] << 8 | response[received - 1]);
@@ -100,6 +101,10 @@ PcscResult CardAccess::DisconnectCard() {
 
 PcscResult CardAccess::Transmit(const uint8_t* send, std::size_t sendLength, uint8_t* receive,
                                 std::size_t receiveSize, std::size_t* received) {
+  if (watch != nullptr && !watch->Proceed()) {
+    *received = 0;
+    return connection.lastResult = kScardECancelled;
+  }
   std::size_t length = receiveSize;
   PcscResult result = api_.Transmit(connection.cardHandle, send, sendLength, receive, &length);
   // An answer without its two status bytes (or longer than the buffer) is
@@ -111,6 +116,9 @@ PcscResult CardAccess::Transmit(const uint8_t* send, std::size_t sendLength, uin
   connection.lastResult = result;
   *received = length;
   EndLostConnection(result);
+  if (watch != nullptr && result == kScardSuccess && sendLength > 1 && send[1] == kReadBinary) {
+    watch->FileBytesReceived(length - 2);
+  }
   return result;
 }
 

@@ -50,11 +50,24 @@ struct CardConnection {
   int selectedReader = 0;               // index into readerList used by connect and poll
 };
 
+// Told of the exchanges with the card while a read watches them: it may
+// stop the read before an exchange, and it counts the bytes of the files.
+class ExchangeWatch {
+ public:
+  virtual ~ExchangeWatch() = default;
+  // Before each exchange: false stops it, which then fails with
+  // kScardECancelled without reaching the card (the connection stays).
+  virtual bool Proceed() = 0;
+  // After a READ BINARY answered: the data bytes of its answer.
+  virtual void FileBytesReceived(std::size_t bytes) = 0;
+};
+
 class CardAccess {
  public:
   CardAccess(PcscApi& api, CardData& data) : api_(api), data_(data) {}
 
   CardConnection connection;
+  ExchangeWatch* watch = nullptr;  // none: every exchange goes to the card
   std::array<uint8_t, kScratchBufferSize> ScratchBuffer{};
 
   PcscResult OpenContext();

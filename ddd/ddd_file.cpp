@@ -233,7 +233,8 @@ std::variant<DddContents, DddError> ParseDddFile(Bytes file) {
   if (!cardType) return DddError{"нет блока EF_Application_Identification (0501)"};
   if (*cardType != kCardDriver && *cardType != kCardWorkshop) {
     return DddError{Format("карта типа %u: открываются файлы карт водителя и мастерской",
-                           static_cast<unsigned>(*cardType))};
+                           static_cast<unsigned>(*cardType)),
+                    true};
   }
   return Collect(*cardType, blocks);
 }

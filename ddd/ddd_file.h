@@ -22,6 +22,10 @@ struct DddContents {
 };
 struct DddError {
   std::string what;  // in Russian, without the file name
+  // A well-formed download of a card of a type that is not opened (a
+  // control or company card); otherwise the file is no card download or
+  // is damaged.
+  bool otherCardType = false;
 };
 
 // Reads a card download of a driver or workshop card. Blocks of unknown

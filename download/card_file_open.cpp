@@ -16,8 +16,16 @@ namespace {
 // Tachograph_G2 with theirs) fits well below this.
 constexpr std::size_t kLargestCardFile = 256 * 1024;
 
+const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён";
+
 Message FileError(const std::string& path, const std::string& what) {
   return Message{"Файл карты " + path + ": " + what, "Ошибка", MessageIcon::Error};
+}
+
+// What it means first, for people; the detail after, on its own line.
+Message NotACardFile(const std::string& path, const std::string& what) {
+  return Message{std::string(kNotACardFile) + ".\n" + path + ": " + what, "Ошибка",
+                 MessageIcon::Error};
 }
 
 void FillSlots(const CardDownload& download, CardData& loaded) {
@@ -49,7 +57,9 @@ std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const st
                                                             CardData& data, Screen& screen,
                                                             CardDisplay& display) {
   auto parsed = ParseDddFile(file);
-  if (const auto* error = std::get_if<DddError>(&parsed)) return FileError(path, error->what);
+  if (const auto* error = std::get_if<DddError>(&parsed)) {
+    return error->otherCardType ? FileError(path, error->what) : NotACardFile(path, error->what);
+  }
   DddContents& contents = std::get<DddContents>(parsed);
 
   auto loaded = std::make_unique<CardData>();
@@ -80,7 +90,9 @@ std::variant<OpenedCardFile, Message> OpenCardDownloadFile(FileSystem& files,
                                                            CardDisplay& display) {
   const std::optional<std::vector<uint8_t>> bytes = files.ReadWhole(path, kLargestCardFile + 1);
   if (!bytes) return FileError(path, "не удаётся прочитать файл");
-  if (bytes->size() > kLargestCardFile) return FileError(path, "файл слишком велик для файла карты");
+  if (bytes->size() > kLargestCardFile) {
+    return NotACardFile(path, "файл слишком велик для файла карты");
+  }
   return OpenCardDownloadBytes(Bytes(bytes->data(), bytes->size()), path, trustRoots, data, screen,
                                display);
 }

@@ -25,7 +25,10 @@ struct OpenedCardFile {
 };
 
 // The message for a file that is not a card download of a driver or
-// workshop card names the file and what is wrong; nothing is changed then.
+// workshop card says first what that means ("Файл не является файлом
+// карты тахографа или повреждён", or for a control or company card's
+// download that the file is of a card not opened), then names the file
+// and what is wrong; nothing is changed then.
 std::variant<OpenedCardFile, Message> OpenCardDownloadFile(FileSystem& files,
                                                            const std::string& path,
                                                            const TrustRoots& trustRoots,

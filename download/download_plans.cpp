@@ -8,6 +8,7 @@
 #include "card/file_sizes.h"
 #include "ddd/card_download.h"
 #include "download/download_plan.h"
+#include "download/read_meter.h"
 #include "download/read_workflow.h"
 #include "model/encodings.h"
 #include "records/g2_application_identification.h"
@@ -28,13 +29,17 @@ class PlanRunner {
              std::vector<ProgressNode>& tree, uint8_t cardType, bool storesRawFiles,
              CardDownload* download)
       : workflow_(workflow), card_(card), progress_(progress), tree_(tree),
-        cardType_(cardType), storesRawFiles_(storesRawFiles), download_(download) {}
+        cardType_(cardType), storesRawFiles_(storesRawFiles), download_(download),
+        meter_(progress, workflow.clock, cardType) {}
 
-  // Returns 0 when every file that counts was read.
+  // Returns 0 when every file that counts was read, kPlanCancelled when
+  // the user stopped the read (before an exchange, or between files).
   int Run(const DownloadPlan& plan) {
     progress_.ShowWindow();
     tree_.clear();
     failed_ = false;
+    card_.watch = &meter_;
+    meter_.Start(plan);
 
     AddNode("MF", -1);
     StatusWord sw = 0;
@@ -51,6 +56,9 @@ class PlanRunner {
     }
     for (const PlanFile& file : plan.applicationFiles) ReadFile(file, application);
     if (!plan.g2Files.empty()) ReadG2Application(plan.g2Files);
+    card_.watch = nullptr;
+    if (meter_.cancelled()) return kPlanCancelled;
+    if (!failed_) meter_.Finish();
     return failed_ ? kPlanFailed : 0;
   }
 
@@ -72,6 +80,8 @@ class PlanRunner {
   // fails the file like one of its reads; a card that refuses them gives
   // the file unsigned.
   void ReadFile(const PlanFile& file, int parent) {
+    if (meter_.Cancelled()) return;
+    meter_.BeginFile(file.fileId, false);
     const int node = AddNode(file.nodeText, parent);
     StatusWord sw = 0;
     uint32_t byteCount = 0;
@@ -157,6 +167,7 @@ class PlanRunner {
   // application's node and fails the read too: whether the card holds the
   // application is not known.
   void ReadG2Application(const std::vector<PlanFile>& files) {
+    if (meter_.Cancelled()) return;
     StatusWord sw = 0;
     const PcscResult result = card_.SelectG2Application(&sw);
     if (result == kScardSuccess && sw != kSwSuccess) return;
@@ -167,6 +178,7 @@ class PlanRunner {
       return;
     }
     SetImage(application, kImageFolder);
+    meter_.BeginG2();
     for (const PlanFile& file : files) {
       if (file.version2Only && !g2Version2_) continue;
       ReadG2File(file, application);
@@ -178,6 +190,8 @@ class PlanRunner {
   // download each file the application signs is hashed before its reads and
   // signed after them, as in the first-generation application.
   void ReadG2File(const PlanFile& file, int parent) {
+    if (meter_.Cancelled()) return;
+    meter_.BeginFile(file.fileId, true);
     const int node = AddNode(file.nodeText, parent);
     StatusWord sw = 0;
     uint32_t byteCount = 0;
@@ -210,6 +224,12 @@ class PlanRunner {
                         .IsVersion2();
     }
     if (file.fileId == kApplicationIdentificationV2Id) g2BytesV2_ = Keep(read, g2ApplicationV2_);
+    if (file.fileId == kApplicationIdentificationId ||
+        file.fileId == kApplicationIdentificationV2Id) {
+      meter_.KnowG2Counts(std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
+                          std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_),
+                          g2Version2_);
+    }
     CopyIntoSlot(file, card_.ScratchBuffer.data(), card_.ScratchBuffer.size());
     if (storesRawFiles_) {
       workflow_.StoreRawFile(G2FileNameOf(file.fileId), card_.ScratchBuffer.data(),
@@ -245,6 +265,8 @@ class PlanRunner {
     applicationBytes_ = std::min<std::size_t>(byteCount, applicationIdentification_.size());
     std::copy_n(card_.ScratchBuffer.begin(), applicationBytes_,
                 applicationIdentification_.begin());
+    meter_.KnowCounts(
+        std::span<const uint8_t>(applicationIdentification_.data(), applicationBytes_));
   }
 
   ReadWorkflow& workflow_;
@@ -265,6 +287,7 @@ class PlanRunner {
   bool g2Version2_ = false;
   CardDownload* download_;  // null: not a signed download
   bool failed_ = false;
+  ReadMeter meter_;
 };
 
 PlanFile Named(uint16_t fileId, bool counts, std::span<uint8_t> slot = {}) {

@@ -17,6 +17,8 @@ Message Warning(const char* text, const char* title = kWarning) {
 
 Message Error(const char* text) { return Message{text, kError, MessageIcon::Error}; }
 
+const char kReadCancelled[] = "Чтение карты отменено";
+
 const char kAuthenticationWarning[] =
     "Аутентификация карты не поддерживается данной версией программы,\n"
     " идентификационные данные владельца карты будут не доступны";
@@ -65,6 +67,15 @@ void ResetScreenForRead(Screen& screen) {
   v.CardControlPanel = false;
   v.CalibrationPanel = false;
   screen.g2 = G2Screen{};
+}
+
+void KeepCardShown(const Screen& before, Screen& screen) {
+  Screen kept = before;
+  kept.ComboBox2 = screen.ComboBox2;
+  kept.CardImage = screen.CardImage;
+  kept.LedIcon = screen.LedIcon;
+  kept.visible.LedIcon = screen.visible.LedIcon;
+  screen = std::move(kept);
 }
 
 void ReadWorkflow::ReadCommand() {
@@ -120,10 +131,17 @@ void ReadWorkflow::ReadCard() {
   data.CardNumberText = cardNumber;
 
   // After a failed plan the download window stays open with its crosses
-  // and no view is built.
+  // and no view is built. A plan the user stopped builds none either; its
+  // window closes and the message says why nothing was read.
   auto downloadAndShow = [this](int (ReadWorkflow::*plan)(), void (CardDisplay::*show)()) {
     progress_.ShowWindow();
-    if ((this->*plan)() != 0) return;
+    const int result = (this->*plan)();
+    if (result == kPlanCancelled) {
+      progress_.HideWindow();
+      messages_.Show(Warning(kReadCancelled));
+      return;
+    }
+    if (result != 0) return;
     progress_.HideWindow();
     (display_.*show)();
     FinishSignedDownload();

@@ -53,6 +53,11 @@ uint32_t SystemTimeNow();
 // panel shown.
 void ResetScreenForRead(Screen& screen);
 
+// After a read that showed no card: the screen of the card shown before
+// it, as it was, but for the reader's state as the read left it (the
+// reader list, the card picture and the indicator).
+void KeepCardShown(const Screen& before, Screen& screen);
+
 // The hand-over to the display operation of the card type.
 class CardDisplay {
  public:
@@ -76,6 +81,10 @@ class ViewsDisplay : public CardDisplay {
   Screen& screen_;
   CardData& data_;
 };
+
+// What a download plan returns when the user stopped it (0: every file
+// that counts was read; another value: a file that counts was not).
+inline constexpr int kPlanCancelled = 2;
 
 class ReadWorkflow {
  public:
@@ -126,7 +135,8 @@ class ReadWorkflow {
   // of a failure.
   std::string StoreCardFile(const std::string& folder);
 
-  // The download time that names card download files.
+  // The download time that names card download files; it also times the
+  // read for the time left that the progress sink is told.
   std::function<uint32_t()> clock = SystemTimeNow;
   // The clock's time when the last plan started.
   uint32_t downloadTime() const { return downloadTime_; }

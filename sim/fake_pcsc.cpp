@@ -94,14 +94,20 @@ PcscResult FakePcsc::Connect(PcscContext context, const std::string& reader,
   return kScardSuccess;
 }
 
-PcscResult FakePcsc::Disconnect(PcscHandle card, uint32_t /*disposition*/) {
+PcscResult FakePcsc::Disconnect(PcscHandle card, uint32_t disposition) {
   for (Handle& handle : handles_) {
     if (handle.id != card || !handle.open) continue;
     if (disconnectResult != kScardSuccess) return disconnectResult;
     handle.open = false;
+    disconnects.push_back(disposition);
     return kScardSuccess;
   }
   return kScardEInvalidHandle;
+}
+
+std::size_t FakePcsc::OpenHandles() const {
+  return static_cast<std::size_t>(
+      std::count_if(handles_.begin(), handles_.end(), [](const Handle& h) { return h.open; }));
 }
 
 PcscResult FakePcsc::Transmit(PcscHandle card, const uint8_t* send, std::size_t sendLength,

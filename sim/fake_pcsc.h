@@ -53,6 +53,10 @@ class FakePcsc : public PcscApi {
   uint32_t lastPreferredProtocols = 0;
   std::string lastConnectReader;
   int connectCalls = 0;
+  // The disposition of every Disconnect that closed a handle, in order.
+  std::vector<uint32_t> disconnects;
+  // Handles connected and not disconnected since.
+  std::size_t OpenHandles() const;
   int getStatusChangeCalls = 0;
 
   // PcscApi

@@ -191,7 +191,8 @@ TEST_F(CardFileWindow, AlteredAndMalformedFiles) {
   rig.dialogs.existingFolder = truncated.string();
   rig.main().FileOpenSavedItemClick();
   ASSERT_EQ(rig.messages.shown.size(), 1u);
-  EXPECT_TRUE(rig.messages.shown[0].text.starts_with("Файл карты " + truncated.string() + ": "))
+  EXPECT_TRUE(rig.messages.shown[0].text.starts_with(
+      "Файл не является файлом карты тахографа или повреждён.\n" + truncated.string() + ": "))
       << rig.messages.shown[0].text;
   EXPECT_EQ(rig.messages.shown[0].title, "Ошибка");
   EXPECT_EQ(Widgets(), before);

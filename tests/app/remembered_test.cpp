@@ -132,10 +132,10 @@ TEST_F(Remembered, TitleNamesTheHolderAndCardOrTheFolderOpened) {
     EXPECT_EQ(rig.main().windowTitle().toStdString(), title);
     rig.pcsc.RemoveCard(kReader);
   }
-  // A read that finds no card shows none.
+  // A read that finds no card keeps the card shown, and its title.
   rig.main().Timer1Timer();
   rig.main().ToolButton2Click();
-  EXPECT_EQ(rig.main().windowTitle(), "Brantor Velomir");
+  EXPECT_EQ(rig.main().windowTitle().toStdString(), cases[3].second);
 
   rig.main().downloadSettings().saveToDisk = true;
   rig.main().downloadSettings().uploadFolder = folder.string();

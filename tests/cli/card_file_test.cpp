@@ -127,7 +127,10 @@ TEST_F(CardFileCli, ATruncatedFileGivesTheMessageAndNoView) {
   const std::string file = Read("card.ddd");
   Write("short.ddd", file.substr(0, file.size() / 2));
   EXPECT_EQ(Run({"open", Path("short.ddd"), "--screen", Path("s.json")}), kExitFailure);
-  EXPECT_THAT(err_.str(), HasSubstr("Ошибка: Файл карты " + Path("short.ddd") + ": "));
+  // What it means first, the detail after, on one line.
+  EXPECT_THAT(err_.str(), ::testing::StartsWith(
+                              "Ошибка: Файл не является файлом карты тахографа или повреждён. " +
+                              Path("short.ddd") + ": блок файла "));
   EXPECT_THAT(err_.str(), HasSubstr("выходит за конец файла"));
   const json s = Screen("s.json");
   EXPECT_TRUE(s["controls"]["TabControl1"].empty());

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <map>
 #include <set>
 #include <string>
@@ -43,8 +45,19 @@ class RecordingProgress : public ProgressSink {
     trees.push_back(nodes);
     apdusAtChange.push_back(pcsc_.log().size());
   }
+  void BytesChanged(const ReadProgress& progress) override {
+    bytes.push_back(progress);
+    if (onBytes) onBytes();
+  }
+  // The user cancels once this many exchanges were made (over the fake).
+  bool CancelRequested() override {
+    return cancelAtExchange && pcsc_.transmitCount() >= *cancelAtExchange;
+  }
   std::vector<std::vector<ProgressNode>> trees;  // the tree at each refresh
   std::vector<std::size_t> apdusAtChange;        // APDUs sent by then
+  std::vector<ReadProgress> bytes;               // every report of the bytes
+  std::function<void()> onBytes;
+  std::optional<std::size_t> cancelAtExchange;
 
  private:
   EventLog& events_;

@@ -298,23 +298,42 @@ TEST(SignedDownload, SecondGenerationFilesAreSignedAndOpenAsTheyWereRead) {
   EXPECT_TRUE(screen.g2 == read.g2);
 }
 
+// What the message says first: that the file is no card file or is
+// damaged, then the file and the detail; a control card's download is a
+// card file, of a card that is not opened.
 TEST(CardFileOpen, AMalformedFileChangesNothing) {
-  CardData data;
-  data.counts.cardType = 7;
-  Screen screen = NewScreen();
-  screen.Edit2.text = "kept";
-  EventLog events;
-  RecordingDisplay display(events);
-  const uint8_t truncated[] = {0x00, 0x02, 0x00, 0x00, 0x19, 0x01};
-  auto result = OpenCardDownloadBytes(Bytes(truncated, sizeof truncated), "/tmp/x.ddd",
-                                      EuropeanRootKey(), data, screen, display);
-  ASSERT_TRUE(std::holds_alternative<Message>(result));
-  EXPECT_THAT(std::get<Message>(result).text,
-              ::testing::StartsWith("Файл карты /tmp/x.ddd: блок файла 0002 длиной 25 байт выходит"));
-  EXPECT_EQ(std::get<Message>(result).title, "Ошибка");
-  EXPECT_EQ(data.counts.cardType, 7);
-  EXPECT_EQ(screen.Edit2.text, "kept");
-  EXPECT_THAT(events, IsEmpty());
+  const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён.\n";
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string message;
+  } cases[] = {
+      {"truncated block",
+       {0x00, 0x02, 0x00, 0x00, 0x19, 0x01},
+       kNotACardFile + std::string("/tmp/x.ddd: блок файла 0002 длиной 25 байт выходит")},
+      {"empty", {}, kNotACardFile + std::string("/tmp/x.ddd: файл пуст")},
+      {"vehicle unit", {0x76, 0x01, 0x00}, kNotACardFile + std::string("/tmp/x.ddd: это выгрузка")},
+      {"control card",
+       {0x05, 0x01, 0x00, 0x00, 0x01, kCardControl},
+       "Файл карты /tmp/x.ddd: карта типа 3: открываются файлы карт водителя и мастерской"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CardData data;
+    data.counts.cardType = 7;
+    Screen screen = NewScreen();
+    screen.Edit2.text = "kept";
+    EventLog events;
+    RecordingDisplay display(events);
+    auto result = OpenCardDownloadBytes(Bytes(c.bytes.data(), c.bytes.size()), "/tmp/x.ddd",
+                                        EuropeanRootKey(), data, screen, display);
+    ASSERT_TRUE(std::holds_alternative<Message>(result));
+    EXPECT_THAT(std::get<Message>(result).text, ::testing::StartsWith(c.message));
+    EXPECT_EQ(std::get<Message>(result).title, "Ошибка");
+    EXPECT_EQ(data.counts.cardType, 7);
+    EXPECT_EQ(screen.Edit2.text, "kept");
+    EXPECT_THAT(events, IsEmpty());
+  }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // "Подлинность данных" of a verified, an altered and an unverifiable card,
 // of a read of the second-generation card, of a card file with a forged
 // gen2 part and of one that lacks files; the rules check with an
-// infringement marked on its day's chart, and a period's hint.
+// infringement marked on its day's chart, and a period's hint; the
+// download window during a read and after a pulled card.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,11 +15,13 @@
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "app/activity_chart_widget.h"
 #include "app/authenticity_form.h"
@@ -233,6 +236,43 @@ void ShootVerdicts(const QDir& folder) {
   }
 }
 
+// The download window in the middle of the second-generation part of a
+// read, on a clock that goes as a reader at 9600 baud would (0.3 s an
+// exchange): the tree at the file being read, the bytes read of the bytes
+// expected, the time left and "Отмена". Then a read that fails when the
+// card is pulled out: its crosses and "Закрыть".
+void ShootProgress(const QDir& folder) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  window.downloadSettings().saveCardFile = false;
+  window.workflow().clock = [&rig] {
+    return 1700000000u + static_cast<uint32_t>(rig.pcsc.transmitCount() * 3 / 10);
+  };
+  velomir::TDwlForm* download = rig.windows.download;
+  bool shot = false;
+  std::function<void()> watch = [&] {
+    if (!window.reading() || shot) return;
+    const auto g2 = download->tree()->findItems(QStringLiteral("DF Tachograph_G2"),
+                                               Qt::MatchExactly | Qt::MatchRecursive);
+    if (!g2.isEmpty() && g2[0]->childCount() >= 12) {
+      shot = true;
+      Save(download, folder, QStringLiteral("download_progress"));
+      return;
+    }
+    QTimer::singleShot(0, watch);
+  };
+  rig.InsertCard(velomir::sim::SampleDriverG2Card());
+  QTimer::singleShot(0, watch);
+  window.ToolButton2Click();
+
+  rig.pcsc.RemoveCard(velomir::testing::kReader);
+  rig.InsertCard(velomir::sim::SampleDriverCard());
+  rig.pcsc.removeCardAfter = rig.pcsc.transmitCount() + 60;
+  window.ToolButton2Click();
+  Save(download, folder, QStringLiteral("download_pulled"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -277,6 +317,7 @@ int main(int argc, char** argv) {
   ShootG2Authenticity(folder);
   ShootAnalysis(folder);
   ShootVerdicts(folder);
+  ShootProgress(folder);
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("driver_g2"), velomir::sim::SampleDriverG2Card());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -84,6 +86,29 @@ struct WindowRig {
   }
 
   QTabBar* Tabs() { return Find<QTabBar>("TabControl1Tabs"); }
+
+  // What the main window shows of a card, as text: the title, the page,
+  // the holder panel, every grid, the tabs and the status line.
+  std::vector<std::string> ShownTexts() {
+    std::vector<std::string> shown{main().windowTitle().toStdString(),
+                                   Shown("Panel1") ? "card page" : "data page",
+                                   Shown("Panel3") ? "holder panel" : "no holder panel"};
+    for (const char* edit : {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8",
+                             "Edit9", "Edit10", "Edit11"}) {
+      shown.push_back(Find<QLineEdit>(edit)->text().toStdString());
+    }
+    for (int grid = 1; grid <= 10; ++grid) {
+      QAbstractItemModel* model = Grid(grid)->model();
+      for (int row = 0; row < model->rowCount(); ++row) {
+        for (int col = 0; col < model->columnCount(); ++col) shown.push_back(Cell(grid, col, row));
+      }
+      shown.push_back("end of grid");
+    }
+    for (int i = 0; i < Tabs()->count(); ++i) shown.push_back(Tabs()->tabText(i).toStdString());
+    auto* status = Find<QToolButton>("AuthenticityButton");
+    shown.push_back(status->isHidden() ? "no status" : status->text().toStdString());
+    return shown;
+  }
 };
 
 }  // namespace velomir::testing

@@ -1,17 +1,25 @@
-// The workbook written with libxlsxwriter. The library writes a file by
-// name, so the workbook is made in a private temporary file and handed on
-// as bytes: the export's own writer then replaces the chosen file in one
-// piece, as it does for the text export.
-#include <stdlib.h>
+// The workbook written with libxlsxwriter, in memory only: the bytes are
+// handed on, and the export's own writer replaces the chosen file in one
+// piece, as it does for the text export. A killed export leaves nothing.
+//
+// Debian 12's libxlsxwriter (1.1.4) has no output buffer: it writes the
+// workbook to a file name, and assembles each part of it (every sheet's
+// XML, before it goes into the zip) in a temporary file that it names in
+// $TMPDIR and unlinks right after it is made. Here both are memory files
+// (memfd_create), which have no name in any folder: the workbook is
+// written to the memory file's /proc/self/fd entry, and the parts come
+// from this program's lxw_tmpfile below, which the library calls through
+// its procedure linkage table, so that this definition is the one it
+// gets. The library's own tmpfileplus is never called.
+#include <stdio.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "export/workbook.h"
 #include "export/workbook_cells.h"
@@ -185,28 +193,35 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const Sheet& sheet) {
   }
 }
 
-// A file of our own in the temporary folder; nothing when none can be made.
-std::optional<std::string> TemporaryFile() {
-  std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) return std::nullopt;
-  std::string path = (folder / "velomir-workbook-XXXXXX.xlsx").string();
-  const int fd = ::mkstemps(path.data(), 5);
-  if (fd < 0) return std::nullopt;
-  ::close(fd);
-  return path;
-}
+// A file in memory, in no folder, gone with its last descriptor.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(::memfd_create("velomir-workbook", MFD_CLOEXEC)) {}
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  // The name under which this process opens it again.
+  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+  std::optional<std::string> Bytes() const {
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got =
+          ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (got <= 0) return std::nullopt;
+      done += static_cast<std::size_t>(got);
+    }
+    return bytes;
+  }
 
-std::optional<std::string> ReadAndRemove(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const bool ok = in.good() || in.eof();
-  in.close();
-  ::unlink(path.c_str());
-  if (!ok) return std::nullopt;
-  return bytes.str();
-}
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -220,23 +235,28 @@ bool IsWorkbookName(const std::string& name) {
 }
 
 std::optional<std::string> WorkbookBytes(const Workbook& workbook) {
-  const std::optional<std::string> path = TemporaryFile();
-  if (!path) return std::nullopt;
-  lxw_workbook* book = workbook_new(path->c_str());
-  if (book == nullptr) {
-    ::unlink(path->c_str());
-    return std::nullopt;
-  }
+  const MemoryFile file;
+  if (!file.ok()) return std::nullopt;
+  lxw_workbook* book = workbook_new(file.Path().c_str());
+  if (book == nullptr) return std::nullopt;
   const Formats table = AddFormats(book, false);
   const Formats list = AddFormats(book, true);
   for (const Sheet& sheet : workbook.sheets) {
     WriteSheet(book, sheet.labelValue ? list : table, sheet);
   }
-  if (workbook_close(book) != LXW_NO_ERROR) {
-    ::unlink(path->c_str());
-    return std::nullopt;
-  }
-  return ReadAndRemove(*path);
+  if (workbook_close(book) != LXW_NO_ERROR) return std::nullopt;
+  return file.Bytes();
 }
 
 }  // namespace velomir
+
+// libxlsxwriter's temporary file for a part of the workbook: a memory file
+// (see the top of this file); NULL when none can be made, which fails the
+// workbook, never a named file in its place.
+extern "C" FILE* lxw_tmpfile(char* /*tmpdir*/) {
+  const int fd = ::memfd_create("velomir-workbook-part", MFD_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE* file = ::fdopen(fd, "w+b");
+  if (file == nullptr) ::close(fd);
+  return file;
+}

@@ -153,15 +153,20 @@ class WorkbookReadBack(unittest.TestCase):
                 self.assertEqual(sheet_rows(card.book["Контроль"]), grid_rows(card.grid("StringGrid6")))
 
     def test_every_day_is_on_the_activity_sheet_and_the_shown_day_as_viewed(self):
+        # The grid's driver/crew codes, as the sheet names them.
+        crew = {"1": "Водитель", "2": "Экипаж"}
         for kind, name in (("driver", "Деятельность"), ("workshop", "Деятельность водителя")):
             card = self.cards[kind]
             rows = sheet_rows(card.book[name])
             days = card.grid("ComboBox3")["items"]
             self.assertEqual(list(dict.fromkeys(r[0] for r in rows)), days[::-1], kind)
             newest = [r for r in rows if r[0] == days[0]]
-            shown = grid_rows(card.grid("StringGrid2"), 1)
+            shown = [r[:2] + [crew[r[2]]] + r[3:]
+                     for r in grid_rows(card.grid("StringGrid2"), 1)]
             self.assertEqual([[r[1][-9:-4]] + r[2:6] for r in newest], shown, kind)
             self.assertEqual({r[6] for r in newest}, {card.controls["Edit10"]})
+            self.assertEqual(card.book[name]["D1"].value, "Водитель/Экипаж")
+            self.assertEqual({r[3] for r in rows}, {"Водитель", "Экипаж"}, kind)
 
     def test_filtered_sheets_hold_the_rows_of_the_shown_entry(self):
         for kind in ("driver", "workshop"):

@@ -7,6 +7,7 @@
 #include "export/analysis_sheets.h"
 #include "export/workbook.h"
 #include "views/card_views.h"
+#include "views/shown_card_title.h"
 
 namespace velomir {
 
@@ -262,12 +263,15 @@ Workbook DriverOrWorkshop(Screen& screen, const CardData& data, const RecordSlot
 std::optional<Workbook> BuildWorkbook(const Screen& shown, const CardData& data) {
   Screen screen = shown;
   if (const std::optional<RecordSlots> slots = RecordSlotsOf(data)) {
-    return DriverOrWorkshop(screen, data, *slots);
+    Workbook book = DriverOrWorkshop(screen, data, *slots);
+    book.title = ShownCardTitle(shown);
+    return book;
   }
   if (data.counts.cardType != kCardControl && data.counts.cardType != kCardCompany) {
     return std::nullopt;
   }
   Workbook book;
+  book.title = ShownCardTitle(shown);
   book.sheets.push_back(IdentificationSheet(screen));
   book.sheets.push_back(RecordListSheet("Инспектирование", screen, data));
   return book;

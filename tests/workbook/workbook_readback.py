@@ -115,7 +115,10 @@ class WorkbookReadBack(unittest.TestCase):
                     for col in range(1, sheet.max_column + 1):
                         width = sheet.column_dimensions[
                             openpyxl.utils.get_column_letter(col)].width
-                        self.assertGreaterEqual(width, len(str(sheet.cell(1, col).value)))
+                        title = sheet.cell(1, col)
+                        # A title wrapped over more lines needs room for its longest word.
+                        words = title.value.split() if title.alignment.wrap_text else [title.value]
+                        self.assertGreaterEqual(width, max(len(w) for w in words))
 
     def test_dates_times_and_distances_are_typed(self):
         typed = {  # sheet: {column header: type}
@@ -167,6 +170,24 @@ class WorkbookReadBack(unittest.TestCase):
             self.assertEqual({r[6] for r in newest}, {card.controls["Edit10"]})
             self.assertEqual(card.book[name]["D1"].value, "Водитель/Экипаж")
             self.assertEqual({r[3] for r in rows}, {"Водитель", "Экипаж"}, kind)
+
+    def test_every_sheet_prints_with_holder_card_sheet_and_page_of_pages(self):
+        for kind, card in self.cards.items():
+            rows = dict(r for r in grid_rows(card.grid("StringGrid8")) if len(r) == 2)
+            holder = " ".join(filter(None, (rows.get("Фамилия"), rows.get("Имя"))))
+            title = (holder or rows["Название"]) + ", " + rows["Номер карты"]
+            for sheet in card.book.worksheets:
+                with self.subTest(kind=kind, sheet=sheet.title):
+                    self.assertEqual(sheet.oddHeader.left.text, title)
+                    self.assertEqual(sheet.oddHeader.right.text, "&A")  # the sheet's name
+                    self.assertEqual(sheet.oddFooter.center.text, "Стр. &P из &N")
+                    # A4 across, one page wide, the column titles on every page.
+                    self.assertEqual(sheet.page_setup.orientation, "landscape")
+                    self.assertEqual(int(sheet.page_setup.paperSize), 9)
+                    self.assertTrue(sheet.sheet_properties.pageSetUpPr.fitToPage)
+                    self.assertEqual((int(sheet.page_setup.fitToWidth),
+                                      int(sheet.page_setup.fitToHeight)), (1, 0))
+                    self.assertEqual(sheet.print_title_rows, "1:1")
 
     def test_filtered_sheets_hold_the_rows_of_the_shown_entry(self):
         for kind in ("driver", "workshop"):
@@ -281,6 +302,9 @@ class WorkbookReadBack(unittest.TestCase):
         rows = dict(r for r in sheet_rows(card.book["Идентификация"]) if len(r) == 2)
         # openpyxl leaves the escapes of control characters as they stand in the file.
         self.assertTrue(rows["Фамилия"].startswith("A_x0001__x001F_B<&>"), rows["Фамилия"])
+        # In the page header the control characters are blanks and "&" starts no code.
+        header = card.book["Идентификация"].oddHeader.left.text
+        self.assertTrue(header.startswith("A  B<&&>"), header)
 
 
 if __name__ == "__main__":

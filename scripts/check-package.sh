@@ -34,8 +34,9 @@ for f in "${installed[@]}"; do
   [ -f "$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 for p in "${programs[@]}"; do
-  # Position-independent, stack protector, fortified functions, RELRO and BIND_NOW.
-  hardening-check "/usr/bin/$p"
+  # Position-independent, stack protector, fortified functions, RELRO and
+  # BIND_NOW; control-flow protection is not among Debian 12's default flags.
+  hardening-check --nocfprotection "/usr/bin/$p"
 done
 files=$(dpkg -L velomir | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 $SUDO apt-get purge -y -qq velomir >/dev/null

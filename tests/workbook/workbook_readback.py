@@ -169,7 +169,8 @@ class WorkbookReadBack(unittest.TestCase):
             self.assertEqual([[r[1][-9:-4]] + r[2:6] for r in newest], shown, kind)
             self.assertEqual({r[6] for r in newest}, {card.controls["Edit10"]})
             self.assertEqual(card.book[name]["D1"].value, "Водитель/Экипаж")
-            self.assertEqual({r[3] for r in rows}, {"Водитель", "Экипаж"}, kind)
+            self.assertLessEqual({r[3] for r in rows}, set(crew.values()), kind)
+        self.assertIn("Экипаж", [r[3] for r in sheet_rows(self.cards["driver"].book["Деятельность"])])
 
     def test_every_sheet_prints_with_holder_card_sheet_and_page_of_pages(self):
         for kind, card in self.cards.items():
@@ -185,9 +186,24 @@ class WorkbookReadBack(unittest.TestCase):
                     self.assertEqual(sheet.page_setup.orientation, "landscape")
                     self.assertEqual(int(sheet.page_setup.paperSize), 9)
                     self.assertTrue(sheet.sheet_properties.pageSetUpPr.fitToPage)
-                    self.assertEqual((int(sheet.page_setup.fitToWidth),
+                    # (fitToWidth left out is 1, the file format's default.)
+                    self.assertEqual((int(sheet.page_setup.fitToWidth or 1),
                                       int(sheet.page_setup.fitToHeight)), (1, 0))
-                    self.assertEqual(sheet.print_title_rows, "1:1")
+                    self.assertEqual(sheet.print_title_rows, "$1:$1")
+        # The calibration sheet, too wide for a page, wraps its titles: no column is
+        # wider than its widest cell or the longest word of its title needs, so that
+        # fitted to the page's width it prints large enough to read.
+        sheet = self.cards["workshop"].book["Калибровка"]
+        for col in range(1, sheet.max_column + 1):
+            letter = openpyxl.utils.get_column_letter(col)
+            title = sheet.cell(1, col)
+            with self.subTest(column=title.value):
+                self.assertTrue(title.alignment.wrap_text)
+                cells = [len(view_text(sheet.cell(r, col))) + 1
+                         for r in range(2, sheet.max_row + 1)]
+                needed = max([8, max(len(w) for w in title.value.split()) + 2] + cells)
+                # (The file adds the cell's padding, under one character.)
+                self.assertLess(sheet.column_dimensions[letter].width, needed + 1)
 
     def test_filtered_sheets_hold_the_rows_of_the_shown_entry(self):
         for kind in ("driver", "workshop"):

@@ -17,6 +17,18 @@
 
 namespace {
 
+constexpr char kUsage[] = "usage: velomir-samples OUTDIR\n       velomir-samples --help\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Writes the sample cards as card-image folders for velomir-vcard: OUTDIR/driver,\n"
+    "OUTDIR/driver-g2, OUTDIR/workshop, OUTDIR/control and OUTDIR/company; and for\n"
+    "velomir-cli --trust-root the root key of their test certificate chain,\n"
+    "OUTDIR/test_root_key.bin, and the root certificate of their test gen2 chain,\n"
+    "OUTDIR/test_g2_root.bin. OUTDIR is made when missing.\n"
+    "\n"
+    "  -h, --help   show this help\n";
+
 bool MakeFolder(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 || errno == EEXIST;
 }
@@ -24,8 +36,12 @@ bool MakeFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << kUsage << kHelp;
+    return 0;
+  }
   if (argc != 2) {
-    std::cerr << "usage: velomir-samples OUTDIR\n";
+    std::cerr << kUsage;
     return 2;
   }
   const std::string out = argv[1];

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "export/analysis_sheets.h"
 #include "export/workbook.h"
 #include "views/card_views.h"
+#include "views/shown_card_title.h"
 
 namespace velomir {
 
@@ -80,13 +82,26 @@ Sheet EventsSheet(Screen& screen, const RecordSlots& slots, const CardCounts& co
   return sheet;
 }
 
+// The activity grid's driver/crew column holds "1" for a driver alone and
+// "2" for a crew; the sheet names them as words.
+constexpr std::string_view kCrewTitle = "Водитель/Экипаж";
+
+std::string CrewText(const std::string& code) {
+  if (code == "1") return "Водитель";
+  if (code == "2") return "Экипаж";
+  return code;
+}
+
 // Every day from the oldest to the newest; each change carries its day,
-// its moment as a time text and the distance of its day.
+// its moment as a time text, its driver or crew in words and the distance
+// of its day.
 Sheet ActivitySheet(std::string name, Screen& screen, const RecordSlots& slots,
                     const CardCounts& counts) {
   Sheet sheet{std::move(name), HeaderOf(screen.StringGrid2), {}, false, {}};
   sheet.header.insert(sheet.header.begin(), "День");
   sheet.header.push_back("Пробег за день");
+  const std::size_t crew = static_cast<std::size_t>(
+      std::find(sheet.header.begin(), sheet.header.end(), kCrewTitle) - sheet.header.begin());
   const std::vector<std::string> days = screen.ComboBox3.items;
   for (std::size_t i = days.size(); i-- > 0;) {
     ShowActivityDay(screen, slots, counts, days[i]);
@@ -96,6 +111,7 @@ Sheet ActivitySheet(std::string name, Screen& screen, const RecordSlots& slots,
       if (IsEmpty(cells)) continue;
       cells[0] = days[i] + "    " + cells[0] + " GMT";
       cells.insert(cells.begin(), days[i]);
+      if (crew < cells.size()) cells[crew] = CrewText(cells[crew]);
       cells.push_back(Trimmed(screen.Edit10));
       sheet.rows.push_back(std::move(cells));
     }
@@ -249,12 +265,15 @@ Workbook DriverOrWorkshop(Screen& screen, const CardData& data, const RecordSlot
 std::optional<Workbook> BuildWorkbook(const Screen& shown, const CardData& data) {
   Screen screen = shown;
   if (const std::optional<RecordSlots> slots = RecordSlotsOf(data)) {
-    return DriverOrWorkshop(screen, data, *slots);
+    Workbook book = DriverOrWorkshop(screen, data, *slots);
+    book.title = ShownCardTitle(shown);
+    return book;
   }
   if (data.counts.cardType != kCardControl && data.counts.cardType != kCardCompany) {
     return std::nullopt;
   }
   Workbook book;
+  book.title = ShownCardTitle(shown);
   book.sheets.push_back(IdentificationSheet(screen));
   book.sheets.push_back(RecordListSheet("Инспектирование", screen, data));
   return book;

@@ -34,6 +34,10 @@ struct Sheet {
 
 struct Workbook {
   std::vector<Sheet> sheets;
+  // The holder and card number, as the window's title names them
+  // ("Петров Сергей Николаевич, RUD0000017543200"): the page header of
+  // every printed sheet, beside the sheet's name.
+  std::string title;
 };
 
 // The sheets of the loaded card, for all four card types; nothing when no

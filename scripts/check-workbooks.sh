@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The longer check of the workbook export: LibreOffice (headless) converts
 # the .xlsx of every sample card to CSV, one file per sheet, and the sheets
-# must all be there with their Cyrillic intact; then the driver card's
-# workbook is printed to PDF and its pages to PNG for a look.
+# must all be there with their Cyrillic intact; then the driver card's and
+# the workshop card's workbooks are printed to PDF and their first pages
+# (the workshop's last: its calibration sheet) to PNG for a look.
 #
 #   scripts/check-workbooks.sh [OUTDIR]      (default build/workbooks)
 #
@@ -60,6 +61,9 @@ grep -q '^Фамилия,Петров' "$OUT/csv/driver-Идентификаци
 [ "$failed" -eq 0 ] || exit 1
 echo "workbooks: $(ls "$OUT/csv" | wc -l) sheets converted with their Cyrillic intact"
 
-soffice_run --convert-to pdf --outdir "$OUT" "$OUT/driver.xlsx"
+soffice_run --convert-to pdf --outdir "$OUT" "$OUT/driver.xlsx" "$OUT/workshop.xlsx"
 pdftoppm -png -r 70 -f 1 -l 3 "$OUT/driver.pdf" "$OUT/driver-page"
-echo "pages of the driver workbook: $OUT/driver-page-*.png"
+pages=$(pdfinfo "$OUT/workshop.pdf" | awk '/^Pages:/ {print $2}')
+pdftoppm -png -r 110 -f "$pages" -l "$pages" "$OUT/workshop.pdf" "$OUT/workshop-calibration"
+echo "pages of the driver workbook: $OUT/driver-page-*.png;" \
+     "the workshop's calibration sheet: $OUT/workshop-calibration-*.png"

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
   libpcsclite-dev pcscd libccid pcsc-tools vsmartcard-vpcd
-  qt6-translations-l10n desktop-file-utils dpkg-dev
+  qt6-translations-l10n desktop-file-utils dpkg-dev lintian devscripts
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libxlsxwriter-dev python3-openpyxl
   fonts-dejavu-core fonts-liberation2

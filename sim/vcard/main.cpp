@@ -40,6 +40,20 @@ constexpr const char* kUsage =
     "                DF Tachograph_G2) answers SW (hex; 9000: half the bytes\n"
     "                asked for) the first TIMES times (default 1)\n";
 
+constexpr const char* kHelp =
+    "       velomir-vcard --help\n"
+    "\n"
+    "Plugs the card of IMAGE_DIR (a folder of EF_<name>.bin files, as velomir-samples\n"
+    "or velomir-cli --save-raw write them) into the vpcd virtual reader of a running\n"
+    "pcscd, and prints \"velomir-vcard: ready\" when the card is powered.\n"
+    "\n"
+    "  --port N           the vpcd port (default 35963)\n"
+    "  --host H           the host pcscd runs on (default localhost)\n"
+    "  --wrong-length     answer a READ BINARY past the end of a file with 6700\n"
+    "                     (default: 6Cxx with the remaining length)\n"
+    "  --remove-after N   take the card out after answering N APDUs\n"
+    "  -h, --help         show this help\n";
+
 struct Options {
   std::string imageDir;
   std::string host = "localhost";
@@ -135,6 +149,10 @@ void InstallStopHandlers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage << kHelp;
+    return 0;
+  }
   Options options;
   if (!ParseArguments(argc, argv, &options)) {
     std::cerr << kUsage;

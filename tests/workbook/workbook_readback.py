@@ -115,7 +115,10 @@ class WorkbookReadBack(unittest.TestCase):
                     for col in range(1, sheet.max_column + 1):
                         width = sheet.column_dimensions[
                             openpyxl.utils.get_column_letter(col)].width
-                        self.assertGreaterEqual(width, len(str(sheet.cell(1, col).value)))
+                        title = sheet.cell(1, col)
+                        # A title wrapped over more lines needs room for its longest word.
+                        words = title.value.split() if title.alignment.wrap_text else [title.value]
+                        self.assertGreaterEqual(width, max(len(w) for w in words))
 
     def test_dates_times_and_distances_are_typed(self):
         typed = {  # sheet: {column header: type}
@@ -153,15 +156,54 @@ class WorkbookReadBack(unittest.TestCase):
                 self.assertEqual(sheet_rows(card.book["Контроль"]), grid_rows(card.grid("StringGrid6")))
 
     def test_every_day_is_on_the_activity_sheet_and_the_shown_day_as_viewed(self):
+        # The grid's driver/crew codes, as the sheet names them.
+        crew = {"1": "Водитель", "2": "Экипаж"}
         for kind, name in (("driver", "Деятельность"), ("workshop", "Деятельность водителя")):
             card = self.cards[kind]
             rows = sheet_rows(card.book[name])
             days = card.grid("ComboBox3")["items"]
             self.assertEqual(list(dict.fromkeys(r[0] for r in rows)), days[::-1], kind)
             newest = [r for r in rows if r[0] == days[0]]
-            shown = grid_rows(card.grid("StringGrid2"), 1)
+            shown = [r[:2] + [crew[r[2]]] + r[3:]
+                     for r in grid_rows(card.grid("StringGrid2"), 1)]
             self.assertEqual([[r[1][-9:-4]] + r[2:6] for r in newest], shown, kind)
             self.assertEqual({r[6] for r in newest}, {card.controls["Edit10"]})
+            self.assertEqual(card.book[name]["D1"].value, "Водитель/Экипаж")
+            self.assertLessEqual({r[3] for r in rows}, set(crew.values()), kind)
+        self.assertIn("Экипаж", [r[3] for r in sheet_rows(self.cards["driver"].book["Деятельность"])])
+
+    def test_every_sheet_prints_with_holder_card_sheet_and_page_of_pages(self):
+        for kind, card in self.cards.items():
+            rows = dict(r for r in grid_rows(card.grid("StringGrid8")) if len(r) == 2)
+            holder = " ".join(filter(None, (rows.get("Фамилия"), rows.get("Имя"))))
+            title = (holder or rows["Название"]) + ", " + rows["Номер карты"]
+            for sheet in card.book.worksheets:
+                with self.subTest(kind=kind, sheet=sheet.title):
+                    self.assertEqual(sheet.oddHeader.left.text, title)
+                    self.assertEqual(sheet.oddHeader.right.text, "&A")  # the sheet's name
+                    self.assertEqual(sheet.oddFooter.center.text, "Стр. &P из &N")
+                    # A4 across, one page wide, the column titles on every page.
+                    self.assertEqual(sheet.page_setup.orientation, "landscape")
+                    self.assertEqual(int(sheet.page_setup.paperSize), 9)
+                    self.assertTrue(sheet.sheet_properties.pageSetUpPr.fitToPage)
+                    # (fitToWidth left out is 1, the file format's default.)
+                    self.assertEqual((int(sheet.page_setup.fitToWidth or 1),
+                                      int(sheet.page_setup.fitToHeight)), (1, 0))
+                    self.assertEqual(sheet.print_title_rows, "$1:$1")
+        # The calibration sheet, too wide for a page, wraps its titles: no column is
+        # wider than its widest cell or the longest word of its title needs, so that
+        # fitted to the page's width it prints large enough to read.
+        sheet = self.cards["workshop"].book["Калибровка"]
+        for col in range(1, sheet.max_column + 1):
+            letter = openpyxl.utils.get_column_letter(col)
+            title = sheet.cell(1, col)
+            with self.subTest(column=title.value):
+                self.assertTrue(title.alignment.wrap_text)
+                cells = [len(view_text(sheet.cell(r, col))) + 1
+                         for r in range(2, sheet.max_row + 1)]
+                needed = max([8, max(len(w) for w in title.value.split()) + 2] + cells)
+                # (The file adds the cell's padding, under one character.)
+                self.assertLess(sheet.column_dimensions[letter].width, needed + 1)
 
     def test_filtered_sheets_hold_the_rows_of_the_shown_entry(self):
         for kind in ("driver", "workshop"):
@@ -278,6 +320,9 @@ class WorkbookReadBack(unittest.TestCase):
         rows = dict(r for r in sheet_rows(card.book["Идентификация"]) if len(r) == 2)
         # openpyxl leaves the escapes of control characters as they stand in the file.
         self.assertTrue(rows["Фамилия"].startswith("A_x0001__x001F_B<&>"), rows["Фамилия"])
+        # In the page header the control characters are blanks and "&" starts no code.
+        header = card.book["Идентификация"].oddHeader.left.text
+        self.assertTrue(header.startswith("A  B<&&>"), header)
 
 
 if __name__ == "__main__":

@@ -358,6 +358,7 @@ TEST_F(CliEndToEnd, ReadKilledAtEveryStepOfItsSaveLeavesOneWholeCardFolder) {
   EXPECT_GT(keptEarlier, 0);
   EXPECT_LT(keptEarlier, killPoints);
   EXPECT_EQ(vcard.Stop(), 0);
+}
 
 // Every file under a folder, by its path inside it.
 std::map<std::string, std::string> TreeFiles(const fs::path& folder) {

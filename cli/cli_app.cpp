@@ -196,20 +196,20 @@ std::optional<std::string> RefusedOutput(const Options& o) {
 }
 
 Parsed ParseOptions(const std::vector<std::string>& args) {
-  if (args.empty()) return UsageError("no command given");
+  if (args.empty()) return UsageError("не указана команда");
   Options o;
   o.command = args[0];
   std::size_t i = 1;
   if (o.command == "readers") {
     if (args.size() == 1) return Parsed{o, {}};
-    return UsageError("readers takes no arguments: " + args[1]);
+    return UsageError("команда readers не принимает аргументов: " + args[1]);
   }
   if (o.command == "open") {
-    if (args.size() < 2 || IsOption(args[1])) return UsageError("open needs a folder or a card file");
+    if (args.size() < 2 || IsOption(args[1])) return UsageError("команде open нужна папка или файл карты");
     o.folder = args[1];
     i = 2;
   } else if (o.command != "read") {
-    return UsageError((IsOption(o.command) ? "unknown option: " : "unknown command: ") +
+    return UsageError((IsOption(o.command) ? "неизвестный параметр: " : "неизвестная команда: ") +
                       o.command);
   }
   for (; i < args.size(); i += 2) {
@@ -228,25 +228,25 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     } else if (flag == "--ddd-dir" && o.command == "read") {
       target = &o.dddDir;
     } else if (flag == "--trust-root") {
-      if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
+      if (i + 1 >= args.size()) return UsageError("параметру " + flag + " нужно значение");
       o.trustRoots.push_back(args[i + 1]);
       continue;
     } else if (flag == "--no-card") {
-      if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
+      if (i + 1 >= args.size()) return UsageError("параметру " + flag + " нужно значение");
       if (args[i + 1] != "rest" && args[i + 1] != "unknown") {
-        return UsageError("--no-card takes rest or unknown: " + args[i + 1]);
+        return UsageError("--no-card принимает rest или unknown: " + args[i + 1]);
       }
       o.noCardAsUnknown = args[i + 1] == "unknown";
       continue;
     } else if (IsOption(flag)) {
-      return UsageError("unknown option for " + o.command + ": " + flag);
+      return UsageError("неизвестный параметр команды " + o.command + ": " + flag);
     } else {
-      return UsageError("unexpected argument: " + flag);
+      return UsageError("лишний аргумент: " + flag);
     }
-    if (i + 1 >= args.size()) return UsageError("option " + flag + " needs a value");
+    if (i + 1 >= args.size()) return UsageError("параметру " + flag + " нужно значение");
     *target = args[i + 1];
   }
-  if (o.dddFile && o.dddDir) return UsageError("--ddd and --ddd-dir exclude each other");
+  if (o.dddFile && o.dddDir) return UsageError("--ddd и --ddd-dir нельзя указать вместе");
   if (std::optional<std::string> refusal = RefusedOutput(o)) return UsageError(*refusal);
   return Parsed{o, {}};
 }

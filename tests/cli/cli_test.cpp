@@ -72,21 +72,21 @@ class CliTest : public ::testing::Test {
 // Every usage error names what was wrong, then the usage follows.
 TEST_F(CliTest, UsageErrorsNameTheirCauseAndExitWithTwo) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{}, "no command given"},
-      {{"fly"}, "unknown command: fly"},
-      {{"--fly"}, "unknown option: --fly"},
-      {{"readers", "extra"}, "readers takes no arguments: extra"},
-      {{"read", "--export"}, "option --export needs a value"},
-      {{"read", "--bogus", "x"}, "unknown option for read: --bogus"},
-      {{"read", "stray"}, "unexpected argument: stray"},
-      {{"read", "--help"}, "unknown option for read: --help"},
-      {{"open"}, "open needs a folder or a card file"},
-      {{"open", "--screen", "x"}, "open needs a folder or a card file"},
-      {{"read", "--ddd", "a", "--ddd-dir", "b"}, "--ddd and --ddd-dir exclude each other"},
-      {{"open", "f.ddd", "--ddd", "x"}, "unknown option for open: --ddd"},
-      {{"open", "dir", "--reader", "x"}, "unknown option for open: --reader"},
-      {{"read", "--no-card"}, "option --no-card needs a value"},
-      {{"open", "dir", "--no-card", "maybe"}, "--no-card takes rest or unknown: maybe"},
+      {{}, "не указана команда"},
+      {{"fly"}, "неизвестная команда: fly"},
+      {{"--fly"}, "неизвестный параметр: --fly"},
+      {{"readers", "extra"}, "команда readers не принимает аргументов: extra"},
+      {{"read", "--export"}, "параметру --export нужно значение"},
+      {{"read", "--bogus", "x"}, "неизвестный параметр команды read: --bogus"},
+      {{"read", "stray"}, "лишний аргумент: stray"},
+      {{"read", "--help"}, "неизвестный параметр команды read: --help"},
+      {{"open"}, "команде open нужна папка или файл карты"},
+      {{"open", "--screen", "x"}, "команде open нужна папка или файл карты"},
+      {{"read", "--ddd", "a", "--ddd-dir", "b"}, "--ddd и --ddd-dir нельзя указать вместе"},
+      {{"open", "f.ddd", "--ddd", "x"}, "неизвестный параметр команды open: --ddd"},
+      {{"open", "dir", "--reader", "x"}, "неизвестный параметр команды open: --reader"},
+      {{"read", "--no-card"}, "параметру --no-card нужно значение"},
+      {{"open", "dir", "--no-card", "maybe"}, "--no-card принимает rest или unknown: maybe"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(Run(args), kExitUsage) << ::testing::PrintToString(args);

@@ -84,6 +84,7 @@ TEST(G2View, EveryGridOfAVersionTwoCard) {
   EXPECT_EQ(Row(g2.Positions, 3)[3], "55°45,3' с.ш.");
   EXPECT_EQ(Row(g2.Positions, 3)[7], "подтверждена");
   EXPECT_EQ(Row(g2.Positions, 3)[5], "1,0");
+  ASSERT_EQ(Row(g2.Positions, 0).size(), 10u);
   EXPECT_EQ(Row(g2.Positions, 0)[8], "Регион");
   EXPECT_EQ(Row(g2.Positions, 0)[9], "Время_GNSS");
   EXPECT_TRUE(RowIsEmpty(g2.Positions, 4));

@@ -6,6 +6,7 @@
 #include "analysis/analysis.h"
 #include "export/analysis_sheets.h"
 #include "export/workbook.h"
+#include "export/workbook_cells.h"
 #include "views/card_views.h"
 #include "views/shown_card_title.h"
 
@@ -23,7 +24,9 @@ std::string Trimmed(std::string_view text) {
 
 Row GridRow(const Grid& grid, int row) {
   Row cells;
-  for (int col = 0; col < grid.ColCount(); ++col) cells.push_back(Trimmed(grid.Cell(col, row)));
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    cells.push_back(WithSeconds(Trimmed(grid.Cell(col, row)), grid.Seconds(col, row)));
+  }
   return cells;
 }
 

@@ -87,6 +87,19 @@ TypedCell TypeCell(const std::string& text) {
   return cell;
 }
 
+std::string WithSeconds(const std::string& text, int seconds) {
+  if (seconds <= 0 || seconds >= 60 || TypeCell(text).kind != CellKind::DateTimeMinutes) {
+    return text;
+  }
+  static constexpr std::string_view kGmt = " GMT";
+  std::string whole = text.substr(0, text.size() - kGmt.size());
+  whole += ':';
+  whole += static_cast<char>('0' + seconds / 10);
+  whole += static_cast<char>('0' + seconds % 10);
+  whole += kGmt;
+  return whole;
+}
+
 TypedCell TypeDuration(const std::string& text) {
   TypedCell cell;
   const std::size_t colon = text.find(':');

@@ -21,6 +21,12 @@ struct TypedCell {
 // zero; anything else, an impossible date and dates before 1900 stay text.
 TypedCell TypeCell(const std::string& text);
 
+// A time text shown to the minute ("dd.mm.yyyy    hh:mm GMT") with the
+// seconds its grid cell keeps ("dd.mm.yyyy    hh:mm:ss GMT"), so that the
+// workbook's cell holds the whole time; any other text, and no seconds (0),
+// leave the text as it is.
+std::string WithSeconds(const std::string& text, int seconds);
+
 // Parses a length of time "h...h:mm" (at least two digits of hours, minutes
 // below 60) into minutes; anything else stays text.
 TypedCell TypeDuration(const std::string& text);

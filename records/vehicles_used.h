@@ -37,6 +37,12 @@ inline constexpr Field vuDataBlockCounter{29, 2};
 inline constexpr std::size_t kSize = 31;
 }  // namespace vehicle_record
 
+// The end of a vehicle's use that a card holds while the vehicle is still in
+// use: every bit set, in vehicleLastUse (TimeReal) and vehicleOdometerEnd
+// (OdometerShort, three bytes).
+inline constexpr uint32_t kStillInUseTime = 0xFFFFFFFF;
+inline constexpr uint32_t kStillInUseOdometer = 0xFFFFFF;
+
 struct CardVehicleRecord {
   uint32_t vehicleOdometerBegin = 0;
   uint32_t vehicleOdometerEnd = 0;

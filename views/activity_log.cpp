@@ -7,6 +7,7 @@
 #include "model/reference_tables.h"
 #include "records/control_activity.h"
 #include "records/cyclic_tables.h"
+#include "views/grid_header.h"
 
 namespace velomir {
 
@@ -69,8 +70,10 @@ void WriteValues(Grid& detail, const ActivityLogKind& kind,
   detail.SetCell(1, 9, FixedText(record.cardNumber));
   detail.SetCell(1, 11, NationAbbreviation(record.vehicleRegistrationNation));
   detail.SetCell(1, 12, FixedText(record.vehicleRegistrationNumber));
-  detail.SetCell(1, 14, PeriodText(record.controlDownloadPeriodBegin));
-  detail.SetCell(1, 15, PeriodText(record.controlDownloadPeriodEnd));
+  WriteTimeCell(detail, 1, 14, PeriodText(record.controlDownloadPeriodBegin),
+                record.controlDownloadPeriodBegin);
+  WriteTimeCell(detail, 1, 15, PeriodText(record.controlDownloadPeriodEnd),
+                record.controlDownloadPeriodEnd);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "records/calibration.h"
 #include "records/control_activity.h"
 #include "views/card_views.h"
+#include "views/grid_header.h"
 #include "views/identification_rows.h"
 
 namespace velomir {
@@ -77,12 +78,12 @@ void WriteDetailValues(Grid& grid, const records::WorkshopCardCalibrationRecord&
   grid.SetCell(1, 12, Format("%d", c.lTyreCircumference >> 3));
   grid.SetCell(1, 14, Format("%u", c.oldOdometerValue));
   grid.SetCell(1, 15, Format("%u", c.newOdometerValue));
-  grid.SetCell(1, 17, TimeOrEmpty(timeBefore));
-  grid.SetCell(1, 18, TimeOrEmpty(c.newTimeValue));
+  WriteTimeCell(grid, 1, 17, TimeOrEmpty(timeBefore), timeBefore);
+  WriteTimeCell(grid, 1, 18, TimeOrEmpty(c.newTimeValue), c.newTimeValue);
   grid.SetCell(1, 19, FixedText(c.tyreSize));
   grid.SetCell(1, 20, Format("%d", c.authorisedSpeed));
   grid.SetCell(1, 21, FixedText(c.sensorSerialNumber));
-  grid.SetCell(1, 22, TimeOrEmpty(c.nextCalibrationDate));
+  WriteTimeCell(grid, 1, 22, TimeOrEmpty(c.nextCalibrationDate), c.nextCalibrationDate);
 }
 
 records::WorkshopCardCalibrationRecord CalibrationRecord(const CardData& data, int index) {

@@ -9,6 +9,7 @@
 
 #include "model/card_snapshot.h"
 #include "records/activity_area.h"
+#include "records/vehicles_used.h"
 #include "views/screen.h"
 
 namespace velomir {
@@ -59,6 +60,10 @@ std::size_t ActivityRecordForText(const std::vector<records::CardActivityDailyRe
 void ShowActivityRecord(Screen& screen,
                         const std::vector<records::CardActivityDailyRecord>& days,
                         std::size_t index);
+// The end of a vehicle's use in both generations' grids: empty while the
+// vehicle is still in use, and the time also when none was written (0).
+std::string VehicleLastUseText(const records::CardVehicleRecord& vehicle);
+std::string VehicleOdometerEndText(const records::CardVehicleRecord& vehicle);
 int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
 void ShowVehiclesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                        const std::string& text);

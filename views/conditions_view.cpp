@@ -34,7 +34,7 @@ void ShowConditionsOfDay(Screen& screen, const RecordSlots& slots, const std::st
   int row = 1;
   for (const records::SpecificConditionRecord& record : ConditionsOf(slots)) {
     if (record.entryTime == 0 || DayText(record.entryTime) != text) continue;
-    grid.SetCell(0, row, TimeTextMinutes(record.entryTime));
+    WriteTimeCell(grid, 0, row, TimeTextMinutes(record.entryTime), record.entryTime);
     grid.SetCell(1, row, SpecificConditionText(record.specificConditionType));
     ++row;
   }

@@ -2,6 +2,7 @@
 #include "model/reference_tables.h"
 #include "records/control_activity.h"
 #include "views/card_views.h"
+#include "views/grid_header.h"
 #include "views/identification_rows.h"
 
 namespace velomir {
@@ -31,7 +32,8 @@ void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot) {
   }
   const uint8_t type = control.controlType;
   grid.SetRowCount(17);
-  SetLabelRow(grid, 0, "Дата проверки", TimeTextMinutes(time));
+  SetLabelRow(grid, 0, "Дата проверки");
+  WriteTimeCell(grid, 1, 0, TimeTextMinutes(time), time);
   SetLabelRow(grid, 1, "Действия при проверке:");
   SetLabelRow(grid, 2, "Загрузка данных с карты", PlusMinus(type, 7));
   SetLabelRow(grid, 3, "Загрузка данных с БУ", PlusMinus(type, 6));
@@ -45,8 +47,12 @@ void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot) {
   SetLabelRow(grid, 11, "Страна", NationAbbreviation(control.vehicleRegistrationNation));
   SetLabelRow(grid, 12, "Номер", FixedText(control.vehicleRegistrationNumber));
   SetLabelRow(grid, 13, "Загрузка данных:");
-  SetLabelRow(grid, 14, "Начальная дата", PeriodBound(control.controlDownloadPeriodBegin));
-  SetLabelRow(grid, 15, "Конечная дата", PeriodBound(control.controlDownloadPeriodEnd));
+  SetLabelRow(grid, 14, "Начальная дата");
+  WriteTimeCell(grid, 1, 14, PeriodBound(control.controlDownloadPeriodBegin),
+                control.controlDownloadPeriodBegin);
+  SetLabelRow(grid, 15, "Конечная дата");
+  WriteTimeCell(grid, 1, 15, PeriodBound(control.controlDownloadPeriodEnd),
+                control.controlDownloadPeriodEnd);
 }
 
 }  // namespace velomir

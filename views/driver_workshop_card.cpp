@@ -55,8 +55,8 @@ void WriteDriverHolderRows(Grid& grid, const CardData& data) {
       records::DecodeDriverHolder(View(d.EF_Identification));
   const records::CardDrivingLicenceInformation licence =
       records::DecodeDrivingLicence(View(d.EF_Driving_Licence_Info));
-  SetLabelRow(grid, 8, "Дата последней выгрузки данных",
-              IdentificationTime(records::DecodeLastCardDownload(View(d.EF_Driver_Card_Download))));
+  SetLabelTimeRow(grid, 8, "Дата последней выгрузки данных",
+                  records::DecodeLastCardDownload(View(d.EF_Driver_Card_Download)));
   SetLabelRow(grid, 10, "Владелец:");
   SetLabelRow(grid, 11, "Фамилия", TrimmedText(holder.holderSurname));
   SetLabelRow(grid, 12, "Имя", TrimmedText(holder.holderFirstNames));

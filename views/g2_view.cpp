@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "records/g2_application_identification.h"
 #include "records/g2_operations.h"
 #include "records/g2_vehicles.h"
+#include "views/card_views.h"
 #include "views/grid_header.h"
 
 namespace velomir {
@@ -29,7 +31,22 @@ std::string Coordinate(int32_t value, const char* positive, const char* negative
 
 std::string Kilometres(uint32_t odometer) { return Format("%u км", odometer); }
 
-std::string AccuracyText(uint8_t accuracy) { return Format("%u", accuracy); }
+// GNSSAccuracy is the HDOP times ten, 1 to 100 (Annex 1C, Appendix 1,
+// point 2.77), shown as the HDOP with one decimal, "1,2"; a value outside the
+// range is shown as its byte.
+std::string AccuracyText(uint8_t accuracy) {
+  if (accuracy < 1 || accuracy > 100) return Format("0x%.2x", accuracy);
+  return Format("%u,%u", accuracy / 10, accuracy % 10);
+}
+
+// A vehicle unit's manufacturer by the published code list, with its code.
+std::string ManufacturerText(uint8_t code) {
+  const std::string name = ManufacturerName(code);
+  return name.empty() ? Format("0x%.2x", code) : Format("%s (0x%.2x)", name.c_str(), code);
+}
+
+// The time of a GNSS fix; none (0) when the receiver gave no position.
+std::string GnssTimeText(uint32_t time) { return time == 0 ? kUnknown : TimeTextSeconds(time); }
 
 std::string AuthenticationText(uint8_t status) {
   switch (status) {
@@ -68,13 +85,37 @@ std::vector<int> NewestFirst(const G2Table<Record>& table, TimeOf timeOf) {
   return indexes;
 }
 
+// A cell of a row: its text and, for a time, the TimeReal it shows.
+struct RowCell {
+  RowCell(std::string text) : text(std::move(text)) {}
+  RowCell(const char* text) : text(text) {}
+  std::string text;
+  std::optional<uint32_t> time;
+};
+using Rows = std::vector<std::vector<RowCell>>;
+
+// The text a view gives a time, its seconds kept for the workbook.
+RowCell TimeCell(std::string text, uint32_t time) {
+  RowCell cell(std::move(text));
+  cell.time = time;
+  return cell;
+}
+
+RowCell MinutesCell(uint32_t time) { return TimeCell(TimeTextMinutes(time), time); }
+
 // Writes the rows under the header and ends the grid with one empty row.
-void WriteRows(Grid& grid, const char* header, const std::vector<std::vector<std::string>>& rows) {
+void WriteRows(Grid& grid, const char* header, const Rows& rows) {
   WriteHeaderRow(grid, header);
   grid.EmptyFrom(1);
   int row = 1;
   for (const auto& cells : rows) {
-    for (int c = 0; c < static_cast<int>(cells.size()); ++c) grid.SetCell(c, row, cells[c]);
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+      if (cells[c].time) {
+        WriteTimeCell(grid, c, row, cells[c].text, *cells[c].time);
+      } else {
+        grid.SetCell(c, row, cells[c].text);
+      }
+    }
     ++row;
   }
   grid.SetRowCount(row + 1);
@@ -97,12 +138,12 @@ struct G2Files {
 void ShowVehicles(Grid& grid, const G2Files& g2) {
   const auto table =
       ReadG2VehiclesUsed(View(g2.slots.EF_Vehicles_Used), g2.application.noOfCardVehicleRecords);
-  std::vector<std::vector<std::string>> rows;
+  Rows rows;
   for (const int i : NewestFirst(table, [](const auto& r) { return r.vehicle.vehicleFirstUse; })) {
     const CardVehicleRecord& v = table.records[i].vehicle;
-    rows.push_back({TimeTextMinutes(v.vehicleFirstUse),
-                    v.vehicleLastUse == 0 ? std::string() : TimeTextMinutes(v.vehicleLastUse),
-                    Kilometres(v.vehicleOdometerBegin), Kilometres(v.vehicleOdometerEnd),
+    rows.push_back({MinutesCell(v.vehicleFirstUse),
+                    TimeCell(VehicleLastUseText(v), v.vehicleLastUse),
+                    Kilometres(v.vehicleOdometerBegin), VehicleOdometerEndText(v),
                     FixedText(v.vehicleRegistrationNumber),
                     NationAbbreviation(v.vehicleRegistrationNation),
                     TrimmedText(table.records[i].vehicleIdentificationNumber),
@@ -117,10 +158,10 @@ void ShowVehicles(Grid& grid, const G2Files& g2) {
 void ShowVehicleUnits(Grid& grid, const G2Files& g2) {
   const auto table = ReadVehicleUnitsUsed(View(g2.slots.EF_VehicleUnits_Used),
                                           g2.application.noOfCardVehicleUnitRecords);
-  std::vector<std::vector<std::string>> rows;
+  Rows rows;
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
     const CardVehicleUnitRecord& u = table.records[i];
-    rows.push_back({TimeTextMinutes(u.timeStamp), Format("0x%.2x", u.manufacturerCode),
+    rows.push_back({MinutesCell(u.timeStamp), ManufacturerText(u.manufacturerCode),
                     Format("%u", u.deviceID), TrimmedText(u.vuSoftwareVersion)});
   }
   WriteRows(grid, "Время_вставки_карты, Изготовитель_БУ, Устройство, Версия_ПО", rows);
@@ -130,7 +171,7 @@ void ShowVehicleUnits(Grid& grid, const G2Files& g2) {
 void ShowPositions(Grid& grid, const G2Files& g2) {
   struct Row {
     uint32_t time;
-    std::vector<std::string> cells;
+    std::vector<RowCell> cells;
   };
   std::vector<Row> rows;
   const int placeCount = g2.application.noOfCardPlaceRecords;
@@ -140,10 +181,11 @@ void ShowPositions(Grid& grid, const G2Files& g2) {
     const PlaceRecord& p = places.records[i].place;
     const GNSSPlaceRecord& gnss = places.records[i].entryGNSSPlaceRecord;
     rows.push_back({p.entryTime,
-                    {TimeTextMinutes(p.entryTime), EntryTypeText(p.entryTypeDailyWorkPeriod),
+                    {MinutesCell(p.entryTime), EntryTypeText(p.entryTypeDailyWorkPeriod),
                      NationAbbreviation(p.dailyWorkPeriodCountry), LatitudeText(gnss.geoCoordinates),
                      LongitudeText(gnss.geoCoordinates), AccuracyText(gnss.gnssAccuracy),
-                     Kilometres(p.vehicleOdometerValue), StatusOf(placeStatuses, i, p.entryTime)}});
+                     Kilometres(p.vehicleOdometerValue), StatusOf(placeStatuses, i, p.entryTime),
+                     Format("0x%.2x", p.dailyWorkPeriodRegion), GnssTimeText(gnss.timeStamp)}});
   }
   const int drivingCount = g2.application.noOfGNSSADRecords;
   const auto driving = ReadGNSSAccumulatedDriving(View(g2.slots.EF_GNSS_Places), drivingCount);
@@ -153,28 +195,30 @@ void ShowPositions(Grid& grid, const G2Files& g2) {
     const GNSSAccumulatedDrivingRecord& d = driving.records[i];
     const GNSSPlaceRecord& gnss = d.gnssPlaceRecord;
     rows.push_back({d.timeStamp,
-                    {TimeTextMinutes(d.timeStamp), "3 ч вождения", "",
+                    {MinutesCell(d.timeStamp), "3 ч вождения", "",
                      LatitudeText(gnss.geoCoordinates), LongitudeText(gnss.geoCoordinates),
                      AccuracyText(gnss.gnssAccuracy), Kilometres(d.vehicleOdometerValue),
-                     StatusOf(drivingStatuses, i, d.timeStamp)}});
+                     StatusOf(drivingStatuses, i, d.timeStamp), "", GnssTimeText(gnss.timeStamp)}});
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.time > b.time; });
-  std::vector<std::vector<std::string>> cells;
+  Rows cells;
   for (Row& row : rows) cells.push_back(std::move(row.cells));
-  WriteRows(grid, "Время, Запись, Страна, Широта, Долгота, Точность, Одометр, Подлинность",
+  WriteRows(grid,
+            "Время, Запись, Страна, Широта, Долгота, Точность, Одометр, Подлинность, Регион, "
+            "Время_GNSS",
             cells);
 }
 
 void ShowBorderCrossings(Grid& grid, const G2Files& g2) {
   const auto table = ReadBorderCrossings(View(g2.slots.EF_Border_Crossings),
                                          g2.version2.noOfBorderCrossingRecords);
-  std::vector<std::vector<std::string>> rows;
+  Rows rows;
   for (const int i :
        NewestFirst(table, [](const auto& r) { return r.gnssPlaceAuthRecord.timeStamp; })) {
     const CardBorderCrossingRecord& b = table.records[i];
     const GNSSPlaceRecord& gnss = b.gnssPlaceAuthRecord;
-    rows.push_back({TimeTextMinutes(gnss.timeStamp), NationAbbreviation(b.countryLeft),
+    rows.push_back({MinutesCell(gnss.timeStamp), NationAbbreviation(b.countryLeft),
                     NationAbbreviation(b.countryEntered), LatitudeText(gnss.geoCoordinates),
                     LongitudeText(gnss.geoCoordinates), AccuracyText(gnss.gnssAccuracy),
                     Kilometres(b.vehicleOdometerValue),
@@ -187,11 +231,11 @@ void ShowBorderCrossings(Grid& grid, const G2Files& g2) {
 void ShowLoadUnload(Grid& grid, const G2Files& g2) {
   const auto table = ReadLoadUnloadOperations(View(g2.slots.EF_Load_Unload_Operations),
                                               g2.version2.noOfLoadUnloadRecords);
-  std::vector<std::vector<std::string>> rows;
+  Rows rows;
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
     const CardLoadUnloadRecord& l = table.records[i];
     const GNSSPlaceRecord& gnss = l.gnssPlaceAuthRecord;
-    rows.push_back({TimeTextMinutes(l.timeStamp), OperationText(l.operationType),
+    rows.push_back({MinutesCell(l.timeStamp), OperationText(l.operationType),
                     LatitudeText(gnss.geoCoordinates), LongitudeText(gnss.geoCoordinates),
                     AccuracyText(gnss.gnssAccuracy), Kilometres(l.vehicleOdometerValue),
                     AuthenticationText(gnss.authenticationStatus)});
@@ -202,9 +246,9 @@ void ShowLoadUnload(Grid& grid, const G2Files& g2) {
 void ShowLoadTypes(Grid& grid, const G2Files& g2) {
   const auto table = ReadLoadTypeEntries(View(g2.slots.EF_Load_Type_Entries),
                                          g2.version2.noOfLoadTypeEntryRecords);
-  std::vector<std::vector<std::string>> rows;
+  Rows rows;
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
-    rows.push_back({TimeTextMinutes(table.records[i].timeStamp),
+    rows.push_back({MinutesCell(table.records[i].timeStamp),
                     LoadTypeText(table.records[i].loadTypeEntered)});
   }
   WriteRows(grid, "Время, Тип_груза", rows);

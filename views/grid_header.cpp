@@ -16,4 +16,8 @@ void WriteHeaderRow(Grid& grid, std::string_view commaSeparated) {
   }
 }
 
+void WriteTimeCell(Grid& grid, int col, int row, std::string_view text, uint32_t timeReal) {
+  grid.SetTimeCell(col, row, text, static_cast<int>(timeReal % 60));
+}
+
 }  // namespace velomir

@@ -5,6 +5,7 @@
 #include "records/application_identification.h"
 #include "records/chip_identification.h"
 #include "records/identification.h"
+#include "views/grid_header.h"
 
 namespace velomir {
 
@@ -24,6 +25,11 @@ void SetLabelRow(Grid& grid, int row, std::string label, CardText value) {
 
 std::string IdentificationTime(uint32_t timeReal) {
   return timeReal == 0 ? kNoData : TimeTextMinutes(timeReal);
+}
+
+void SetLabelTimeRow(Grid& grid, int row, std::string label, uint32_t timeReal) {
+  grid.SetCell(0, row, std::move(label));
+  WriteTimeCell(grid, 1, row, IdentificationTime(timeReal), timeReal);
 }
 
 std::string IdentificationDate(uint32_t timeReal) {
@@ -66,9 +72,9 @@ void WriteCardIdentificationRows(Grid& grid, Bytes identification) {
   SetLabelRow(grid, 2, "Числовой код страны", NationWithCode(id.cardIssuingMemberState));
   SetLabelRow(grid, 3, "Номер карты", FixedText(id.cardNumber));
   SetLabelRow(grid, 4, "Орган выдавший карту", TrimmedText(id.cardIssuingAuthorityName));
-  SetLabelRow(grid, 5, "Дата выдачи карты", IdentificationTime(id.cardIssueDate));
-  SetLabelRow(grid, 6, "Дата начала действия", IdentificationTime(id.cardValidityBegin));
-  SetLabelRow(grid, 7, "Дата окончания срока действия", IdentificationTime(id.cardExpiryDate));
+  SetLabelTimeRow(grid, 5, "Дата выдачи карты", id.cardIssueDate);
+  SetLabelTimeRow(grid, 6, "Дата начала действия", id.cardValidityBegin);
+  SetLabelTimeRow(grid, 7, "Дата окончания срока действия", id.cardExpiryDate);
 }
 
 }  // namespace velomir

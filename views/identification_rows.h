@@ -15,6 +15,8 @@ namespace velomir {
 void SetLabelRow(Grid& grid, int row, std::string label, std::string value = {});
 // The same with a value read from the card, which the cell remembers.
 void SetLabelRow(Grid& grid, int row, std::string label, CardText value);
+// A label and a time (IdentificationTime), its seconds kept with the cell.
+void SetLabelTimeRow(Grid& grid, int row, std::string label, uint32_t timeReal);
 
 // The time of an identification grid: "dd.mm.yyyy    hh:mm GMT", or
 // "нет данных" for a zero TimeReal.

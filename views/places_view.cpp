@@ -17,7 +17,7 @@ records::CardPlaceDailyWorkPeriod PlacesOf(const RecordSlots& slots, const CardC
 }
 
 void WritePlaceRow(Grid& grid, int row, const PlaceRecord& p) {
-  grid.SetCell(0, row, TimeTextMinutes(p.entryTime));
+  WriteTimeCell(grid, 0, row, TimeTextMinutes(p.entryTime), p.entryTime);
   grid.SetCell(1, row, EntryTypeText(p.entryTypeDailyWorkPeriod));
   grid.SetCell(2, row, NationAbbreviation(p.dailyWorkPeriodCountry));
   grid.SetCell(3, row, Format("0x%.2x", p.dailyWorkPeriodRegion));

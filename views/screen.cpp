@@ -25,12 +25,22 @@ bool Grid::IsCardText(int col, int row) const {
   return cell != nullptr && cell->fromCard != 0;
 }
 
+int Grid::Seconds(int col, int row) const {
+  const Cell_* cell = Find(col, row);
+  return cell == nullptr ? 0 : cell->seconds;
+}
+
 void Grid::SetCell(int col, int row, std::string_view text) { Store(col, row, text, false); }
+
+void Grid::SetTimeCell(int col, int row, std::string_view minutesText, int seconds) {
+  Store(col, row, minutesText, false, seconds >= 0 && seconds < 60 ? seconds : 0);
+}
 
 void Grid::SetCell(int col, int row, const CardText& text) { Store(col, row, text, true); }
 
-void Grid::Store(int col, int row, std::string_view text, bool fromCard) {
+void Grid::Store(int col, int row, std::string_view text, bool fromCard, int seconds) {
   if (col < 0 || col >= colCount_ || row < 0) return;
+  text = text.substr(0, kMaxCellText);
   const std::size_t index = static_cast<std::size_t>(row) * colCount_ + col;
   if (index >= cells_.size()) cells_.resize((static_cast<std::size_t>(row) + 1) * colCount_);
   Cell_& cell = cells_[index];
@@ -42,6 +52,7 @@ void Grid::Store(int col, int row, std::string_view text, bool fromCard) {
   cell.offset = static_cast<uint32_t>(offset);
   cell.length = static_cast<uint32_t>(text.size());
   cell.fromCard = fromCard ? 1 : 0;
+  cell.seconds = static_cast<uint32_t>(seconds);
   usedBytes_ += text.size();
   if (texts_.size() > 2 * usedBytes_ + 4096) Compact();
 }
@@ -97,6 +108,7 @@ bool Grid::operator==(const Grid& other) const {
   }
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     if (cells_[i].fromCard != other.cells_[i].fromCard ||
+        cells_[i].seconds != other.cells_[i].seconds ||
         TextOf(cells_[i]) != other.TextOf(other.cells_[i])) {
       return false;
     }

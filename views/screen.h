@@ -32,22 +32,30 @@ class Grid {
   // Whether the cell's text was read from the card rather than written by
   // the program.
   bool IsCardText(int col, int row) const;
+  // Writes a time shown to the minute and remembers the seconds (0..59) the
+  // text leaves out, for outputs that keep them (the workbook).
+  void SetTimeCell(int col, int row, std::string_view minutesText, int seconds);
+  // The seconds remembered for a cell; 0 for every other cell.
+  int Seconds(int col, int row) const;
   // Empties every cell of the rows from `row` to the last stored row.
   void EmptyFrom(int row);
   // Sets the row count (at least 1); rows from the new count on are dropped.
   void SetRowCount(int rows);
 
-  // Equal in row and column counts and in every stored cell's text and origin.
+  // Equal in row and column counts and in every stored cell's text, origin
+  // and seconds.
   bool operator==(const Grid& other) const;
 
  private:
   // A cell's text is texts_[offset, offset + length).
   struct Cell_ {
     uint32_t offset = 0;
-    uint32_t length : 31 = 0;
+    uint32_t length : 25 = 0;  // a longer text is cut (no view writes one)
     uint32_t fromCard : 1 = 0;
+    uint32_t seconds : 6 = 0;
   };
-  void Store(int col, int row, std::string_view text, bool fromCard);
+  static constexpr std::size_t kMaxCellText = (std::size_t{1} << 25) - 1;
+  void Store(int col, int row, std::string_view text, bool fromCard, int seconds = 0);
   // The cell at col, row, or nullptr outside the stored cells.
   const Cell_* Find(int col, int row) const;
   std::string_view TextOf(const Cell_& cell) const;
@@ -114,7 +122,7 @@ struct G2Screen {
   bool version2 = false;  // and it is of version 2
   Grid Vehicles{8, 2};         // the vehicles used with their VIN
   Grid VehicleUnits{4, 2};     // the vehicle units used
-  Grid Positions{8, 2};        // the places and accumulated-driving positions
+  Grid Positions{10, 2};       // the places and accumulated-driving positions
   Grid BorderCrossings{8, 2};  // version 2
   Grid LoadUnload{7, 2};       // version 2
   Grid LoadTypes{2, 2};        // version 2

@@ -17,15 +17,25 @@ records::CardVehiclesUsed VehiclesOf(const RecordSlots& slots, const CardCounts&
 }
 
 void WriteVehicleRow(Grid& grid, int row, const CardVehicleRecord& v) {
-  grid.SetCell(0, row, TimeTextMinutes(v.vehicleFirstUse));
-  grid.SetCell(1, row, v.vehicleLastUse == 0 ? std::string() : TimeTextMinutes(v.vehicleLastUse));
+  WriteTimeCell(grid, 0, row, TimeTextMinutes(v.vehicleFirstUse), v.vehicleFirstUse);
+  WriteTimeCell(grid, 1, row, VehicleLastUseText(v), v.vehicleLastUse);
   grid.SetCell(2, row, Format("%u км", v.vehicleOdometerBegin));
-  grid.SetCell(3, row, Format("%u км", v.vehicleOdometerEnd));
+  grid.SetCell(3, row, VehicleOdometerEndText(v));
   grid.SetCell(4, row, FixedText(v.vehicleRegistrationNumber));
   grid.SetCell(5, row, NationAbbreviation(v.vehicleRegistrationNation));
 }
 
 }  // namespace
+
+std::string VehicleLastUseText(const CardVehicleRecord& vehicle) {
+  const uint32_t end = vehicle.vehicleLastUse;
+  return end == 0 || end == records::kStillInUseTime ? std::string() : TimeTextMinutes(end);
+}
+
+std::string VehicleOdometerEndText(const CardVehicleRecord& vehicle) {
+  const uint32_t end = vehicle.vehicleOdometerEnd;
+  return end == records::kStillInUseOdometer ? std::string() : Format("%u км", end);
+}
 
 int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts) {
   Grid& grid = screen.StringGrid3;

@@ -72,5 +72,23 @@ TEST(WorkbookCells, DurationsAreMinutes) {
   }
 }
 
+// A time shown to the minute gets the seconds its grid cell keeps.
+TEST(WorkbookCells, MinuteTimesGetTheSecondsTheirCellKeeps) {
+  const struct {
+    const char* text;
+    int seconds;
+    const char* written;
+  } cases[] = {
+      {"14.03.2026    23:59 GMT", 59, "14.03.2026    23:59:59 GMT"},
+      {"14.03.2026    23:59 GMT", 1, "14.03.2026    23:59:01 GMT"},
+      {"14.03.2026    23:59 GMT", 0, "14.03.2026    23:59 GMT"},
+      {"14.03.2026    23:59:30 GMT", 59, "14.03.2026    23:59:30 GMT"},  // has its own
+      {"14.03.2026", 59, "14.03.2026"},
+      {"нет данных", 59, "нет данных"},
+      {"", 59, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithSeconds(c.text, c.seconds), c.written) << c.text;
+}
+
 }  // namespace
 }  // namespace velomir::test

@@ -60,23 +60,62 @@ TEST(NationTable, Lookups) {
   }
 }
 
-TEST(CodeTables, EventFaultTexts) {
-  EXPECT_EQ(EventFaultText(0x00), "");
-  EXPECT_EQ(EventFaultText(0x01), "Ввод недействительной карты");
-  EXPECT_EQ(EventFaultText(0x09), "Ошибка данных о движении");
-  EXPECT_EQ(EventFaultText(0x0C), "");
-  EXPECT_EQ(EventFaultText(0x11), "Сбой в аутентификации датчика движения");
-  EXPECT_EQ(EventFaultText(0x25), "Нарушение целостности  датчика");
-  EXPECT_EQ(EventFaultText(0x31), "Внутренняя неисправность БУ");
-  EXPECT_EQ(EventFaultText(0x35), "Неисправность датчика");
+// One table for both generations: the texts of Annex 1B as they were, the
+// codes Annex 1C adds (with those of Reg. (EU) 2021/1228), the groups' "no
+// further details", and the reserved and manufacturer's codes at the edges
+// of their ranges.
+TEST(CodeTables, EventFaultTextsOfBothGenerations) {
+  const struct {
+    uint8_t code;
+    const char* text;
+  } cases[] = {
+      {0x00, ""},  // an empty record
+      {0x01, "Ввод недействительной карты"},
+      {0x09, "Ошибка данных о движении"},
+      {0x0A, "Конфликт движения транспортного средства"},
+      {0x0B, "Конфликт времени (GNSS и внутренние часы БУ)"},
+      {0x0C, "Ошибка связи с устройством дистанционной связи"},
+      {0x0F, "Аномалия GNSS"},
+      {0x10, "Попытка нарушения защиты БУ без уточнения"},
+      {0x11, "Сбой в аутентификации датчика движения"},
+      {0x18, "Нарушение целостности аппаратного оборудования"},
+      {0x19, "Обнаружение вмешательства в работу GNSS"},
+      {0x1C, "Несоответствие данных о движении и сохраненных данных о деятельности водителя"},
+      {0x1D, ""},
+      {0x20, "Попытка нарушения защиты датчика без уточнения"},
+      {0x25, "Нарушение целостности  датчика"},
+      {0x26, ""},
+      {0x30, "Неисправность контрольного устройства без уточнения"},
+      {0x31, "Внутренняя неисправность БУ"},
+      {0x35, "Неисправность датчика"},
+      {0x36, "Неисправность внутреннего приемника GNSS"},
+      {0x39, "Неисправность интерфейса ITS"},
+      {0x3A, "Неисправность внутреннего датчика"},
+      {0x3B, ""},
+      {0x40, "Неисправность карты без уточнения"},
+      {0x41, ""},
+      {0x50, ""},
+      {0x7F, ""},
+      {0x80, "Код изготовителя"},
+      {0xFF, "Код изготовителя"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EventFaultText(c.code), c.text) << int(c.code);
   int withText = 0;
-  for (int code = 0; code <= 0xFF; ++code) {
-    if (!EventFaultText(static_cast<uint8_t>(code)).empty()) {
-      ++withText;
-      EXPECT_LE(code, 0x35);
-    }
+  for (int code = 0; code < 0x80; ++code) {
+    if (!EventFaultText(static_cast<uint8_t>(code)).empty()) ++withText;
   }
-  EXPECT_EQ(withText, 27);
+  EXPECT_EQ(withText, 46);
+}
+
+TEST(CodeTables, ManufacturerNamesOfTheCodeList) {
+  EXPECT_EQ(ManufacturerName(0xA1), "Continental Automotive GmbH");
+  EXPECT_EQ(ManufacturerName(0xA2), "Stoneridge Electronics AB");
+  EXPECT_EQ(ManufacturerName(0x10), "Actia S.A.");
+  EXPECT_EQ(ManufacturerName(0x32), "intellic GmbH");
+  EXPECT_EQ(ManufacturerName(0xE0), "Turker Roll Paper Trade");
+  for (const uint8_t code : {0x00, 0x01, 0x0F, 0xE1, 0xFF}) {
+    EXPECT_EQ(ManufacturerName(code), "") << int(code);
+  }
 }
 
 TEST(CodeTables, SwitchLookupsAndTheirFallbacks) {

@@ -1,6 +1,8 @@
 // The events and faults list of StringGrid1.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "view_fixture.h"
 
 namespace velomir {
@@ -103,11 +105,23 @@ TEST_F(EventsViewTest, EmptyFileOrUnknownKindLeavesHeaderAndOneEmptyRow) {
   EXPECT_TRUE(test::RowIsEmpty(screen.StringGrid1, 1));
 }
 
-TEST_F(EventsViewTest, TypeBeyondTheTableShowsItsCodeWithAnEmptyText) {
-  data->counts.noOfEventsPerType = 1;
-  Fill(data->snapshot.driver.EF_Events_Data, sim::EventFaultFile(1728, 1, {{Record(0xC8)}}));
-  ShowEventsAndFaults(screen, Slots(), data->counts, kEventListEvents);
-  EXPECT_EQ(screen.StringGrid1.Cell(0, 1), "  200 - ");
+// The first generation's grid names the codes of either generation (a gen2
+// card's first application holds them too); a reserved code keeps its number.
+TEST_F(EventsViewTest, CodesOfBothGenerationsAndUnknownOnes) {
+  const std::pair<uint8_t, const char*> cases[] = {
+      {0x05, "  005 - Ввод карты в процессе управления"},
+      {0x1C, "  028 - Несоответствие данных о движении и сохраненных данных о деятельности "
+             "водителя"},
+      {0x39, "  057 - Неисправность интерфейса ITS"},
+      {0x50, "  080 - "},
+      {0xC8, "  200 - Код изготовителя"},
+  };
+  for (const auto& [type, text] : cases) {
+    data->counts.noOfEventsPerType = 1;
+    Fill(data->snapshot.driver.EF_Events_Data, sim::EventFaultFile(1728, 1, {{Record(type)}}));
+    ShowEventsAndFaults(screen, Slots(), data->counts, kEventListEvents);
+    EXPECT_EQ(screen.StringGrid1.Cell(0, 1), text) << int(type);
+  }
 }
 
 }  // namespace

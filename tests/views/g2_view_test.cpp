@@ -71,7 +71,7 @@ TEST(G2View, EveryGridOfAVersionTwoCard) {
                    "А123ВС77     ", "RUS", "XTC652004K1234567", "0042"}));
   EXPECT_EQ(g2.Vehicles.RowCount(), 3);
   EXPECT_EQ(Row(g2.VehicleUnits, 1),
-            (Cells{"06.05.2024    06:00 GMT", "0x21", "1", "0301"}));
+            (Cells{"06.05.2024    06:00 GMT", "certSIGN (0x21)", "1", "0301"}));
 
   // Newest first: the end of the day, the accumulated driving, the begin.
   ASSERT_EQ(g2.Positions.RowCount(), 5);
@@ -79,18 +79,54 @@ TEST(G2View, EveryGridOfAVersionTwoCard) {
   EXPECT_EQ(Row(g2.Positions, 1)[7], "");  // no authentication record for it
   EXPECT_EQ(Row(g2.Positions, 2),
             (Cells{"06.05.2024    09:00 GMT", "3 ч вождения", "", "54°46,9' с.ш.",
-                   "32°02,7' в.д.", "4", "1180 км", "не подтверждена"}));
+                   "32°02,7' в.д.", "0,4", "1180 км", "не подтверждена", "",
+                   "06.05.2024    09:00:00 GMT"}));
   EXPECT_EQ(Row(g2.Positions, 3)[3], "55°45,3' с.ш.");
   EXPECT_EQ(Row(g2.Positions, 3)[7], "подтверждена");
+  EXPECT_EQ(Row(g2.Positions, 3)[5], "1,0");
+  ASSERT_EQ(Row(g2.Positions, 0).size(), 10u);
+  EXPECT_EQ(Row(g2.Positions, 0)[8], "Регион");
+  EXPECT_EQ(Row(g2.Positions, 0)[9], "Время_GNSS");
   EXPECT_TRUE(RowIsEmpty(g2.Positions, 4));
 
   EXPECT_EQ(Row(g2.BorderCrossings, 1),
-            (Cells{"06.05.2024    09:00 GMT", "RUS", "BY ", "54°46,9' с.ш.", "32°02,7' в.д.", "4",
+            (Cells{"06.05.2024    09:00 GMT", "RUS", "BY ", "54°46,9' с.ш.", "32°02,7' в.д.", "0,4",
                    "1200 км", "не подтверждена"}));
   EXPECT_EQ(Row(g2.LoadUnload, 1)[1], "Разгрузка");
   EXPECT_EQ(Row(g2.LoadUnload, 2)[1], "Погрузка");
   EXPECT_EQ(Row(g2.LoadUnload, 2)[6], "подтверждена");
   EXPECT_EQ(Row(g2.LoadTypes, 1), (Cells{"06.05.2024    06:00 GMT", "Груз"}));
+}
+
+// GNSSAccuracy is the HDOP times ten, 1 to 100: shown as the HDOP; a byte
+// outside the range as itself. The place record's region and the fix time
+// stand at the end of the row; a vehicle unit's manufacturer is named where
+// the code list names it.
+TEST(G2View, HdopRegionFixTimeAndManufacturer) {
+  const struct {
+    uint8_t accuracy;
+    const char* text;
+  } cases[] = {{0, "0x00"}, {1, "0,1"}, {12, "1,2"}, {99, "9,9"}, {100, "10,0"},
+               {101, "0x65"}, {255, "0xff"}};
+  for (const auto& c : cases) {
+    auto data = G2Card(0x0100);
+    const sim::GnssPlace fix{kDay + 6 * 3600 - 7, c.accuracy, 55453, 37371, 1};
+    Fill(data->snapshot.g2.EF_Places,
+         sim::G2PlacesFile(0, {{{kDay + 6 * 3600, 0, 0x2B, 0x0A, 1000}, fix}}));
+    Fill(data->snapshot.g2.EF_GNSS_Places, sim::GnssPlacesFile(0, {}));
+    Fill(data->snapshot.g2.EF_VehicleUnits_Used,
+         sim::VehicleUnitsFile(0, {{kDay + 6 * 3600, 0xA2, 1, "0301"},
+                                   {kDay + 5 * 3600, 0x07, 1, "0301"}}));
+    Screen screen = NewScreen();
+    ShowG2Records(screen, *data);
+    EXPECT_EQ(Row(screen.g2.Positions, 1),
+              (Cells{"06.05.2024    06:00 GMT", "Ввод карты", "RUS", "55°45,3' с.ш.",
+                     "37°37,1' в.д.", c.text, "1000 км", "подтверждена", "0x0a",
+                     "06.05.2024    05:59:53 GMT"}))
+        << int(c.accuracy);
+    EXPECT_EQ(screen.g2.VehicleUnits.Cell(1, 1), "Stoneridge Electronics AB (0xa2)");
+    EXPECT_EQ(screen.g2.VehicleUnits.Cell(1, 2), "0x07");
+  }
 }
 
 TEST(G2View, VersionOneAndNoApplication) {

@@ -2,7 +2,9 @@
 // their cyclic tables, day views in table order.
 #include <gtest/gtest.h>
 
+#include "sim/g2_card_builders.h"
 #include "view_fixture.h"
+#include "views/g2_view.h"
 
 namespace velomir {
 namespace {
@@ -90,7 +92,7 @@ TEST_F(VehiclesViewTest, UsesOfOneDayAreOneItemAndRowsInTableOrder) {
   const Grid& g = screen.StringGrid3;
   EXPECT_EQ(Row(g, 0), (Cells{"Начало_использования", "Окончание_использования",
                               "Начальный_пробег", "Конечный_пробег", "Номер_ТС", "Страна"}));
-  EXPECT_EQ(Row(g, 1), (Cells{"01.01.2024    20:00 GMT", "", "0 км", "16777215 км",
+  EXPECT_EQ(Row(g, 1), (Cells{"01.01.2024    20:00 GMT", "", "0 км", "",
                               "B-XY 123     ", "D  "}));
   EXPECT_EQ(Row(g, 2), (Cells{"01.01.2024    22:05 GMT", "01.01.2024    23:00 GMT", "5 км",
                               "6 км", "ABCDEFGHIJKLM", "RUS"}));
@@ -115,6 +117,39 @@ TEST_F(VehiclesViewTest, EmptyRecordsAndTextsShowNothing) {
   EXPECT_EQ(screen.ComboBox5.current, -1);
   EXPECT_EQ(screen.StringGrid3.RowCount(), 4);
   for (int r = 1; r < 4; ++r) EXPECT_TRUE(test::RowIsEmpty(screen.StringGrid3, r));
+}
+
+// A vehicle still in use holds all ones as its end: the end is empty, in the
+// first application's grid as in the second's; a real end and the largest
+// real odometer value are shown.
+TEST_F(VehiclesViewTest, StillInUseHasNoEndInEitherGeneration) {
+  const uint32_t begin = kFirst + 6 * 3600 + 59;
+  const struct {
+    uint32_t lastUse, odometerEnd;
+    const char* lastUseText;
+    const char* odometerText;
+  } cases[] = {
+      {0xFFFFFFFF, 0xFFFFFF, "", ""},
+      {kFirst + 23 * 3600 + 59 * 60 + 59, 0xFFFFFE, "01.01.2024    23:59 GMT", "16777214 км"},
+      {0, 0, "", "0 км"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lastUseText);
+    Store(0, {{1000, c.odometerEnd, begin, c.lastUse, 0x2B, "A"}});
+    ListDays();
+    Show("01.01.2024");
+    EXPECT_EQ(screen.StringGrid3.Cell(1, 1), c.lastUseText);
+    EXPECT_EQ(screen.StringGrid3.Cell(3, 1), c.odometerText);
+
+    test::Fill(data->snapshot.g2.EF_Application_Identification,
+               sim::G2ApplicationIdentification({}));
+    test::Fill(data->snapshot.g2.EF_Vehicles_Used,
+               sim::G2VehiclesFile(0, {{{1000, c.odometerEnd, begin, c.lastUse, 0x2B, "A", 1},
+                                        "VIN"}}));
+    ShowG2Records(screen, *data);
+    EXPECT_EQ(screen.g2.Vehicles.Cell(1, 1), c.lastUseText);
+    EXPECT_EQ(screen.g2.Vehicles.Cell(3, 1), c.odometerText);
+  }
 }
 
 TEST(PlacesViewTest, BeginAndEndOfADayInTableOrder) {

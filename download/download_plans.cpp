@@ -121,6 +121,7 @@ class PlanRunner {
   PcscResult ReadSigned(uint16_t fileId, StatusWord* sw, uint32_t* byteCount,
                         std::optional<FileSignature>* signature) {
     if (card_.TakeProbedFile(fileId, byteCount, signature)) {
+      meter_.FileTakenFromProbes();
       *sw = kSwSuccess;
       return kScardSuccess;
     }
@@ -154,6 +155,7 @@ class PlanRunner {
   // its size.
   PcscResult ReadWhole(uint16_t fileId, StatusWord* sw, uint32_t* byteCount) {
     if (card_.TakeProbedFile(fileId, byteCount)) {
+      meter_.FileTakenFromProbes();
       *sw = kSwSuccess;
       return kScardSuccess;
     }

@@ -39,6 +39,11 @@ void ReadMeter::BeginFile(uint16_t fileId, bool g2) {
   Report();
 }
 
+void ReadMeter::FileTakenFromProbes() {
+  currentPlanned_ = currentRead_;
+  Report();
+}
+
 void ReadMeter::KnowCounts(std::span<const uint8_t> applicationIdentification) {
   counts_.assign(applicationIdentification.begin(), applicationIdentification.end());
   Report();

@@ -26,6 +26,9 @@ class ReadMeter : public ExchangeWatch {
   // `g2`). The bytes the file before did not bring stay expected: a read
   // that fails shows how much of it was not read.
   void BeginFile(uint16_t fileId, bool g2);
+  // The current file came whole with the probes of this read, before the
+  // meter started: none of its bytes are still to come.
+  void FileTakenFromProbes();
   // EF_Application_Identification read: the counts that size the files
   // after it.
   void KnowCounts(std::span<const uint8_t> applicationIdentification);

@@ -34,11 +34,8 @@ void RequestStop(int) { stopRequested = 1; }
 constexpr const char* kReadyLine = "velomir-vcard: ready";
 
 constexpr const char* kUsage =
-    "usage: velomir-vcard IMAGE_DIR [--port N] [--host H] [--wrong-length] "
-    "[--remove-after N] [--read-fault [G2/]FID:OFFSET:SW[:TIMES]]...\n"
-    "  --read-fault  the READ BINARY at OFFSET of the file FID (hex; G2/ for\n"
-    "                DF Tachograph_G2) answers SW (hex; 9000: half the bytes\n"
-    "                asked for) the first TIMES times (default 1)\n";
+    "usage: velomir-vcard IMAGE_DIR [--port N] [--host H] [--wrong-length]\n"
+    "                     [--remove-after N] [--read-fault [G2/]FID:OFFSET:SW[:TIMES]]...\n";
 
 constexpr const char* kHelp =
     "       velomir-vcard --help\n"
@@ -52,6 +49,10 @@ constexpr const char* kHelp =
     "  --wrong-length     answer a READ BINARY past the end of a file with 6700\n"
     "                     (default: 6Cxx with the remaining length)\n"
     "  --remove-after N   take the card out after answering N APDUs\n"
+    "  --read-fault [G2/]FID:OFFSET:SW[:TIMES]\n"
+    "                     the READ BINARY at OFFSET of the file FID (hex; G2/ for\n"
+    "                     DF Tachograph_G2) answers SW (hex; 9000: half the bytes\n"
+    "                     asked for) the first TIMES times (default 1); repeatable\n"
     "  -h, --help         show this help\n";
 
 struct Options {

@@ -352,6 +352,10 @@ PcscResult CardAccess::ReadWholeFile(StatusWord* sw, uint32_t* byteCount,
     *sw = *read.failure;
     return kScardSuccess;
   }
+  // A short answer sent again may have left bytes past the end the file
+  // came to: past the file the buffer is zero, as the slots copy from it.
+  std::fill(ScratchBuffer.begin() + std::min<std::size_t>(read.offset, ScratchBuffer.size()),
+            ScratchBuffer.end(), 0);
   *sw = kSwSuccess;
   *byteCount = read.offset;
   return kScardSuccess;

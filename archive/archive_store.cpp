@@ -90,6 +90,17 @@ const char kUpsertCondition[] =
     "sha256 = excluded.sha256, download_time = excluded.download_time" NEWER("conditions");
 #undef NEWER
 
+// The holder's summary, recomputed from the index (migration 2).
+const char kSummariseHolder[] =
+    "UPDATE holders SET "
+    "card = COALESCE((SELECT c.number FROM cards c WHERE c.holder = $1 "
+    "ORDER BY c.issue_date DESC, c.number DESC LIMIT 1), ''), "
+    "downloads = (SELECT COUNT(*) FROM downloads d WHERE d.holder = $1), "
+    "last_download = COALESCE((SELECT MAX(d.download_time) FROM downloads d WHERE d.holder = $1), 0), "
+    "oldest_day = COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = $1), 0), "
+    "newest_day = COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = $1), 0) "
+    "WHERE holder = $1";
+
 const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён";
 
 bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sha,
@@ -143,7 +154,7 @@ bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sh
       return false;
     }
   }
-  return true;
+  return s.Run(kSummariseHolder, {h.key}).has_value();
 }
 
 // What a stored file is, parsed again.
@@ -253,13 +264,8 @@ Result<AddOutcome> ArchiveStore::Add(Bytes file, const Source& source, const Tru
 
 Result<std::vector<HolderSummary>> ArchiveStore::Holders() {
   auto rows = db_->Run(
-      "SELECT h.holder, h.nation, h.card_type, h.surname, h.first_names, "
-      "(SELECT c.number FROM cards c WHERE c.holder = h.holder "
-      " ORDER BY c.issue_date DESC, c.number DESC LIMIT 1), "
-      "(SELECT COUNT(*) FROM downloads d WHERE d.holder = h.holder), "
-      "(SELECT MAX(d.download_time) FROM downloads d WHERE d.holder = h.holder), "
-      "(SELECT MIN(a.day) FROM activity_days a WHERE a.holder = h.holder), "
-      "(SELECT MAX(a.day) FROM activity_days a WHERE a.holder = h.holder) "
+      "SELECT h.holder, h.nation, h.card_type, h.surname, h.first_names, h.card, h.downloads, "
+      "h.last_download, h.oldest_day, h.newest_day "
       "FROM holders h ORDER BY h.holder",
       {});
   if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
@@ -416,6 +422,19 @@ Result<CheckReport> ArchiveStore::Check() {
       {});
   if (!orphans) return *s.error;
   for (const Row& r : *orphans) report.problems.push_back({AsText(r[0]), "выгрузка без файла"});
+  const std::optional<Rows> summaries = s.Run(
+      "SELECT h.holder FROM holders h WHERE "
+      "h.downloads <> (SELECT COUNT(*) FROM downloads d WHERE d.holder = h.holder) OR "
+      "h.last_download <> COALESCE((SELECT MAX(d.download_time) FROM downloads d "
+      "WHERE d.holder = h.holder), 0) OR "
+      "h.oldest_day <> COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = h.holder), 0) OR "
+      "h.newest_day <> COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = h.holder), 0) "
+      "ORDER BY h.holder",
+      {});
+  if (!summaries) return *s.error;
+  for (const Row& r : *summaries) {
+    report.problems.push_back({"", "сводка владельца " + AsText(r[0]) + " не совпадает с его выгрузками"});
+  }
   return report;
 }
 

@@ -114,6 +114,26 @@ CREATE TABLE conditions (
 );
 )sql";
 
+// Version 2: each holder's summary (downloads, last download, the oldest
+// and newest archived day, the newest card) kept with the holder and
+// recomputed by every import of the holder, so that listing every holder
+// reads one row each; filled here for the holders already archived.
+const char kVersion2[] = R"sql(
+ALTER TABLE holders ADD COLUMN card TEXT NOT NULL DEFAULT '';
+ALTER TABLE holders ADD COLUMN downloads BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE holders ADD COLUMN last_download BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE holders ADD COLUMN oldest_day BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE holders ADD COLUMN newest_day BIGINT NOT NULL DEFAULT 0;
+UPDATE holders SET
+  card = COALESCE((SELECT c.number FROM cards c WHERE c.holder = holders.holder
+                   ORDER BY c.issue_date DESC, c.number DESC LIMIT 1), ''),
+  downloads = (SELECT COUNT(*) FROM downloads d WHERE d.holder = holders.holder),
+  last_download = COALESCE((SELECT MAX(d.download_time) FROM downloads d
+                            WHERE d.holder = holders.holder), 0),
+  oldest_day = COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = holders.holder), 0),
+  newest_day = COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = holders.holder), 0);
+)sql";
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -123,7 +143,7 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
-  static const std::vector<Migration> migrations = {{1, kVersion1}};
+  static const std::vector<Migration> migrations = {{1, kVersion1}, {2, kVersion2}};
   return migrations;
 }
 

@@ -104,7 +104,7 @@ const std::map<std::string, std::set<std::string>>& OptionsOfSubcommands() {
       {"add", {"--trust-root"}},
       {"holders", {"--due-days"}},
       {"downloads", {"--card"}},
-      {"show", {"--card", "--from", "--to", "--screen", "--export", "--no-card", "--trust-root"}},
+      {"show", {"--card", "--from", "--to", "--screen", "--export", "--no-card"}},
       {"get", {"--sha256"}},
       {"check", {}},
   };
@@ -543,8 +543,6 @@ class Run {
       Error("начало периода позже его конца");
       return kExitUsage;
     }
-    const std::optional<TrustRoots> roots = Roots();
-    if (!roots) return kExitFailure;
     int status = kExitOk;
     const std::optional<std::string> holder = HolderOf(*o_.card, status);
     if (!holder) return status;
@@ -585,9 +583,11 @@ class Run {
     screen.noCardAsUnknown = o_.noCardAsUnknown;
     ViewsDisplay views(screen, *data);
     const std::string name = "архив, карта " + *o_.card;
+    // The merged card is no card's signed download: its verification is
+    // not shown (each archived download keeps its own verdict).
     auto opened = OpenCardDownloadBytes(
         Bytes(reinterpret_cast<const uint8_t*>(mergedFile.data()), mergedFile.size()), name,
-        *roots, *data, screen, views);
+        TrustRoots(), *data, screen, views);
     if (const Message* failure = std::get_if<Message>(&opened)) {
       messages.Show(*failure);
       return kExitFailure;

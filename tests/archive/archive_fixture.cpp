@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "archive/postgres_database.h"
+#include "archive/sqlite_database.h"
 #include "ddd/ddd_file.h"
 #include "ddd/public_keys.h"
 #include "sim/test_pki.h"
@@ -49,6 +50,15 @@ std::unique_ptr<ArchiveStore> ArchiveTest::OpenStore() {
     return nullptr;
   }
   return std::move(std::get<std::unique_ptr<ArchiveStore>>(opened));
+}
+
+std::unique_ptr<SqlDatabase> ArchiveTest::OpenDatabase() {
+  auto db = GetParam() == Engine::Sqlite ? OpenSqlite(target_) : OpenPostgres(target_);
+  if (auto* error = std::get_if<DatabaseError>(&db)) {
+    ADD_FAILURE() << error->what;
+    return nullptr;
+  }
+  return std::move(std::get<std::unique_ptr<SqlDatabase>>(db));
 }
 
 std::string ArchiveTest::WriteFile(const std::string& name, const std::string& bytes) {

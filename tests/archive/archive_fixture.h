@@ -27,6 +27,8 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
   std::string Target() const { return target_; }
   // A new connection to it, migrated.
   std::unique_ptr<ArchiveStore> OpenStore();
+  // A new connection to it, no migration applied.
+  std::unique_ptr<SqlDatabase> OpenDatabase();
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   // Writes the bytes to a file of the test's folder; its path.
   std::string WriteFile(const std::string& name, const std::string& bytes);

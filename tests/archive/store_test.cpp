@@ -218,6 +218,44 @@ TEST_P(StoreTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
   EXPECT_NE(std::get<std::string>(opened).find("Архив не изменён"), std::string::npos);
 }
 
+// An archive of schema 1 gets the holders' summaries of migration 2 from
+// what it already holds.
+TEST_P(StoreTest, MigrationTwoSummarisesTheHoldersArchivedBefore) {
+  {
+    auto db = OpenDatabase();
+    ASSERT_TRUE(db);
+    ASSERT_FALSE(Migrate(*db, {Migrations().at(0)}));
+    for (const char* sql : {
+             "INSERT INTO holders VALUES ('2b:RUD00000123456', 43, 'RUD00000123456', 1, "
+             "'Петров', 'Сергей', '1978-04-15', '', 0)",
+             "INSERT INTO cards VALUES (43, 'RUD0000012345600', '2b:RUD00000123456', 1, 1, 10, 0, 0, '')",
+             "INSERT INTO cards VALUES (43, 'RUD0000012345601', '2b:RUD00000123456', 1, 1, 20, 0, 0, '')",
+             "INSERT INTO files VALUES ('a', 1, X'00')",
+             "INSERT INTO files VALUES ('b', 1, X'00')",
+             "INSERT INTO downloads VALUES ('a', '2b:RUD00000123456', 43, 'RUD0000012345600', 500, 'valid', 1, 0)",
+             "INSERT INTO downloads VALUES ('b', '2b:RUD00000123456', 43, 'RUD0000012345601', 900, 'valid', 1, 0)",
+             "INSERT INTO activity_days VALUES ('2b:RUD00000123456', 86400, 'a', 500, X'00')",
+             "INSERT INTO activity_days VALUES ('2b:RUD00000123456', 259200, 'b', 900, X'00')",
+         }) {
+      std::string text = sql;
+      if (GetParam() == Engine::Postgres) {  // bytea literals
+        for (std::size_t at; (at = text.find("X'00'")) != std::string::npos;) text.replace(at, 5, "'\\x00'");
+      }
+      auto done = db->Run(text, {});
+      ASSERT_TRUE(std::holds_alternative<std::vector<Row>>(done)) << std::get<DatabaseError>(done).what;
+    }
+  }
+  auto store = OpenStore();
+  ASSERT_TRUE(store);
+  const auto holders = Ok(store->Holders());
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].card, "RUD0000012345601");
+  EXPECT_EQ(holders[0].downloads, 2);
+  EXPECT_EQ(holders[0].lastDownload, 900u);
+  EXPECT_EQ(holders[0].oldestDay, 86400u);
+  EXPECT_EQ(holders[0].newestDay, 259200u);
+}
+
 // Two programs import at once, each its own files and five they share:
 // every file is there once, none lost, the shared ones with both sources.
 TEST_P(StoreTest, TwoImportingProcessesLoseAndDuplicateNothing) {

@@ -463,6 +463,10 @@ int RunRead(const Options& o, CliServices& services) {
     s.messages.Show(ErrorMessage("Файл карты (.ddd) пишется только для карт водителя и мастерской"));
     ok = false;
   }
+  if (ok && o.archive && !s.signatures) {
+    s.messages.Show(ErrorMessage("В архив сохраняются только выгрузки карт водителя и мастерской"));
+    ok = false;
+  }
   return Finish(s, services, o, ok);
 }
 

@@ -240,6 +240,13 @@ TEST_P(ArchiveCommandTest, ReadArchivesTheDownloadItRead) {
   EXPECT_EQ(downloads[0]["verdict"], "valid");
   EXPECT_EQ(downloads[0]["sources"][0]["kind"], "read");
   EXPECT_EQ(downloads[0]["sources"][0]["place"], kReader);
+
+  // A control card has no card download to keep.
+  pcsc_.InsertCard(kReader, sim::SampleControlCard());
+  EXPECT_EQ(Cli({"read", "--archive", Target()}), 1);
+  EXPECT_NE(err_.str().find("Ошибка: В архив сохраняются только выгрузки карт водителя и мастерской"),
+            std::string::npos)
+      << err_.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveCommandTest,

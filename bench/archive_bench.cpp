@@ -7,13 +7,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "archive/archive_location.h"
 #include "archive/archive_store.h"
+#include <nlohmann/json.hpp>
+
 #include "bench/maximal_cards.h"
+#include "card/pcsc_api.h"
+#include "cli/archive_command.h"
+#include "sim/fake_pcsc.h"
 #include "ddd/ddd_file.h"
 #include "records/identification.h"
 #include "sim/signed_download.h"
@@ -148,6 +154,54 @@ void BM_Holders(benchmark::State& state) {
   fs::remove_all(file.parent_path());
 }
 BENCHMARK(BM_Holders)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// `archive show --screen -` of one holder's merged year: the full driver
+// card's 365 days in 13 downloads of four weeks each (every file signed),
+// merged, shown and written as the screen JSON with its analysis.
+void BM_ShowMergedYear(benchmark::State& state) {
+  const fs::path file = FreshArchive();
+  {
+    auto store = Open(file);
+    const CardImage full = FullDriverCard();
+    for (int part = 0; part < 13; ++part) {
+      CardImage image = full;
+      KeyIdentifier serial{};
+      std::copy_n(image.files.at(0x0002).bytes.begin() + 1, serial.size(), serial.begin());
+      image.files[0xC100].bytes =
+          sim::TestCardCertificate(sim::kTestDriverCardKeyPem, serial, kCardDriver, 0x7B000000);
+      image.files[0xC108].bytes = sim::TestMemberStateCertificate();
+      image.signingKeyPem = sim::kTestDriverCardKeyPem;
+      // Each download a different file: its last download time moves on.
+      Put(image.files.at(0x050E).bytes, 0, records::kLastCardDownload,
+          FirstDay() + static_cast<uint32_t>(part + 1) * 28 * kDay);
+      const std::string bytes = WriteDddFile(sim::SignedDownloadOf(image, kCardDriver));
+      store->Add(Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                 {archive::Source::Kind::Import, "/bench", 0}, TestRoots());
+    }
+  }
+  sim::FakePcsc pcsc;
+  RealFileSystem files;
+  std::ostringstream out;
+  std::ostringstream err;
+  CliServices cli{pcsc, files, out, err};
+  ArchiveServices services{cli, [] { return uint32_t{1735689600}; }, false, std::nullopt,
+                           std::nullopt};
+  for (auto _ : state) {
+    out.str("");
+    const int status = RunArchive({"show", "--card", "RUD0000017543200", "--screen", "-",
+                                   "--archive", file.string()},
+                                  services);
+    if (status != 0) {
+      state.SkipWithError(err.str().c_str());
+      return;
+    }
+  }
+  state.counters["json_kB"] = static_cast<double>(out.str().size()) / 1e3;
+  state.counters["days"] =
+      static_cast<double>(nlohmann::json::parse(out.str())["analysis"]["days"].size());
+  fs::remove_all(file.parent_path());
+}
+BENCHMARK(BM_ShowMergedYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velomir::bench

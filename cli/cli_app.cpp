@@ -9,6 +9,7 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/archive_command.h"
 #include "cli/recording_sinks.h"
 #include "cli/screen_json.h"
 #include "ddd/ddd_file.h"
@@ -19,6 +20,7 @@
 #include "download/saved_card.h"
 #include "export/tsv_export.h"
 #include "export/workbook.h"
+#include "model/encodings.h"
 #include "views/card_views.h"
 
 namespace velomir {
@@ -32,9 +34,11 @@ const char kUsage[] =
     "usage: velomir-cli readers\n"
     "       velomir-cli read [--reader NAME] [--save-raw DIR] [--ddd FILE | --ddd-dir DIR]\n"
     "                        [--trust-root FILE] [--no-card rest|unknown]\n"
-    "                        [--export FILE] [--screen FILE]\n"
+    "                        [--archive URL_OR_FILE] [--export FILE] [--screen FILE]\n"
     "       velomir-cli open DIR|FILE [--trust-root FILE] [--no-card rest|unknown]\n"
     "                        [--export FILE] [--screen FILE]\n"
+    "       velomir-cli archive SUBCOMMAND [--archive URL_OR_FILE] [--json] ...\n"
+    "%s"
     "       velomir-cli --help | --version\n";
 
 const char kHelp[] =
@@ -55,6 +59,7 @@ const char kHelp[] =
     "                    else the tab-separated text\n"
     "  --screen FILE     write the screen model as JSON\n"
     "                    (an output FILE of - is the standard output, for one of them)\n"
+    "%s"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "\n"
@@ -79,6 +84,7 @@ struct Options {
   std::optional<std::string> screenFile;
   std::optional<std::string> dddFile;
   std::optional<std::string> dddDir;
+  std::optional<std::string> archive;  // read --archive
   std::vector<std::string> trustRoots;  // --trust-root, once for each generation
   bool noCardAsUnknown = false;         // --no-card unknown
 };
@@ -200,6 +206,7 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
   Options o;
   o.command = args[0];
   std::size_t i = 1;
+  if (o.command == "archive") return Parsed{o, {}};  // parsed by the archive command
   if (o.command == "readers") {
     if (args.size() == 1) return Parsed{o, {}};
     return UsageError("команда readers не принимает аргументов: " + args[1]);
@@ -227,6 +234,8 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
       target = &o.dddFile;
     } else if (flag == "--ddd-dir" && o.command == "read") {
       target = &o.dddDir;
+    } else if (flag == "--archive" && o.command == "read") {
+      target = &o.archive;
     } else if (flag == "--trust-root") {
       if (i + 1 >= args.size()) return UsageError("параметру " + flag + " нужно значение");
       o.trustRoots.push_back(args[i + 1]);
@@ -445,8 +454,17 @@ int RunRead(const Options& o, CliServices& services) {
   if (s.signatures) {
     ReportSignatures(*s.signatures, services);
     if ((o.dddFile || o.dddDir) && !WriteRequestedCardFile(o, workflow, s, services)) ok = false;
+    if (o.archive && display.shown &&
+        !ArchiveReadDownload(*o.archive, workflow.cardDownload(), card.SelectedReaderName(), *root,
+                             SystemTimeNow(), services)) {
+      ok = false;
+    }
   } else if (ok && (o.dddFile || o.dddDir)) {
     s.messages.Show(ErrorMessage("Файл карты (.ddd) пишется только для карт водителя и мастерской"));
+    ok = false;
+  }
+  if (ok && o.archive && !s.signatures) {
+    s.messages.Show(ErrorMessage("В архив сохраняются только выгрузки карт водителя и мастерской"));
     ok = false;
   }
   return Finish(s, services, o, ok);
@@ -491,7 +509,7 @@ int RunOpen(const Options& o, CliServices& services) {
 
 int RunCli(const std::vector<std::string>& args, CliServices& services) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    services.out << kUsage << kHelp;
+    services.out << Format(kUsage, kArchiveUsage) << Format(kHelp, kArchiveHelp);
     return kExitOk;
   }
   if (args.size() == 1 && args[0] == "--version") {
@@ -500,10 +518,11 @@ int RunCli(const std::vector<std::string>& args, CliServices& services) {
   }
   const Parsed parsed = ParseOptions(args);
   if (!parsed.options) {
-    services.err << "velomir-cli: " << parsed.error << '\n' << kUsage;
+    services.err << "velomir-cli: " << parsed.error << '\n' << Format(kUsage, kArchiveUsage);
     return kExitUsage;
   }
   const Options& options = *parsed.options;
+  if (options.command == "archive") return RunArchiveCommand({args.begin() + 1, args.end()}, services);
   if (options.command == "readers") return RunReaders(services);
   if (options.command == "read") return RunRead(options, services);
   return RunOpen(options, services);

@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-translations-l10n desktop-file-utils dpkg-dev lintian devscripts
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libxlsxwriter-dev python3-openpyxl
+  libsqlite3-dev libpq-dev postgresql
   fonts-dejavu-core fonts-liberation2
   xvfb xauth x11-utils imagemagick procps
 )

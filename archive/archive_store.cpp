@@ -1,0 +1,441 @@
+#include "archive/archive_store.h"
+
+#include <openssl/evp.h>
+
+#include "archive/download_index.h"
+#include "archive/schema.h"
+#include "ddd/ddd_file.h"
+#include "ddd/openssl_handles.h"
+#include "download/authenticity.h"
+#include "model/encodings.h"
+
+namespace velomir::archive {
+
+namespace {
+
+using Rows = std::vector<Row>;
+
+// Runs the statement; on an error leaves it in `error`.
+class Statements {
+ public:
+  explicit Statements(SqlDatabase& db) : db_(db) {}
+  std::optional<Rows> Run(const std::string& sql, const std::vector<Value>& params) {
+    auto result = db_.Run(sql, params);
+    if (auto* failure = std::get_if<DatabaseError>(&result)) {
+      error = *failure;
+      return std::nullopt;
+    }
+    return std::move(std::get<Rows>(result));
+  }
+  std::optional<DatabaseError> error;
+
+ private:
+  SqlDatabase& db_;
+};
+
+int64_t I(uint32_t value) { return static_cast<int64_t>(value); }
+
+// The holder's data comes from the newest download that gives it.
+const char kUpsertHolder[] =
+    "INSERT INTO holders (holder, nation, identification, card_type, surname, first_names, "
+    "birth_date, licence, as_of) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+    "ON CONFLICT (holder) DO UPDATE SET surname = excluded.surname, "
+    "first_names = excluded.first_names, birth_date = excluded.birth_date, "
+    "licence = excluded.licence, as_of = excluded.as_of WHERE excluded.as_of >= holders.as_of";
+const char kInsertCard[] =
+    "INSERT INTO cards (nation, number, holder, card_type, generation, issue_date, "
+    "validity_begin, expiry, authority) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+    "ON CONFLICT (nation, number) DO UPDATE SET generation = excluded.generation "
+    "WHERE excluded.generation > cards.generation";
+const char kInsertDownload[] =
+    "INSERT INTO downloads (sha256, holder, nation, card_number, download_time, verdict, "
+    "complete, archived_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)";
+const char kInsertSource[] =
+    "INSERT INTO sources (sha256, kind, place, at) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (sha256, kind, place) DO NOTHING";
+// Of two downloads that hold a record, the newer one's is kept (of two
+// equally new ones, the one of the greater hash, so that the order of the
+// imports does not matter).
+#define NEWER(table) \
+  " WHERE excluded.download_time > " table ".download_time OR (excluded.download_time = " table \
+  ".download_time AND excluded.sha256 > " table ".sha256)"
+const char kUpsertDay[] =
+    "INSERT INTO activity_days (holder, day, sha256, download_time, record) "
+    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (holder, day) DO UPDATE SET "
+    "sha256 = excluded.sha256, download_time = excluded.download_time, record = excluded.record"
+    NEWER("activity_days");
+const char kUpsertEvent[] =
+    "INSERT INTO events (holder, fault, event_type, begin_time, vehicle_nation, vehicle_number, "
+    "end_time, sha256, download_time) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+    "ON CONFLICT (holder, fault, event_type, begin_time, vehicle_nation, vehicle_number) "
+    "DO UPDATE SET end_time = excluded.end_time, sha256 = excluded.sha256, "
+    "download_time = excluded.download_time" NEWER("events");
+const char kUpsertVehicle[] =
+    "INSERT INTO vehicles (holder, first_use, vehicle_nation, vehicle_number, last_use, "
+    "odometer_begin, odometer_end, sha256, download_time) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+    "ON CONFLICT (holder, first_use, vehicle_nation, vehicle_number) DO UPDATE SET "
+    "last_use = excluded.last_use, odometer_begin = excluded.odometer_begin, "
+    "odometer_end = excluded.odometer_end, sha256 = excluded.sha256, "
+    "download_time = excluded.download_time" NEWER("vehicles");
+const char kUpsertPlace[] =
+    "INSERT INTO places (holder, entry_time, entry_type, country, region, odometer, sha256, "
+    "download_time) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+    "ON CONFLICT (holder, entry_time, entry_type) DO UPDATE SET country = excluded.country, "
+    "region = excluded.region, odometer = excluded.odometer, sha256 = excluded.sha256, "
+    "download_time = excluded.download_time" NEWER("places");
+const char kUpsertCondition[] =
+    "INSERT INTO conditions (holder, entry_time, condition_type, sha256, download_time) "
+    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (holder, entry_time, condition_type) DO UPDATE SET "
+    "sha256 = excluded.sha256, download_time = excluded.download_time" NEWER("conditions");
+#undef NEWER
+
+// The holder's summary, recomputed from the index (migration 2).
+const char kSummariseHolder[] =
+    "UPDATE holders SET "
+    "card = COALESCE((SELECT c.number FROM cards c WHERE c.holder = $1 "
+    "ORDER BY c.issue_date DESC, c.number DESC LIMIT 1), ''), "
+    "downloads = (SELECT COUNT(*) FROM downloads d WHERE d.holder = $1), "
+    "last_download = COALESCE((SELECT MAX(d.download_time) FROM downloads d WHERE d.holder = $1), 0), "
+    "oldest_day = COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = $1), 0), "
+    "newest_day = COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = $1), 0) "
+    "WHERE holder = $1";
+
+const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён";
+
+bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sha,
+                int64_t downloadTime, const SignatureReport& report, const Source& source) {
+  const HolderEntry& h = index.holder;
+  const CardEntry& c = index.card;
+  if (!s.Run(kUpsertHolder, {h.key, int64_t{h.nation}, h.identification, int64_t{h.cardType},
+                             h.surname, h.firstNames, h.birthDate, h.licence, downloadTime})) {
+    return false;
+  }
+  if (!s.Run(kInsertCard, {int64_t{c.nation}, c.number, h.key, int64_t{c.cardType},
+                           int64_t{c.generation}, I(c.issueDate), I(c.validityBegin),
+                           I(c.expiry), c.authority})) {
+    return false;
+  }
+  const bool complete =
+      report.completenessChecked && report.missing.empty() && report.g2Missing.empty();
+  if (!s.Run(kInsertDownload, {sha, h.key, int64_t{c.nation}, c.number, downloadTime,
+                               std::string(VerdictKey(SummaryOf(report).verdict)),
+                               int64_t{complete ? 1 : 0}, I(source.at)})) {
+    return false;
+  }
+  if (!s.Run(kInsertSource, {sha, std::string(SourceKindKey(source.kind)), source.place,
+                             I(source.at)})) {
+    return false;
+  }
+  for (const DayEntry& d : index.days) {
+    if (!s.Run(kUpsertDay, {h.key, I(d.day), sha, downloadTime, Blob(d.record)})) return false;
+  }
+  for (const EventEntry& e : index.events) {
+    if (!s.Run(kUpsertEvent, {h.key, int64_t{e.fault ? 1 : 0}, int64_t{e.type}, I(e.begin),
+                              int64_t{e.vehicleNation}, e.vehicleNumber, I(e.end), sha,
+                              downloadTime})) {
+      return false;
+    }
+  }
+  for (const VehicleEntry& v : index.vehicles) {
+    if (!s.Run(kUpsertVehicle, {h.key, I(v.firstUse), int64_t{v.nation}, v.number, I(v.lastUse),
+                                I(v.odometerBegin), I(v.odometerEnd), sha, downloadTime})) {
+      return false;
+    }
+  }
+  for (const PlaceEntry& p : index.places) {
+    if (!s.Run(kUpsertPlace, {h.key, I(p.time), int64_t{p.entryType}, int64_t{p.country},
+                              int64_t{p.region}, I(p.odometer), sha, downloadTime})) {
+      return false;
+    }
+  }
+  for (const ConditionEntry& c2 : index.conditions) {
+    if (!s.Run(kUpsertCondition, {h.key, I(c2.time), int64_t{c2.type}, sha, downloadTime})) {
+      return false;
+    }
+  }
+  return s.Run(kSummariseHolder, {h.key}).has_value();
+}
+
+// What a stored file is, parsed again.
+struct Parsed {
+  std::optional<CardDownload> download;
+  std::optional<DownloadIndex> index;
+  std::string refusal;  // why it is no card download
+};
+
+Parsed ParseFile(Bytes file) {
+  Parsed parsed;
+  auto contents = ParseDddFile(file);
+  if (const auto* error = std::get_if<DddError>(&contents)) {
+    parsed.refusal = error->otherCardType ? error->what : std::string(kNotACardFile) + ": " + error->what;
+    return parsed;
+  }
+  parsed.download = std::move(std::get<DddContents>(contents).download);
+  parsed.index = IndexOf(*parsed.download);
+  if (!parsed.index) parsed.refusal = std::string(kNotACardFile) + ": нет номера карты";
+  return parsed;
+}
+
+}  // namespace
+
+const char* SourceKindKey(Source::Kind kind) {
+  return kind == Source::Kind::Read ? "read" : "import";
+}
+
+const char* StatusKey(AddOutcome::Status status) {
+  switch (status) {
+    case AddOutcome::Status::Added:
+      return "added";
+    case AddOutcome::Status::Duplicate:
+      return "duplicate";
+    case AddOutcome::Status::Refused:
+      break;
+  }
+  return "refused";
+}
+
+std::string Sha256Hex(Bytes bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  openssl::DigestContextPtr context(EVP_MD_CTX_new());
+  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
+      EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
+      EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
+    return {};
+  }
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) hex += Format("%02x", digest[i]);
+  return hex;
+}
+
+Result<std::unique_ptr<ArchiveStore>> ArchiveStore::Open(std::unique_ptr<SqlDatabase> db) {
+  if (auto error = Migrate(*db, Migrations())) return *error;
+  return std::unique_ptr<ArchiveStore>(new ArchiveStore(std::move(db)));
+}
+
+Result<AddOutcome> ArchiveStore::Add(Bytes file, const Source& source, const TrustRoots& roots) {
+  AddOutcome outcome;
+  outcome.sha256 = Sha256Hex(file);
+  Parsed parsed = ParseFile(file);
+  if (!parsed.index) {
+    outcome.status = AddOutcome::Status::Refused;
+    outcome.message = parsed.refusal;
+    return outcome;
+  }
+  outcome.card = parsed.index->card.number;
+  const SignatureReport report = VerifyCardFile(*parsed.download, roots);
+  const int64_t downloadTime = source.kind == Source::Kind::Read
+                                   ? I(source.at)
+                                   : I(DownloadTimeOf(*parsed.download));
+
+  Statements s(*db_);
+  if (auto error = db_->BeginWrite()) return *error;
+  auto rollback = [this, &s]() -> Result<AddOutcome> {
+    db_->RunScript("ROLLBACK");
+    return *s.error;
+  };
+  const std::optional<Rows> inserted = s.Run(
+      "INSERT INTO files (sha256, size, bytes) VALUES ($1, $2, $3) "
+      "ON CONFLICT (sha256) DO NOTHING RETURNING sha256",
+      {outcome.sha256, static_cast<int64_t>(file.size()), Blob(file.begin(), file.end())});
+  if (!inserted) return rollback();
+  if (inserted->empty()) {
+    // The file is there: one more way it came, nothing else changes.
+    if (!s.Run(kInsertSource, {outcome.sha256, std::string(SourceKindKey(source.kind)),
+                               source.place, I(source.at)})) {
+      return rollback();
+    }
+    outcome.status = AddOutcome::Status::Duplicate;
+    outcome.message = "уже в архиве";
+  } else {
+    if (!WriteIndex(s, *parsed.index, outcome.sha256, downloadTime, report, source)) {
+      return rollback();
+    }
+    outcome.status = AddOutcome::Status::Added;
+    outcome.message = "добавлен в архив";
+  }
+  if (auto error = db_->RunScript("COMMIT")) {
+    db_->RunScript("ROLLBACK");
+    return *error;
+  }
+  return outcome;
+}
+
+Result<std::vector<HolderSummary>> ArchiveStore::Holders() {
+  auto rows = db_->Run(
+      "SELECT h.holder, h.nation, h.card_type, h.surname, h.first_names, h.card, h.downloads, "
+      "h.last_download, h.oldest_day, h.newest_day "
+      "FROM holders h ORDER BY h.holder",
+      {});
+  if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  std::vector<HolderSummary> holders;
+  for (const Row& r : std::get<Rows>(rows)) {
+    HolderSummary h;
+    h.key = AsText(r[0]);
+    h.nation = static_cast<uint8_t>(AsInt(r[1]));
+    h.cardType = static_cast<uint8_t>(AsInt(r[2]));
+    h.surname = AsText(r[3]);
+    h.firstNames = AsText(r[4]);
+    h.card = AsText(r[5]);
+    h.downloads = AsInt(r[6]);
+    h.lastDownload = static_cast<uint32_t>(AsInt(r[7]));
+    h.oldestDay = static_cast<uint32_t>(AsInt(r[8]));
+    h.newestDay = static_cast<uint32_t>(AsInt(r[9]));
+    holders.push_back(std::move(h));
+  }
+  return holders;
+}
+
+Result<std::vector<std::string>> ArchiveStore::HoldersOfCard(const std::string& number) {
+  auto rows = db_->Run(
+      "SELECT holder FROM cards WHERE number = $1 UNION "
+      "SELECT holder FROM holders WHERE identification = $1 ORDER BY 1",
+      {number});
+  if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  std::vector<std::string> holders;
+  for (const Row& r : std::get<Rows>(rows)) holders.push_back(AsText(r[0]));
+  return holders;
+}
+
+Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& holder) {
+  auto rows = db_->Run(
+      "SELECT d.sha256, d.card_number, d.nation, d.download_time, d.verdict, d.complete, f.size "
+      "FROM downloads d JOIN files f ON f.sha256 = d.sha256 WHERE d.holder = $1 "
+      "ORDER BY d.download_time, d.sha256",
+      {holder});
+  if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  std::vector<DownloadSummary> downloads;
+  for (const Row& r : std::get<Rows>(rows)) {
+    DownloadSummary d;
+    d.sha256 = AsText(r[0]);
+    d.card = AsText(r[1]);
+    d.nation = static_cast<uint8_t>(AsInt(r[2]));
+    d.downloadTime = static_cast<uint32_t>(AsInt(r[3]));
+    d.verdict = AsText(r[4]);
+    d.complete = AsInt(r[5]) != 0;
+    d.size = AsInt(r[6]);
+    auto sources = db_->Run(
+        "SELECT kind, place, at FROM sources WHERE sha256 = $1 ORDER BY at, kind, place",
+        {d.sha256});
+    if (auto* error = std::get_if<DatabaseError>(&sources)) return *error;
+    for (const Row& s : std::get<Rows>(sources)) {
+      d.sources.push_back({AsText(s[0]) == "read" ? Source::Kind::Read : Source::Kind::Import,
+                           AsText(s[1]), static_cast<uint32_t>(AsInt(s[2]))});
+    }
+    downloads.push_back(std::move(d));
+  }
+  return downloads;
+}
+
+Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, uint32_t from,
+                                                     uint32_t to) {
+  auto rows = db_->Run(
+      "SELECT day, sha256, record FROM activity_days WHERE holder = $1 AND day >= $2 "
+      "AND day <= $3 ORDER BY day",
+      {holder, I(from), I(to)});
+  if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  std::vector<ArchivedDay> days;
+  for (const Row& r : std::get<Rows>(rows)) {
+    const Blob* record = AsBlob(r[2]);
+    days.push_back({static_cast<uint32_t>(AsInt(r[0])), AsText(r[1]),
+                    record ? *record : std::vector<uint8_t>()});
+  }
+  return days;
+}
+
+Result<std::optional<std::vector<uint8_t>>> ArchiveStore::File(const std::string& sha256) {
+  auto rows = db_->Run("SELECT bytes FROM files WHERE sha256 = $1", {sha256});
+  if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  const Rows& found = std::get<Rows>(rows);
+  if (found.empty() || !AsBlob(found[0][0])) return std::optional<std::vector<uint8_t>>();
+  return std::optional<std::vector<uint8_t>>(*AsBlob(found[0][0]));
+}
+
+namespace {
+
+// The problems of one stored file: its bytes against its hash, and what it
+// holds against the index.
+void CheckFile(Statements& s, const std::string& sha, const Row& file, CheckReport& report) {
+  auto problem = [&](std::string what) { report.problems.push_back({sha, std::move(what)}); };
+  const Blob* bytes = AsBlob(file[1]);
+  if (!bytes) return problem("нет байтов файла");
+  const Bytes view(bytes->data(), bytes->size());
+  if (Sha256Hex(view) != sha) return problem("байты файла не совпадают с его SHA-256");
+  if (AsInt(file[0]) != static_cast<int64_t>(bytes->size())) problem("размер файла не совпадает");
+  const Parsed parsed = ParseFile(view);
+  if (!parsed.index) return problem("файл не разбирается: " + parsed.refusal);
+  const std::optional<Rows> download =
+      s.Run("SELECT holder, card_number FROM downloads WHERE sha256 = $1", {sha});
+  if (!download) return;
+  if (download->empty()) return problem("файл без записи о выгрузке");
+  if (AsText((*download)[0][0]) != parsed.index->holder.key ||
+      AsText((*download)[0][1]) != parsed.index->card.number) {
+    problem("запись о выгрузке называет другую карту");
+  }
+  const std::optional<Rows> days =
+      s.Run("SELECT day, record FROM activity_days WHERE sha256 = $1 ORDER BY day", {sha});
+  if (!days) return;
+  for (const Row& day : *days) {
+    const uint32_t date = static_cast<uint32_t>(AsInt(day[0]));
+    const Blob* record = AsBlob(day[1]);
+    bool found = false;
+    for (const DayEntry& entry : parsed.index->days) {
+      if (entry.day == date) found = record && entry.record == *record;
+    }
+    if (!found) problem("день " + DateText(date) + " в истории не совпадает с файлом");
+  }
+}
+
+}  // namespace
+
+Result<CheckReport> ArchiveStore::Check() {
+  CheckReport report;
+  Statements s(*db_);
+  if (db_->engine() == Engine::Sqlite) {
+    const std::optional<Rows> integrity = s.Run("PRAGMA integrity_check", {});
+    if (!integrity) return *s.error;
+    for (const Row& r : *integrity) {
+      if (AsText(r[0]) != "ok") report.problems.push_back({"", "база данных: " + AsText(r[0])});
+    }
+  }
+  // A page at a time, so that a large archive is never read whole.
+  std::string after;
+  for (;;) {
+    const std::optional<Rows> page =
+        s.Run("SELECT sha256 FROM files WHERE sha256 > $1 ORDER BY sha256 LIMIT 100", {after});
+    if (!page) return *s.error;
+    if (page->empty()) break;
+    for (const Row& r : *page) {
+      const std::string sha = AsText(r[0]);
+      const std::optional<Rows> file = s.Run("SELECT size, bytes FROM files WHERE sha256 = $1", {sha});
+      if (!file) return *s.error;
+      ++report.files;
+      if (!file->empty()) CheckFile(s, sha, (*file)[0], report);
+      if (s.error) return *s.error;
+      after = sha;
+    }
+  }
+  const std::optional<Rows> orphans = s.Run(
+      "SELECT d.sha256 FROM downloads d WHERE NOT EXISTS "
+      "(SELECT 1 FROM files f WHERE f.sha256 = d.sha256) ORDER BY d.sha256",
+      {});
+  if (!orphans) return *s.error;
+  for (const Row& r : *orphans) report.problems.push_back({AsText(r[0]), "выгрузка без файла"});
+  const std::optional<Rows> summaries = s.Run(
+      "SELECT h.holder FROM holders h WHERE "
+      "h.downloads <> (SELECT COUNT(*) FROM downloads d WHERE d.holder = h.holder) OR "
+      "h.last_download <> COALESCE((SELECT MAX(d.download_time) FROM downloads d "
+      "WHERE d.holder = h.holder), 0) OR "
+      "h.oldest_day <> COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = h.holder), 0) OR "
+      "h.newest_day <> COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = h.holder), 0) "
+      "ORDER BY h.holder",
+      {});
+  if (!summaries) return *s.error;
+  for (const Row& r : *summaries) {
+    report.problems.push_back({"", "сводка владельца " + AsText(r[0]) + " не совпадает с его выгрузками"});
+  }
+  return report;
+}
+
+}  // namespace velomir::archive

@@ -1,0 +1,118 @@
+// The download archive: every card download file once, by the SHA-256 of
+// its bytes, kept in the database with its index (holders, cards,
+// downloads and their sources, the merged history), each file stored with
+// its index in one transaction. The same store runs on either engine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "archive/sql_database.h"
+#include "ddd/verification.h"
+#include "model/card_snapshot.h"
+
+namespace velomir::archive {
+
+template <typename T>
+using Result = std::variant<T, DatabaseError>;
+
+// How a download came into the archive.
+struct Source {
+  enum class Kind { Read, Import };
+  Kind kind = Kind::Import;
+  std::string place;  // the reader's name, or the absolute path of the file imported
+  uint32_t at = 0;    // when it was archived
+  bool operator==(const Source&) const = default;
+};
+// "read", "import".
+const char* SourceKindKey(Source::Kind kind);
+
+struct AddOutcome {
+  enum class Status { Added, Duplicate, Refused };
+  Status status = Status::Refused;
+  std::string sha256;   // of the file's bytes (also for a refused file)
+  std::string card;     // the card number, "" when refused
+  std::string message;  // in Russian, for people
+};
+// "added", "duplicate", "refused".
+const char* StatusKey(AddOutcome::Status status);
+
+struct HolderSummary {
+  std::string key;
+  uint8_t nation = 0;
+  uint8_t cardType = 0;
+  std::string card;  // the number of the holder's newest card
+  std::string surname;
+  std::string firstNames;
+  int64_t downloads = 0;
+  uint32_t lastDownload = 0;
+  uint32_t oldestDay = 0;  // 0 when no day is archived
+  uint32_t newestDay = 0;
+};
+
+struct DownloadSummary {
+  std::string sha256;
+  std::string card;
+  uint8_t nation = 0;
+  uint32_t downloadTime = 0;
+  std::string verdict;  // VerdictKey
+  bool complete = false;
+  int64_t size = 0;
+  std::vector<Source> sources;  // oldest first
+};
+
+struct ArchivedDay {
+  uint32_t day = 0;
+  std::string sha256;  // the download whose record of the date is kept
+  std::vector<uint8_t> record;
+};
+
+struct Problem {
+  std::string sha256;  // "" for a problem of the database itself
+  std::string what;    // in Russian
+};
+struct CheckReport {
+  int64_t files = 0;
+  std::vector<Problem> problems;
+};
+
+class ArchiveStore {
+ public:
+  // Applies the migrations the database lacks.
+  static Result<std::unique_ptr<ArchiveStore>> Open(std::unique_ptr<SqlDatabase> db);
+
+  // Stores a card download file with its index, or a new source of a file
+  // already there. The download time of a read is the time of the read
+  // (source.at); of an imported file the time the file itself gives
+  // (DownloadTimeOf). A file that is no download of a driver or workshop
+  // card is refused and nothing is stored.
+  Result<AddOutcome> Add(Bytes file, const Source& source, const TrustRoots& roots);
+
+  // Every holder, in the order of their keys.
+  Result<std::vector<HolderSummary>> Holders();
+  // The holders a card number names: its full number, or its first 14
+  // characters (the holder's identification).
+  Result<std::vector<std::string>> HoldersOfCard(const std::string& number);
+  Result<std::vector<DownloadSummary>> Downloads(const std::string& holder);
+  // The merged activity days of [from, to] (TimeReal days), oldest first.
+  Result<std::vector<ArchivedDay>> Days(const std::string& holder, uint32_t from, uint32_t to);
+  Result<std::optional<std::vector<uint8_t>>> File(const std::string& sha256);
+  // Every stored file against its hash and its index, and the database's
+  // own integrity.
+  Result<CheckReport> Check();
+
+  SqlDatabase& database() { return *db_; }
+
+ private:
+  explicit ArchiveStore(std::unique_ptr<SqlDatabase> db) : db_(std::move(db)) {}
+  std::unique_ptr<SqlDatabase> db_;
+};
+
+// The SHA-256 of the bytes, 64 lower-case hex digits.
+std::string Sha256Hex(Bytes bytes);
+
+}  // namespace velomir::archive

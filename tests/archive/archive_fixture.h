@@ -1,0 +1,63 @@
+// The archive's tests run on both engines: an SQLite file in a temporary
+// folder, and the private PostgreSQL server that with_postgres.sh starts
+// (its connection string in VELOMIR_TEST_POSTGRES), emptied before each
+// test. The card files come from the virtual card's sample driver card.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/archive_location.h"
+#include "archive/archive_store.h"
+#include "ddd/verification.h"
+#include "sim/driver_download_variants.h"
+
+namespace velomir::archive {
+
+class ArchiveTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The --archive of the test's archive.
+  std::string Target() const { return target_; }
+  // A new connection to it, migrated.
+  std::unique_ptr<ArchiveStore> OpenStore();
+  // A new connection to it, no migration applied.
+  std::unique_ptr<SqlDatabase> OpenDatabase();
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // Writes the bytes to a file of the test's folder; its path.
+  std::string WriteFile(const std::string& name, const std::string& bytes);
+
+  std::filesystem::path dir_;
+  std::string target_;
+};
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
+
+// The roots of the test PKI the sample cards are signed under.
+TrustRoots TestRoots();
+
+// The bytes of a signed card download file of the variant.
+std::string CardFile(const sim::DriverVariant& variant);
+Bytes BytesOf(const std::string& file);
+
+// TimeReal of 00:00 UTC of a day of 2024.
+uint32_t Day2024(int month, int day);
+
+// Two downloads of one driver that overlap on 5 June 2024. The first holds
+// a weekly rest (31 May and 1 June), then four working days; the second
+// holds 5 to 10 June, working days with daily rests only, and its record
+// of 5 June has another distance. Neither alone has six 24-hour periods
+// after a weekly rest; merged, the weekly rest due by 8 June 06:00 never
+// comes (Regulation (EC) No 561/2006, Art. 8(6)).
+sim::DriverVariant FirstOfTwo();
+sim::DriverVariant SecondOfTwo();
+inline constexpr char kTwoDownloadsCard[] = "RUD0000022334400";
+inline constexpr uint16_t kSecondDistanceOfJune5 = 250;
+
+}  // namespace velomir::archive

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QAction>
+#include <QLabel>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "app/settings_form.h"
 #include "ddd/ddd_file_name.h"
 #include "download/authenticity.h"
+#include "views/holder_panel.h"
 #include "download/card_file_open.h"
 #include "download/card_file_store.h"
 #include "download/saved_card.h"
@@ -109,6 +111,10 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
   authenticityButton_->setAutoRaise(true);
   authenticityButton_->setToolTip(QStringLiteral("Подлинность данных"));
   connect(authenticityButton_, &QToolButton::clicked, this, [this] { FileAuthenticityClick(); });
+  cardExpiredLabel_ = new QLabel(status);
+  cardExpiredLabel_->setObjectName(QStringLiteral("CardExpiredLabel"));
+  cardExpiredLabel_->hide();
+  status->addPermanentWidget(cardExpiredLabel_);
   status->addPermanentWidget(authenticityButton_);
   authenticityForm_ = new TAuthenticityForm(this);
   InstallGridClicks();
@@ -294,14 +300,15 @@ void TSDIAppForm::ToolButton6Click() {
   Remember();
 }
 
-// The roots of the settings (gen1 key, gen2 root certificate), read
-// whenever one is set anew; the card file shown is verified again against
-// them. A file that is no gen2 root certificate leaves the second
-// generation unverified, and says so.
+// The roots of the settings (gen1 key; gen2 root or link certificate
+// beside the built-in gen2 root), read whenever one is set anew; the card
+// file shown is verified again against them. A file that is neither leaves
+// the built-in gen2 root alone, and says so.
 void TSDIAppForm::ApplyG2Root() {
   constexpr std::size_t kLargestRootFile = 1024;
   TrustRoots roots = trustRoots_;
-  roots.gen2.reset();
+  roots.gen2 = TrustRoots().gen2;  // the built-in gen2 root, and the setting's file after it
+  roots.g2Links.clear();
   // The gen1 root key of the settings; when it is cleared, or the file is
   // not a key, the built-in one again.
   if (gen1FromSettings_) roots.gen1 = EuropeanRootKey();
@@ -323,14 +330,20 @@ void TSDIAppForm::ApplyG2Root() {
     }
   }
   const std::string& path = settings_.g2RootFile;
+  // A root certificate or a link certificate to a later root; either joins
+  // the built-in root.
   if (!path.empty()) {
     const auto bytes = services_.files.ReadWhole(path, kLargestRootFile);
-    if (bytes) roots.gen2 = ParseG2RootCertificate(Bytes(bytes->data(), bytes->size()));
-    if (!roots.gen2) {
+    TrustRoots added = roots;
+    const std::optional<TrustFile> kind =
+        bytes ? AddTrustFile(added, Bytes(bytes->data(), bytes->size())) : std::nullopt;
+    if (kind == TrustFile::G2Root || kind == TrustFile::G2Link) {
+      roots = std::move(added);
+    } else {
       services_.messages.Show(Message{
           "Файл " + path +
-              " не является корневым сертификатом второго поколения: подписи второго "
-              "поколения не проверяются",
+              " не является корневым сертификатом или сертификатом связи второго поколения: "
+              "подписи второго поколения проверяются встроенным корневым сертификатом ЕС",
           "Ошибка", MessageIcon::Error});
     }
   }
@@ -397,6 +410,12 @@ void TSDIAppForm::ShowAuthenticity() {
     if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(shown);
   }
   authenticityButton_->setVisible(shown);
+  // A card past its end of validity at its download is marked on the card
+  // page and in the status line.
+  const bool expired = shown && shownDownload_->signatures.cardExpired;
+  MarkCardExpiry(screen_, expired);
+  MirrorHolderPanel();
+  cardExpiredLabel_->setVisible(expired);
   if (!shown) {
     authenticityForm_->hide();
     return;
@@ -406,6 +425,9 @@ void TSDIAppForm::ShowAuthenticity() {
   authenticityButton_->setText(QString::fromStdString(authenticity.summary.text));
   authenticityButton_->setStyleSheet(
       QStringLiteral("color: %1;").arg(ColourOf(authenticity.summary.colour).name()));
+  cardExpiredLabel_->setText(QString::fromStdString(authenticity.cardExpiry.text));
+  cardExpiredLabel_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(ColourOf(authenticity.cardExpiry.colour).name()));
   authenticityForm_->Show(authenticity);
 }
 

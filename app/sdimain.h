@@ -215,6 +215,8 @@ class TSDIAppForm : public QMainWindow {
   bool gen1FromSettings_ = false;  // trustRoots_.gen1 is the settings' key file
   TAuthenticityForm* authenticityForm_ = nullptr;
   QToolButton* authenticityButton_ = nullptr;
+  QLabel* cardExpiredLabel_ = nullptr;  // "срок действия карты истёк" in the status bar
+  QLabel* cardExpiredMark_ = nullptr;   // the same on the card page
 
   std::string lastFolder_;
   std::string chosenReader_;

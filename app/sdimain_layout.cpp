@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "app/authenticity_form.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/sdimain.h"
@@ -19,6 +20,7 @@
 #include "app/widget_hooks.h"
 #include "render/grid_rendering.h"
 #include "views/card_views.h"
+#include "views/verdict_words.h"
 
 namespace velomir {
 
@@ -280,6 +282,15 @@ QWidget* TSDIAppForm::BuildHolderPanel(QWidget* parent) {
     holderIcons_[QString::fromLatin1(entry.picture)] = icon;
     holderWidgets_.emplace_back(entry.field, icon);
   }
+  // Under the expiry date, for a card past its end of validity.
+  cardExpiredMark_ = new QLabel(panel3);
+  cardExpiredMark_->setObjectName(QStringLiteral("CardExpiredMark"));
+  cardExpiredMark_->setGeometry(38, 322, 200, 18);
+  cardExpiredMark_->setFont(Tahoma(13, true));
+  cardExpiredMark_->setStyleSheet(
+      QStringLiteral("color: %1;").arg(ColourOf(verdict_words::kCardExpired.colour).name()));
+  cardExpiredMark_->hide();
+  holderWidgets_.emplace_back(&Screen::CardExpiredMark, cardExpiredMark_);
   panel3->hide();
   return panel3;
 }

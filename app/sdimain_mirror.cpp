@@ -114,6 +114,7 @@ void TSDIAppForm::MirrorHolderPanel() {
   for (auto& [field, widget] : holderWidgets_) {
     const HolderField& model = screen_.*field;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) SetText(edit, model.text);
+    if (widget == cardExpiredMark_) SetText(cardExpiredMark_, model.text);
     if (widget->y() != model.top) widget->move(widget->x(), model.top);
     SetVisible(widget, model.visible);
   }

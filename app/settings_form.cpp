@@ -51,14 +51,15 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   cardFileCheckBox_->setGeometry(16, 106, 360, 20);
   cardFileCheckBox_->setChecked(settings_.saveCardFile);
 
-  auto* rootLabel = new QLabel(QStringLiteral("Корневой сертификат второго поколения"), page);
+  auto* rootLabel = new QLabel(
+      QStringLiteral("Корневой сертификат или сертификат связи второго поколения"), page);
   rootLabel->setObjectName(QStringLiteral("G2RootLabel"));
   rootLabel->setGeometry(16, 142, 380, 16);
 
   g2RootEdit_ = new QLineEdit(QString::fromStdString(settings_.g2RootFile), page);
   g2RootEdit_->setObjectName(QStringLiteral("G2RootEdit"));
   g2RootEdit_->setGeometry(16, 160, 290, 24);
-  g2RootEdit_->setPlaceholderText(QStringLiteral("не задан: второе поколение не проверяется"));
+  g2RootEdit_->setPlaceholderText(QStringLiteral("не задан: встроенный корневой сертификат ЕС"));
   rootLabel->setBuddy(g2RootEdit_);
 
   g2RootButton_ = new QPushButton(QStringLiteral("Выбрать"), page);

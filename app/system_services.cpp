@@ -87,7 +87,7 @@ std::optional<std::string> PlatformDialogs::ChooseCardToOpen(QWidget* parent,
 std::optional<std::string> PlatformDialogs::ChooseRootCertificate(QWidget* parent,
                                                                   const std::string& start) {
   const QString path = QFileDialog::getOpenFileName(
-      parent, QStringLiteral("Корневой сертификат второго поколения"), Q(start),
+      parent, QStringLiteral("Корневой сертификат или сертификат связи второго поколения"), Q(start),
       QStringLiteral("Сертификат (*.bin *.BIN *.cer *.CER *.der *.DER);;Все файлы (*)"), nullptr,
       QFileDialog::ReadOnly);
   if (path.isEmpty()) return std::nullopt;

@@ -22,6 +22,7 @@
 #include "export/workbook.h"
 #include "model/encodings.h"
 #include "views/card_views.h"
+#include "views/verdict_words.h"
 
 namespace velomir {
 
@@ -51,7 +52,8 @@ const char kHelp[] =
     "  --ddd FILE        write the card download file (.ddd) of a driver or workshop card\n"
     "  --ddd-dir DIR     the same into DIR, named C_YYYYMMDD_HHMM_<initial>_<surname>_<number>.DDD\n"
     "  --trust-root FILE verify signatures with this root key (144 bytes) for the built-in one,\n"
-    "                    or gen2 signatures with this gen2 root certificate; once for each\n"
+    "                    or gen2 signatures also with this gen2 root or link certificate\n"
+    "                    (the ERCA Gen2 (1) root is built in); once for each\n"
     "  --no-card rest|unknown\n"
     "                    the driving- and rest-time check counts time without the card\n"
     "                    (not entered by hand) as rest (the default) or as unknown\n"
@@ -343,25 +345,22 @@ const Message kContextFailure{
     "Не удалось получить контекст менеджера ресурсов \nприложение будет закрыто",
     "Критическая ошибка", MessageIcon::Error};
 
-// The trust roots of the verification: the built-in European root key and
-// no gen2 root, or what --trust-root gives: a gen1 key file (the 144-byte
-// layout) in place of the built-in key, a gen2 root certificate (a
-// card-verifiable certificate, self-signed) for the gen2 files.
+// The trust roots of the verification: the built-in European roots (the
+// gen1 key, the gen2 ERCA Gen2 (1) root certificate), or what --trust-root
+// gives: a gen1 key file (the 144-byte layout) in place of the built-in
+// key, a gen2 root certificate (self-signed) or link certificate (a later
+// root, signed by an earlier one) beside the built-in gen2 root.
 std::optional<TrustRoots> TrustRoot(const Options& o, Session& s, CliServices& services) {
   constexpr std::size_t kLargestRootFile = 1024;
   TrustRoots roots;
   for (const std::string& path : o.trustRoots) {
     const auto bytes = services.files.ReadWhole(path, kLargestRootFile);
     const Bytes file = bytes ? Bytes(bytes->data(), bytes->size()) : Bytes();
-    if (std::optional<EuropeanPublicKey> key = ParseEuropeanPublicKey(file)) {
-      roots.gen1 = *key;
-    } else if (std::optional<CvCertificate> root = ParseG2RootCertificate(file)) {
-      roots.gen2 = std::move(root);
-    } else {
+    if (!AddTrustFile(roots, file)) {
       s.messages.Show(ErrorMessage("Файл ключа доверия " + path +
                                    " не является открытым ключом из 144 байт "
-                                   "(идентификатор, модуль, экспонента) или корневым "
-                                   "сертификатом второго поколения"));
+                                   "(идентификатор, модуль, экспонента), корневым "
+                                   "сертификатом или сертификатом связи второго поколения"));
       return std::nullopt;
     }
   }
@@ -373,6 +372,10 @@ std::optional<TrustRoots> TrustRoot(const Options& o, Session& s, CliServices& s
 void ReportSignatures(const SignatureReport& report, CliServices& services) {
   for (const Message& notice : SignatureNotices(report)) {
     services.err << notice.title << ": " << notice.text << '\n';
+  }
+  if (report.cardExpired) {
+    services.err << "Внимание: " << CardExpiredReason(report.cardExpiryDate, report.downloadTime)
+                 << '\n';
   }
 }
 

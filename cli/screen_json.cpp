@@ -82,15 +82,17 @@ json ControlsJson(const Screen& s) {
   return c;
 }
 
-// The gen2 part: "root" tells whether a gen2 root was trusted at all.
+// The gen2 part: "root" tells whether a trusted root was found for the
+// chain; "link", only when the chain goes through a link certificate,
+// whether that link holds.
 json G2SignaturesJson(const G2SignatureReport& report) {
   json files = json::object();
   for (const G2FileCheck& file : report.files) {
     files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
   }
-  return json{{"chain",
-               {{"root", report.rootGiven}, {"msca", report.msca.valid}, {"card", report.card.valid}}},
-              {"files", std::move(files)}};
+  json chain{{"root", report.rootKnown}, {"msca", report.msca.valid}, {"card", report.card.valid}};
+  if (report.linkUsed) chain["link"] = report.link.valid;
+  return json{{"chain", std::move(chain)}, {"files", std::move(files)}};
 }
 
 // The grids of the second-generation application, by what they list.
@@ -108,7 +110,8 @@ json G2Json(const G2Screen& g2) {
 }
 
 // The verdict is the status line's (download/authenticity.h); the files
-// the download lacks by name, "G2/..." for those of DF Tachograph_G2.
+// the download lacks by name, "G2/..." for those of DF Tachograph_G2;
+// "cardExpired": the card was past its end of validity at the download.
 json SignaturesJson(const SignatureReport& report) {
   json files = json::object();
   for (const FileCheck& file : report.files) files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
@@ -117,7 +120,8 @@ json SignaturesJson(const SignatureReport& report) {
            {"files", std::move(files)},
            {"verdict", VerdictKey(SummaryOf(report).verdict)},
            {"complete", report.completenessChecked && missing.empty()},
-           {"missing", missing}};
+           {"missing", missing},
+           {"cardExpired", report.cardExpired}};
   if (report.g2) out["g2"] = G2SignaturesJson(*report.g2);
   return out;
 }

@@ -107,4 +107,18 @@ std::optional<CvCertificate> ParseG2RootCertificate(Bytes bytes) {
   return root;
 }
 
+std::optional<CvCertificate> ParseG2LinkCertificate(Bytes bytes) {
+  std::optional<CvCertificate> link = ParseCvCertificate(bytes);
+  if (!link || link->authorityReference == link->holderReference || !link->OfSmartTachograph() ||
+      link->EquipmentType() != kEquipmentEuropeanRoot) {
+    return std::nullopt;
+  }
+  return link;
+}
+
+CvCertificate EuropeanG2RootCertificate() {
+  static const CvCertificate root = *ParseG2RootCertificate(EuropeanG2RootCertificateFile());
+  return root;
+}
+
 }  // namespace velomir

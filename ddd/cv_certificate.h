@@ -56,4 +56,16 @@ bool CvCertificateSignedBy(const CvCertificate& certificate, const EcPublicKey& 
 // European root, and its signature holds under its own key.
 std::optional<CvCertificate> ParseG2RootCertificate(Bytes bytes);
 
+// A link certificate (Annex 1C, Appendix 11, CSM_58 and CSM_140): the
+// certificate of a new European root key, of the European root, whose CHR
+// is the new root's and whose CAR is the previous root's, signed with the
+// previous root's key. Its form only: its signature can be checked with the
+// previous root alone, so it is trusted only when verified under one.
+std::optional<CvCertificate> ParseG2LinkCertificate(Bytes bytes);
+
+// The gen2 European root certificate built into the program, ERCA Gen2 (1)
+// (CHR FD 45 43 20 01 FF FF 01), as the Commission publishes it.
+Bytes EuropeanG2RootCertificateFile();
+CvCertificate EuropeanG2RootCertificate();
+
 }  // namespace velomir

@@ -63,18 +63,49 @@ void Judge(G2CertificateCheck& check, std::span<const uint8_t> roles,
   check.valid = check.fault == CertificateFault::None;
 }
 
-// The authority of the member state certificate: the trusted root itself,
-// or a newer root that the link certificate vouches for with the trusted one.
-const CvCertificate* AuthorityOfMemberState(G2SignatureReport& report, const CvCertificate& root,
+// The first trusted root of that CHR: the built-in root comes first, so a
+// root given later cannot take its name.
+const CvCertificate* RootNamed(std::span<const CvCertificate> roots, const KeyIdentifier& chr) {
+  for (const CvCertificate& root : roots) {
+    if (root.holderReference == chr) return &root;
+  }
+  return nullptr;
+}
+
+// The authority of the member state certificate: a trusted root itself, or
+// the newer root of a link certificate (the card's, then those given) whose
+// CHR the member state certificate names and that a trusted root signed
+// (Annex 1C, Appendix 11, CSM_58, CSM_140). The new root is trusted only
+// through such a link; of the links a trusted root names, the first that
+// holds is taken, else the first stays in the report with its fault.
+// Nothing, and no root known, when no trusted root is named at all.
+const CvCertificate* AuthorityOfMemberState(G2SignatureReport& report, const G2Anchors& anchors,
                                             uint32_t at) {
   const CvCertificate& msca = *report.msca.certificate;
-  if (msca.authorityReference == root.holderReference) return &root;
-  if (!report.link.certificate ||
-      report.link.certificate->holderReference != msca.authorityReference) {
-    return nullptr;
+  if (const CvCertificate* root = RootNamed(anchors.roots, msca.authorityReference)) {
+    report.rootKnown = true;
+    report.root = *root;
+    return root;
   }
-  Judge(report.link, kRootRole, root, at);
-  return report.link.valid ? &*report.link.certificate : nullptr;
+  std::vector<std::pair<G2CertificateCheck, bool>> links;  // with whether it was given
+  if (report.link.certificate) links.emplace_back(report.link, false);
+  for (const CvCertificate& given : anchors.links) {
+    links.emplace_back(G2CertificateCheck{true, false, CertificateFault::Absent, given}, true);
+  }
+  for (auto& [link, given] : links) {
+    if (link.certificate->holderReference != msca.authorityReference) continue;
+    const CvCertificate* root = RootNamed(anchors.roots, link.certificate->authorityReference);
+    if (!root) continue;
+    Judge(link, kRootRole, *root, at);
+    if (report.linkUsed && !link.valid) continue;  // an earlier link failed as well
+    report.rootKnown = true;
+    report.root = *root;
+    report.link = link;
+    report.linkUsed = true;
+    report.linkGiven = given;
+    if (link.valid) return &*report.link.certificate;
+  }
+  return nullptr;
 }
 
 // The signing certificate of a card names its card type (older cards the
@@ -89,14 +120,21 @@ void NotChecked(G2CertificateCheck& check) {
   if (check.present) check.fault = CertificateFault::NotChecked;
 }
 
-void CheckChain(G2SignatureReport& report, const CvCertificate& root, uint8_t cardType,
+// A member state certificate that is missing or unreadable names no root:
+// under any trusted root the chain does not hold.
+void CheckChain(G2SignatureReport& report, const G2Anchors& anchors, uint8_t cardType,
                 uint32_t at) {
   if (!report.msca.certificate) {
+    report.rootKnown = !anchors.roots.empty();
     if (report.msca.present) report.msca.fault = CertificateFault::Untrusted;
     NotChecked(report.card);
     return;
   }
-  const CvCertificate* authority = AuthorityOfMemberState(report, root, at);
+  const CvCertificate* authority = AuthorityOfMemberState(report, anchors, at);
+  if (!report.rootKnown) {
+    for (G2CertificateCheck* check : {&report.link, &report.msca, &report.card}) NotChecked(*check);
+    return;
+  }
   if (!authority) {
     report.msca.fault = CertificateFault::Untrusted;
   } else {
@@ -128,19 +166,13 @@ std::vector<uint16_t> G2SignatureReport::FilesWith(FileVerdict verdict) const {
   return ids;
 }
 
-G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertificate* root,
+G2SignatureReport VerifyG2Download(const CardDownload& download, const G2Anchors& anchors,
                                    uint32_t downloadTime) {
   G2SignatureReport report;
-  report.rootGiven = root != nullptr;
-  if (root) report.root = *root;
   report.link = Parsed(download.FindG2(kLinkCertificate));
   report.msca = Parsed(download.FindG2(kMemberStateCertificate));
   report.card = Parsed(download.FindG2(kCardSignCertificate));
-  if (root) {
-    CheckChain(report, *root, download.cardType, downloadTime);
-  } else {
-    for (G2CertificateCheck* check : {&report.link, &report.msca, &report.card}) NotChecked(*check);
-  }
+  CheckChain(report, anchors, download.cardType, downloadTime);
   std::optional<EcdsaVerifier> cardKey;
   if (report.card.valid) cardKey = EcdsaVerifier::Of(report.card.certificate->key);
   for (const G2DownloadedFile& file : download.g2Files) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ddd/card_download.h"
@@ -29,9 +30,17 @@ struct G2FileCheck {
 };
 
 struct G2SignatureReport {
-  bool rootGiven = false;   // a gen2 root certificate was trusted
-  std::optional<CvCertificate> root;  // that certificate, when given
-  G2CertificateCheck link;  // EF_Link_Certificate, needed only under a newer root
+  // A trusted root certificate that the chain names: the one the member
+  // state certificate's CAR names, or the one that issued the link
+  // certificate leading to it. Without one (a chain under a root that is
+  // not trusted, or no root at all) nothing of the chain is checked.
+  bool rootKnown = false;
+  std::optional<CvCertificate> root;  // that root, when known
+  // The link certificate: the one the chain went through (the card's
+  // EF_Link_Certificate, or one given with the roots), else the card's file.
+  G2CertificateCheck link;
+  bool linkUsed = false;   // the member state certificate is under a newer root, through `link`
+  bool linkGiven = false;  // `link` was given with the roots, not read from the card
   G2CertificateCheck msca;  // EF_CA_Certificate; valid only under the trusted root
   G2CertificateCheck card;  // EF_CardSignCertificate; valid only on a valid msca
   std::vector<G2FileCheck> files;  // every gen2 file that carries a signature, in block order
@@ -39,10 +48,18 @@ struct G2SignatureReport {
   std::vector<uint16_t> FilesWith(FileVerdict verdict) const;
 };
 
+// What the verification of a gen2 part trusts: European root certificates
+// (the first of a CHR counts), and link certificates given beside the
+// card's own, each trusted only when a trusted root verifies it.
+struct G2Anchors {
+  std::span<const CvCertificate> roots;
+  std::span<const CvCertificate> links;
+};
+
 // Without a root every signed file is unverifiable. The certificates'
 // validity is judged at downloadTime (TimeReal; 0: not known, only a
 // certificate valid at no time at all is refused then).
-G2SignatureReport VerifyG2Download(const CardDownload& download, const CvCertificate* root,
+G2SignatureReport VerifyG2Download(const CardDownload& download, const G2Anchors& anchors,
                                    uint32_t downloadTime);
 
 }  // namespace velomir

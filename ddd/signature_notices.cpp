@@ -14,6 +14,7 @@ const char kCardName[] = "Сертификат карты (EF_Card_Certificate)"
 const char kG2MemberStateName[] = "Сертификат органа выдачи второго поколения (G2/EF_CA_Certificate)";
 const char kG2CardName[] = "Сертификат подписи карты (G2/EF_CardSignCertificate)";
 const char kG2LinkName[] = "Сертификат связи (G2/EF_Link_Certificate)";
+const char kGivenLinkName[] = "Сертификат связи (файл доверия)";
 
 // The gen1 files, then those of DF Tachograph_G2 as "G2/EF_<name>".
 std::string NameList(const std::vector<uint16_t>& ids, const std::vector<uint16_t>& g2Ids = {}) {
@@ -35,7 +36,7 @@ std::vector<uint16_t> G2FilesWith(const SignatureReport& report, FileVerdict ver
 
 std::string G2ChainNotice(const G2SignatureReport& g2) {
   const char* unchecked = ": подписи файлов DF Tachograph_G2 не проверены";
-  if (!g2.rootGiven) return std::string("Нет корневого сертификата второго поколения") + unchecked;
+  if (!g2.rootKnown) return std::string("Нет корневого сертификата второго поколения") + unchecked;
   if (!g2.msca.valid) {
     return std::string("Сертификат органа выдачи второго поколения не подтверждён корневым "
                        "сертификатом") +
@@ -178,7 +179,7 @@ std::vector<std::string> G2ChainReasons(const SignatureReport& report) {
     reasons.push_back(std::string(kG2MemberStateName) + " не читается");
     return reasons;
   }
-  if (!g2.rootGiven) {
+  if (!g2.rootKnown) {
     reasons.push_back("Нет корневого сертификата второго поколения: сертификат органа выдачи "
                       "второго поколения (G2/EF_CA_Certificate) выдан корнем " +
                       AuthorityKeyText(msca->authorityReference) +
@@ -186,12 +187,13 @@ std::vector<std::string> G2ChainReasons(const SignatureReport& report) {
     return reasons;
   }
   const KeyIdentifier& root = g2.root->holderReference;
-  if (g2.link.present && g2.link.fault != CertificateFault::None &&
+  const char* linkName = g2.linkGiven ? kGivenLinkName : kG2LinkName;
+  if (g2.linkUsed && g2.link.fault != CertificateFault::None &&
       g2.link.fault != CertificateFault::NotChecked) {
     if (g2.link.fault == CertificateFault::Untrusted && g2.link.certificate) {
-      reasons.push_back(Untrusted(kG2LinkName, g2.link.certificate->authorityReference, root,
+      reasons.push_back(Untrusted(linkName, g2.link.certificate->authorityReference, root,
                                   kG2Root));
-    } else if (auto fault = ContentFault(kG2LinkName, g2.link.fault, "корень ЕС",
+    } else if (auto fault = ContentFault(linkName, g2.link.fault, "корень ЕС",
                                          G2Validity(g2.link), at)) {
       reasons.push_back(*fault);
     }
@@ -271,7 +273,7 @@ std::vector<Message> SignatureNotices(const SignatureReport& report) {
   if (!G2FilesWith(report, FileVerdict::Unverifiable).empty()) {
     const G2SignatureReport& g2 = *report.g2;
     const CertificateFault fault = !g2.msca.valid ? g2.msca.fault : g2.card.fault;
-    if (!g2.rootGiven || issuing(fault)) {
+    if (!g2.rootKnown || issuing(fault)) {
       notices.push_back(Notice(G2ChainNotice(g2)));
     } else {
       for (const std::string& reason : G2ChainReasons(report)) {

@@ -17,6 +17,8 @@ constexpr uint16_t kCardDownload = 0x050E;  // of a driver card
 constexpr uint16_t kActivity = 0x0504;
 constexpr uint16_t kCurrentUsage = 0x0507;
 constexpr uint16_t kControlActivity = 0x0508;
+constexpr uint16_t kIdentification = 0x0520;
+constexpr uint32_t kSecondsPerDay = 86400;
 
 // The equipment type a gen1 certificate's CHA names after the tachograph
 // application identifier: 0 for a member state, the card type for a card.
@@ -155,12 +157,41 @@ uint32_t DownloadTimeOf(const CardDownload& d) {
   return std::max(gen1, gen2);
 }
 
+std::optional<TrustFile> AddTrustFile(TrustRoots& roots, Bytes file) {
+  if (std::optional<EuropeanPublicKey> key = ParseEuropeanPublicKey(file)) {
+    roots.gen1 = *key;
+    return TrustFile::Gen1Key;
+  }
+  if (std::optional<CvCertificate> root = ParseG2RootCertificate(file)) {
+    roots.gen2.push_back(std::move(*root));
+    return TrustFile::G2Root;
+  }
+  if (std::optional<CvCertificate> link = ParseG2LinkCertificate(file)) {
+    roots.g2Links.push_back(std::move(*link));
+    return TrustFile::G2Link;
+  }
+  return std::nullopt;
+}
+
+bool CardExpiredAt(uint32_t expiry, uint32_t at) {
+  if (expiry == 0 || at == 0) return false;
+  return at / kSecondsPerDay > expiry / kSecondsPerDay;
+}
+
 SignatureReport VerifyCardDownload(const CardDownload& download, const TrustRoots& roots) {
   const EuropeanPublicKey& root = roots.gen1;
   SignatureReport report;
   report.cardType = download.cardType;
   report.rootIdentifier = root.keyIdentifier;
   report.downloadTime = DownloadTimeOf(download);
+  const DownloadedFile* identification = download.Find(kIdentification);
+  const G2DownloadedFile* g2Identification = download.FindG2(kIdentification);
+  const auto& idBytes = identification ? identification->bytes
+                        : g2Identification ? g2Identification->bytes
+                                           : std::vector<uint8_t>{};
+  report.cardExpiryDate =
+      records::DecodeCardIdentification(Bytes(idBytes.data(), idBytes.size())).cardExpiryDate;
+  report.cardExpired = CardExpiredAt(report.cardExpiryDate, report.downloadTime);
   const DownloadedFile* msca = download.Find(kMemberStateCertificate);
   const DownloadedFile* card = download.Find(kCardCertificate);
   report.msca =
@@ -177,7 +208,8 @@ SignatureReport VerifyCardDownload(const CardDownload& download, const TrustRoot
     report.files.push_back(FileCheck{file.fileId, VerdictOf(file, report)});
   }
   if (!download.g2Files.empty()) {
-    report.g2 = VerifyG2Download(download, roots.gen2 ? &*roots.gen2 : nullptr, report.downloadTime);
+    report.g2 = VerifyG2Download(download, G2Anchors{roots.gen2, roots.g2Links},
+                                 report.downloadTime);
   }
   return report;
 }

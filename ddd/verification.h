@@ -50,22 +50,39 @@ struct SignatureReport {
   bool completenessChecked = false;
   std::vector<uint16_t> missing;
   std::vector<uint16_t> g2Missing;
+  // The card's end of validity (cardExpiryDate of EF_Identification, of
+  // the first generation, else of DF Tachograph_G2; 0 when not known), and
+  // whether the download came after it (CardExpiredAt).
+  uint32_t cardExpiryDate = 0;
+  bool cardExpired = false;
 
   bool AllValid() const;
   std::vector<uint16_t> FilesWith(FileVerdict verdict) const;
 };
 
-// The roots a verification trusts: the gen1 European root key, and a gen2
-// European root certificate when one is given (none is built in).
-// A gen1 key alone makes the roots of a verification in which gen2 files
-// are unverifiable.
+// The roots a verification trusts: the gen1 European root key, and the gen2
+// European root certificates, the built-in ERCA Gen2 (1) first, then any
+// given; link certificates given beside them lead to later roots (each
+// trusted only once a trusted root verifies it).
 struct TrustRoots {
   TrustRoots() = default;
   TrustRoots(EuropeanPublicKey gen1Root, std::optional<CvCertificate> gen2Root = std::nullopt)
-      : gen1(gen1Root), gen2(std::move(gen2Root)) {}
+      : gen1(gen1Root) {
+    if (gen2Root) gen2.push_back(std::move(*gen2Root));
+  }
   EuropeanPublicKey gen1 = EuropeanRootKey();
-  std::optional<CvCertificate> gen2;
+  std::vector<CvCertificate> gen2 = {EuropeanG2RootCertificate()};
+  std::vector<CvCertificate> g2Links;
 };
+
+// What a trust file is, told apart by its form: a gen1 key (the 144-byte
+// layout), a gen2 root certificate (self-signed), a gen2 link certificate.
+enum class TrustFile { Gen1Key, G2Root, G2Link };
+
+// Adds the file to the roots: a gen1 key replaces the built-in one, a gen2
+// root or link certificate joins those there. Nothing, and the roots as
+// they were, when the file is none of them.
+std::optional<TrustFile> AddTrustFile(TrustRoots& roots, Bytes file);
 
 // The time of the download: the latest of the card's last download time
 // (EF_Card_Download of a driver card) and the newest times its records hold
@@ -74,6 +91,16 @@ struct TrustRoots {
 // Never the time of the verification, so that an archived download stays
 // verifiable.
 uint32_t DownloadTimeOf(const CardDownload& download);
+
+// Whether a card whose cardExpiryDate is `expiry` was past its end of
+// validity at `at` (both TimeReal). Annex 1C, Appendix 1, CardIdentification:
+// "cardExpiryDate is the card expiry date", a TimeReal that the card's
+// issuer sets to a day and the card shows as a date. The card is valid
+// through the whole (UTC) day of its expiry date and expired from the
+// next day on: at a time of its expiry day it is not expired, whatever the
+// time of day the field holds. Never expired when either time is not
+// known (0).
+bool CardExpiredAt(uint32_t expiry, uint32_t at);
 
 SignatureReport VerifyCardDownload(const CardDownload& download, const TrustRoots& roots);
 

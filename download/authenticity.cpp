@@ -17,37 +17,33 @@ constexpr uint16_t kCardCertificateId = 0xC100;
 constexpr uint16_t kCaCertificateId = 0xC108;  // of either generation
 constexpr uint16_t kG2CardSignCertificateId = 0xC101;
 constexpr uint16_t kG2LinkCertificateId = 0xC109;
-const char kNotRecovered[] = "—";
 
-const VerdictLook kNotRead{"не прочитан", VerdictColour::Plain};
-const VerdictLook kNotSigned{"не подписывается", VerdictColour::Plain};
-const VerdictLook kCertificateValid{"сертификат верен", VerdictColour::Good};
-const VerdictLook kCertificateInvalid{"сертификат не подтверждён", VerdictColour::Bad};
+namespace w = verdict_words;
 
 // The state of a certificate by the first reason it is not accepted.
 VerdictLook FaultLook(CertificateFault fault) {
   switch (fault) {
     case CertificateFault::None:
-      return kCertificateValid;
+      return Shown(w::kCertificateValid);
     case CertificateFault::Absent:
-      return kNotRead;
+      return Shown(w::kNotRead);
     case CertificateFault::NotChecked:
     case CertificateFault::Untrusted:
-      return kCertificateInvalid;
+      return Shown(w::kCertificateInvalid);
     case CertificateFault::WrongRole:
-      return {"сертификат не для этой роли", VerdictColour::Bad};
+      return Shown(w::kWrongRole);
     case CertificateFault::WeakKey:
-      return {"недопустимый ключ", VerdictColour::Bad};
+      return Shown(w::kWeakKey);
     case CertificateFault::Expired:
-      return {"сертификат просрочен", VerdictColour::Doubtful};
+      return Shown(w::kCertificateExpired);
     case CertificateFault::NotYetValid:
-      return {"сертификат ещё не действовал", VerdictColour::Doubtful};
+      return Shown(w::kNotYetValid);
   }
-  return kCertificateInvalid;
+  return Shown(w::kCertificateInvalid);
 }
 
 VerdictLook CertificateLook(const CertificateCheck& check) {
-  if (!check.present) return kNotRead;
+  if (!check.present) return Shown(w::kNotRead);
   return FaultLook(check.fault);
 }
 
@@ -61,8 +57,9 @@ std::string HolderText(const KeyIdentifier& id, bool ofCard) {
 // the member state certificate's own (CHR), the card certificate's signer
 // (CAR); a card's CHR is its serial number. Shown whenever the signer's
 // key recovered the certificate; its state says whether it is accepted.
-CertificateRow RowOf(const char* name, const CertificateCheck& check, bool ofCard) {
-  CertificateRow row{name, kNotRecovered, kNotRecovered, kNotRecovered, CertificateLook(check)};
+CertificateRow RowOf(std::string_view name, const CertificateCheck& check, bool ofCard) {
+  const std::string none(w::kNotRecovered);
+  CertificateRow row{std::string(name), none, none, none, CertificateLook(check)};
   if (!check.recovered) return row;
   const bool nationOfSigner = ofCard;
   const CertificateContent& c = check.content;
@@ -75,31 +72,35 @@ CertificateRow RowOf(const char* name, const CertificateCheck& check, bool ofCar
 VerdictLook FileLook(const SignatureReport& report, uint16_t fileId) {
   if (fileId == kCardCertificateId) return CertificateLook(report.card);
   if (fileId == kCaCertificateId) return CertificateLook(report.msca);
-  if (!CarriesSignature(fileId)) return kNotSigned;
+  if (!CarriesSignature(fileId)) return Shown(w::kNotSigned);
   const auto found = std::find_if(report.files.begin(), report.files.end(),
                                   [&](const FileCheck& f) { return f.fileId == fileId; });
-  return found == report.files.end() ? kNotRead : LookOf(found->verdict);
+  return found == report.files.end() ? Shown(w::kNotRead) : LookOf(found->verdict);
 }
 
 // Without a trusted root the gen2 chain is read but not checked: the
 // certificates still name their holders, and no file is under suspicion.
-const VerdictLook kNotChecked{"не проверен", VerdictColour::Doubtful};
-const VerdictLook kSignatureNotChecked{"не проверена", VerdictColour::Doubtful};
-const VerdictLook kRootTrusted{"доверенный", VerdictColour::Good};
-const VerdictLook kNoRoot{"нет корневого сертификата", VerdictColour::Doubtful};
-const VerdictLook kLinkUnused{"не используется", VerdictColour::Plain};
-
 VerdictLook G2CertificateLook(const G2SignatureReport& report, const G2CertificateCheck& check) {
-  if (!check.present) return kNotRead;
-  if (!report.rootGiven) return kNotChecked;
+  if (!check.present) return Shown(w::kNotRead);
+  if (!report.rootKnown) return Shown(w::kNotChecked);
   return FaultLook(check.fault);
+}
+
+// The card's own link certificate: not used when the member state is
+// under a trusted root itself (a card whose chain needs none holds zeros),
+// or when a given link led there.
+VerdictLook CardLinkLook(const G2SignatureReport& g2) {
+  if (g2.linkGiven || !g2.link.present) return Shown(w::kLinkUnused);
+  if (g2.rootKnown && !g2.linkUsed) return Shown(w::kLinkUnused);
+  return G2CertificateLook(g2, g2.link);
 }
 
 // The fields of a gen2 certificate are in plain in it, shown whenever it
 // parses; its verdict says whether they are to be believed.
-CertificateRow G2RowOf(const char* name, const std::optional<CvCertificate>& certificate,
+CertificateRow G2RowOf(std::string_view name, const std::optional<CvCertificate>& certificate,
                        VerdictLook state, bool ofCard) {
-  CertificateRow row{name, kNotRecovered, kNotRecovered, kNotRecovered, std::move(state)};
+  const std::string none(w::kNotRecovered);
+  CertificateRow row{std::string(name), none, none, none, std::move(state)};
   if (!certificate) return row;
   const bool nationOfSigner = ofCard;
   row.holder = HolderText(certificate->holderReference, ofCard);
@@ -111,16 +112,18 @@ CertificateRow G2RowOf(const char* name, const std::optional<CvCertificate>& cer
 
 std::vector<CertificateRow> G2ChainOf(const G2SignatureReport& g2) {
   std::vector<CertificateRow> chain;
-  chain.push_back(
-      G2RowOf("Корневой сертификат ЕС", g2.root, g2.root ? kRootTrusted : kNoRoot, false));
+  chain.push_back(G2RowOf(w::kG2RootRow, g2.root,
+                          Shown(g2.root ? w::kRootTrusted : w::kNoRoot), false));
   if (g2.link.present) {
-    chain.push_back(G2RowOf("Сертификат связи (EF_Link_Certificate)", g2.link.certificate,
-                            G2CertificateLook(g2, g2.link), false));
+    chain.push_back(G2RowOf(g2.linkGiven ? w::kG2GivenLinkRow : w::kG2LinkRow,
+                            g2.link.certificate,
+                            g2.linkGiven ? G2CertificateLook(g2, g2.link) : CardLinkLook(g2),
+                            false));
   }
-  chain.push_back(G2RowOf("Сертификат органа выдачи (EF_CA_Certificate)", g2.msca.certificate,
+  chain.push_back(G2RowOf(w::kMemberStateRow, g2.msca.certificate,
                           G2CertificateLook(g2, g2.msca), false));
-  chain.push_back(G2RowOf("Сертификат подписи карты (EF_CardSignCertificate)",
-                          g2.card.certificate, G2CertificateLook(g2, g2.card), true));
+  chain.push_back(G2RowOf(w::kG2CardSignRow, g2.card.certificate,
+                          G2CertificateLook(g2, g2.card), true));
   return chain;
 }
 
@@ -133,15 +136,13 @@ const G2FileCheck* G2CheckOf(const G2SignatureReport& g2, uint16_t fileId) {
 VerdictLook G2FileLook(const G2SignatureReport& g2, uint16_t fileId) {
   if (fileId == kG2CardSignCertificateId) return G2CertificateLook(g2, g2.card);
   if (fileId == kCaCertificateId) return G2CertificateLook(g2, g2.msca);
-  // A card whose member state is under the root it trusts needs no link
-  // certificate: its file is empty.
-  if (fileId == kG2LinkCertificateId) {
-    return g2.link.present ? G2CertificateLook(g2, g2.link) : kLinkUnused;
-  }
-  if (!G2CarriesSignature(fileId)) return kNotSigned;
+  if (fileId == kG2LinkCertificateId) return CardLinkLook(g2);
+  if (!G2CarriesSignature(fileId)) return Shown(w::kNotSigned);
   const G2FileCheck* check = G2CheckOf(g2, fileId);
-  if (!check) return kNotRead;
-  if (!g2.rootGiven && check->verdict == FileVerdict::Unverifiable) return kSignatureNotChecked;
+  if (!check) return Shown(w::kNotRead);
+  if (!g2.rootKnown && check->verdict == FileVerdict::Unverifiable) {
+    return Shown(w::kSignatureNotChecked);
+  }
   return LookOf(check->verdict);
 }
 
@@ -180,32 +181,20 @@ bool G2Version2(const CardDownload& download) {
              .IsVersion2();
 }
 
-// The files of the list that the status line names before "и ещё N".
-constexpr std::size_t kNamedInLine = 3;
-
-std::string MissingText(const std::vector<std::string>& missing) {
-  std::string text = "неполные данные, нет файлов: ";
-  for (std::size_t i = 0; i < missing.size() && i < kNamedInLine; ++i) {
-    text += (i ? ", " : "") + missing[i];
-  }
-  if (missing.size() > kNamedInLine) text += Format(" и ещё %zu", missing.size() - kNamedInLine);
-  return text;
-}
-
 }  // namespace
 
 VerdictLook LookOf(FileVerdict verdict) {
   switch (verdict) {
     case FileVerdict::Valid:
-      return {"подпись верна", VerdictColour::Good};
+      return Shown(w::kSignatureValid);
     case FileVerdict::Invalid:
-      return {"данные изменены", VerdictColour::Bad};
+      return Shown(w::kDataAltered);
     case FileVerdict::Unsigned:
-      return {"без подписи", VerdictColour::Doubtful};
+      return Shown(w::kUnsigned);
     case FileVerdict::Unverifiable:
-      return {"проверка невозможна", VerdictColour::Doubtful};
+      return Shown(w::kUnverifiable);
   }
-  return {"проверка невозможна", VerdictColour::Doubtful};
+  return Shown(w::kUnverifiable);
 }
 
 SignatureReport VerifyCardFile(const CardDownload& download, const TrustRoots& roots) {
@@ -245,11 +234,11 @@ Standing Gen2StandingOf(const SignatureReport& report) {
   if (!report.g2) return Standing::Absent;
   const G2SignatureReport& g2 = *report.g2;
   const bool unverifiable = !g2.FilesWith(FileVerdict::Unverifiable).empty();
-  const bool expired = g2.rootGiven && (OutOfValidity(g2.link.fault) ||
+  const bool expired = g2.rootKnown && (OutOfValidity(g2.link.fault) ||
                                         OutOfValidity(g2.msca.fault) ||
                                         OutOfValidity(g2.card.fault));
   const Standing worst = WorstOf(!g2.FilesWith(FileVerdict::Invalid).empty(), expired,
-                                 unverifiable && g2.rootGiven,
+                                 unverifiable && g2.rootKnown,
                                  !g2.FilesWith(FileVerdict::Unsigned).empty());
   return worst == Standing::Valid && unverifiable ? Standing::NotChecked : worst;
 }
@@ -266,41 +255,23 @@ const char* VerdictKey(Verdict verdict) {
 }
 
 Summary SummaryOf(Standing gen1, Standing gen2, const std::vector<std::string>& missing) {
-  enum Case { kValid, kG2NotChecked, kG1Absent, kUnsigned, kUnverifiable, kIncomplete,
-              kExpired, kInvalid };
-  struct Line {
-    Verdict verdict;
-    const char* text;  // the incomplete line names the files after it
-    VerdictColour colour;
-  };
-  // By Case, from the best to the worst: altered data before a certificate
-  // out of its validity, before files missing, before data not verified.
-  static constexpr Line kLines[] = {
-      {Verdict::Valid, "подписи верны", VerdictColour::Good},
-      {Verdict::Unverified,
-       "не проверено второе поколение (нет корневого сертификата), подписи первого "
-       "поколения верны",
-       VerdictColour::Doubtful},
-      {Verdict::Unverified, "не проверено: нет подписанных файлов первого поколения",
-       VerdictColour::Doubtful},
-      {Verdict::Unverified, "есть файлы без подписи", VerdictColour::Doubtful},
-      {Verdict::Unverified, "проверка невозможна", VerdictColour::Doubtful},
-      {Verdict::Incomplete, "", VerdictColour::Doubtful},
-      {Verdict::Expired, "сертификат просрочен", VerdictColour::Doubtful},
-      {Verdict::Invalid, "данные изменены", VerdictColour::Bad},
-  };
+  // From the best to the worst: altered data before a certificate out of
+  // its validity, before files missing, before data not verified.
   const Standing worst = std::max(gen1, gen2);
-  const Case shown = worst == Standing::Invalid        ? kInvalid
-                     : worst == Standing::Expired      ? kExpired
-                     : !missing.empty()                ? kIncomplete
-                     : gen1 == Standing::Absent        ? kG1Absent
-                     : worst == Standing::Unverifiable ? kUnverifiable
-                     : worst == Standing::Unsigned     ? kUnsigned
-                     : worst == Standing::NotChecked   ? kG2NotChecked
-                                                       : kValid;
-  const Line& line = kLines[shown];
-  const std::string text = shown == kIncomplete ? MissingText(missing) : line.text;
-  return Summary{line.verdict, VerdictLook{"Подлинность данных: " + text, line.colour}};
+  const StatusLine shown = worst == Standing::Invalid        ? StatusLine::Invalid
+                           : worst == Standing::Expired      ? StatusLine::Expired
+                           : !missing.empty()                ? StatusLine::Incomplete
+                           : gen1 == Standing::Absent        ? StatusLine::G1Absent
+                           : worst == Standing::Unverifiable ? StatusLine::Unverifiable
+                           : worst == Standing::Unsigned     ? StatusLine::Unsigned
+                           : worst == Standing::NotChecked   ? StatusLine::G2NotChecked
+                                                             : StatusLine::Valid;
+  const Verdict verdict = shown == StatusLine::Invalid      ? Verdict::Invalid
+                          : shown == StatusLine::Expired    ? Verdict::Expired
+                          : shown == StatusLine::Incomplete ? Verdict::Incomplete
+                          : shown == StatusLine::Valid      ? Verdict::Valid
+                                                            : Verdict::Unverified;
+  return Summary{verdict, StatusLineLook(shown, missing)};
 }
 
 // A download whose completeness was not looked at is not whole.
@@ -324,9 +295,12 @@ Authenticity AuthenticityOf(const SignatureReport& report, uint8_t cardType) {
     for (std::string& reason : chain) shown.reasons.push_back(std::move(reason));
   }
   if (report.g2) shown.g2Chain = G2ChainOf(*report.g2);
-  shown.chain.push_back(
-      RowOf("Сертификат органа выдачи (EF_CA_Certificate)", report.msca, false));
-  shown.chain.push_back(RowOf("Сертификат карты (EF_Card_Certificate)", report.card, true));
+  shown.chain.push_back(RowOf(w::kMemberStateRow, report.msca, false));
+  shown.chain.push_back(RowOf(w::kCardRow, report.card, true));
+  if (report.cardExpired) {
+    shown.cardExpiry = Shown(w::kCardExpired);
+    shown.reasons.push_back(CardExpiredReason(report.cardExpiryDate, report.downloadTime));
+  }
 
   // The plan gives the tree of the download window; its slots are not used.
   auto snapshot = std::make_unique<CardSnapshot>();

@@ -1,6 +1,7 @@
-// What the window shows of a verification ("Подлинность данных"): a word
-// and a colour for each verdict, the download tree of the card with each
-// file's verdict, the certificate chain, and one line for the status bar.
+// What the window shows of a verification ("Подлинность данных"): which
+// word (views/verdict_words.h) each verdict gets, the download tree of the
+// card with each file's verdict, the certificate chain, and one line for
+// the status bar.
 #pragma once
 
 #include <cstdint>
@@ -8,16 +9,9 @@
 #include <vector>
 
 #include "ddd/verification.h"
+#include "views/verdict_words.h"
 
 namespace velomir {
-
-enum class VerdictColour { Plain, Good, Bad, Doubtful };
-
-struct VerdictLook {
-  std::string text;
-  VerdictColour colour = VerdictColour::Plain;
-  bool operator==(const VerdictLook&) const = default;
-};
 
 // "подпись верна", "данные изменены", "без подписи", "проверка невозможна".
 VerdictLook LookOf(FileVerdict verdict);
@@ -87,6 +81,9 @@ struct Authenticity {
   // certificate; empty when the download has no second-generation part.
   std::vector<CertificateRow> g2Chain;
   std::vector<AuthenticityNode> tree;  // with the branch "DF Tachograph_G2" after "DF"
+  // "срок действия карты истёк" when the card was past its end of validity
+  // at the download (SignatureReport::cardExpired), else empty.
+  VerdictLook cardExpiry;
 };
 
 // For the verification of a download of a driver or workshop card.

@@ -13,5 +13,8 @@ CardImage SampleDriverG2Card();
 CardImage SampleWorkshopCard();
 CardImage SampleControlCard();
 CardImage SampleCompanyCard();
+// SampleDriverCard with its cardExpiryDate the day before its download's
+// time (the newest time it holds): a card past its end of validity.
+CardImage ExpiredSampleDriverCard();
 
 }  // namespace velomir::sim

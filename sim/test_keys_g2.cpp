@@ -3,8 +3,9 @@
 // DF Tachograph_G2, all on brainpoolP256r1. They were made once with
 // `openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:brainpoolP256r1`
 // for this purpose only, sign nothing but the sample cards, and are NOT the
-// European root or any real authority's key. No gen2 root is built into
-// the program: a gen2 root certificate is trusted only through --trust-root.
+// European root or any real authority's key: the program trusts the test
+// root only when given with --trust-root (the real ERCA Gen2 (1) root is
+// built in).
 #include "sim/test_pki_g2.h"
 
 namespace velomir::sim {

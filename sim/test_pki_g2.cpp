@@ -211,4 +211,23 @@ std::vector<uint8_t> TestG2CardSignCertificate(const std::string& cardKeyPem,
       kTestG2MemberStateCaKeyPem);
 }
 
+TestG2LinkChain MakeTestG2LinkChain() {
+  const KeyIdentifier newRoot = {0xFD, 'T', 'S', 'T', 0x02, 0xFF, 0xFF, 0x02};
+  const std::string newRootKey = NewEcKeyPem(EcCurve::BrainpoolP256r1);
+  TestG2LinkChain chain;
+  chain.newRoot = IssueCvCertificate(
+      ChainFields(newRoot, kEquipmentEuropeanRoot, newRootKey, newRoot, kRootExpiration),
+      newRootKey);
+  // The link is valid as the member state (2020 to 2035).
+  const CvCertificateFields link = ChainFields(TestG2RootReference(), kEquipmentEuropeanRoot,
+                                               newRootKey, newRoot, kMemberStateExpiration);
+  chain.link = IssueCvCertificate(link, kTestG2RootKeyPem);
+  chain.forgedLink = IssueCvCertificate(link, newRootKey);
+  chain.memberState = IssueCvCertificate(
+      ChainFields(newRoot, kEquipmentMemberStateCa, kTestG2MemberStateCaKeyPem,
+                  kMemberStateReference, kMemberStateExpiration),
+      newRootKey);
+  return chain;
+}
+
 }  // namespace velomir::sim

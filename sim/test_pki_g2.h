@@ -59,4 +59,18 @@ std::vector<uint8_t> TestG2CardSignCertificate(const std::string& cardKeyPem,
                                                const KeyIdentifier& holder, uint8_t equipmentType,
                                                uint32_t expirationDate);
 
+// A later test root reached from the test gen2 root through a link
+// certificate: test root -> link -> new test root -> the test member state
+// re-issued under the new root -> the card's signing certificate
+// (TestG2CardSignCertificate, unchanged: the member state keeps its key and
+// CHR). The new root's key is made afresh. The forged link has the same
+// fields but is signed by the new root's own key, not the test root's.
+struct TestG2LinkChain {
+  std::vector<uint8_t> newRoot;      // self-signed, CHR FD "TST" 02 FF FF 02
+  std::vector<uint8_t> link;         // CAR the test root, CHR and key the new root's
+  std::vector<uint8_t> forgedLink;
+  std::vector<uint8_t> memberState;  // EF_CA_Certificate under the new root
+};
+TestG2LinkChain MakeTestG2LinkChain();
+
 }  // namespace velomir::sim

@@ -5,6 +5,7 @@
 #include "records/identification.h"
 #include "views/card_views.h"
 #include "views/identification_rows.h"
+#include "views/verdict_words.h"
 
 namespace velomir {
 
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kFirstTop = 96;
 constexpr int kSpacing = 50;
+// The expired mark sits in the gap under the expiry date's edit (24 high).
+constexpr int kMarkBelowEdit = 26;
 
 struct PanelRow {
   HolderField* edit;
@@ -38,7 +41,7 @@ void LayoutHolderPanel(Screen& screen, uint8_t cardType) {
   Screen& s = screen;
   for (HolderField* field : {&s.Edit2, &s.Edit3, &s.Edit4, &s.Edit5, &s.Edit6, &s.Edit7,
                              &s.Edit8, &s.Edit9, &s.ValDateIcon, &s.ExpDateIcon,
-                             &s.DrvLicIcon, &s.CardNumIcon}) {
+                             &s.DrvLicIcon, &s.CardNumIcon, &s.CardExpiredMark}) {
     field->visible = false;
   }
   if (cardType == kCardDriver) {
@@ -50,6 +53,13 @@ void LayoutHolderPanel(Screen& screen, uint8_t cardType) {
            {&s.Edit5, &s.ValDateIcon}, {&s.Edit6, &s.ExpDateIcon}, {&s.Edit7, nullptr},
            {&s.Edit9, &s.CardNumIcon}});
   }
+}
+
+void MarkCardExpiry(Screen& screen, bool expired) {
+  HolderField& mark = screen.CardExpiredMark;
+  mark.visible = expired && screen.Edit6.visible;
+  mark.text = mark.visible ? std::string(verdict_words::kCardExpired.text) : std::string();
+  mark.top = screen.Edit6.top + kMarkBelowEdit;
 }
 
 std::string UpperCaseLanguage(Bytes language) {

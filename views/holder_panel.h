@@ -13,6 +13,11 @@ void WriteDriverHolderFields(Screen& screen, const CardData& data);
 // The same for a workshop card; Edit8 is not written.
 void WriteWorkshopHolderFields(Screen& screen, const CardData& data);
 
+// The mark of a card past its end of validity at its download (the
+// verification decides it): "срок действия карты истёк" under the expiry
+// date (Edit6) when that field is shown; hidden otherwise.
+void MarkCardExpiry(Screen& screen, bool expired);
+
 // Bytes of a two-character language code, ASCII letters upper-cased.
 std::string UpperCaseLanguage(Bytes language);
 

@@ -152,6 +152,9 @@ struct Screen {
   std::string HolderLangLabel;
   HolderField Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9;
   HolderField ValDateIcon, ExpDateIcon, DrvLicIcon, CardNumIcon;
+  // "срок действия карты истёк" under Edit6, shown only for a card past its
+  // end of validity at its download (MarkCardExpiry).
+  HolderField CardExpiredMark{{}, 0, false};
   std::string Edit10;  // distance of the day shown
   std::string Edit11;  // total distance
 

@@ -1,6 +1,7 @@
 // Card download files in the window: the file of a read in the card folder,
 // "Сохранить файл карты (.ddd)...", "Открыть..." of a card file, and the
 // verification in the status line and the window "Подлинность данных".
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -288,8 +289,9 @@ TEST_F(CardFileWindow, TheGen2RootOfTheSettingsVerifiesTheFileShown) {
     ASSERT_EQ(rig.messages.shown.size(), 1u);
     EXPECT_EQ(rig.messages.shown[0].text,
               "Файл " + wrong.string() +
-                  " не является корневым сертификатом второго поколения: подписи второго "
-                  "поколения не проверяются");
+                  " не является корневым сертификатом или сертификатом связи второго "
+                  "поколения: подписи второго поколения проверяются встроенным корневым "
+                  "сертификатом ЕС");
     rig.messages.shown.clear();
   }
 }
@@ -304,6 +306,29 @@ TEST_F(CardFileWindow, AReadOnlyTargetIsRefusedWithItsMessage) {
   ASSERT_EQ(rig.messages.shown.size(), 1u);
   EXPECT_EQ(rig.messages.shown[0].text, "Файл доступен только для чтения: " + target.string());
   EXPECT_EQ(Contents(target), "kept");
+}
+
+// A card past its end of validity at its download is marked under its
+// expiry date and in the status line; the next card that is not takes the
+// marks away.
+TEST_F(CardFileWindow, AnExpiredCardIsMarkedOnTheCardPageAndInTheStatusLine) {
+  UseTestRoot();
+  rig.main().downloadSettings().saveCardFile = false;
+  auto* mark = rig.Find<QLabel>("CardExpiredMark");
+  auto* status = rig.Find<QLabel>("CardExpiredLabel");
+  Read(sim::ExpiredSampleDriverCard());
+  EXPECT_TRUE(mark->isVisibleTo(&rig.main()));
+  EXPECT_EQ(mark->text(), "срок действия карты истёк");
+  EXPECT_EQ(mark->y(), rig.Find<QLineEdit>("Edit6")->y() + 26);
+  EXPECT_TRUE(status->isVisibleTo(&rig.main()));
+  EXPECT_EQ(status->text(), "срок действия карты истёк");
+  EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
+  EXPECT_THAT(rig.main().authenticityForm()->reasons()->text().toStdString(),
+              ::testing::StartsWith("• Срок действия карты истёк "));
+
+  Read(sim::SampleDriverCard());
+  EXPECT_FALSE(mark->isVisibleTo(&rig.main()));
+  EXPECT_FALSE(status->isVisibleTo(&rig.main()));
 }
 
 // The window says why a download is not verified valid: the files it

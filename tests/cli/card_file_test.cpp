@@ -13,6 +13,8 @@
 #include "cli/cli_app.h"
 #include "ddd/card_download.h"
 #include "ddd/ddd_file.h"
+#include "ddd/verification.h"
+#include "model/encodings.h"
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
@@ -277,17 +279,69 @@ TEST_F(CardFileCli, IncompleteForgedAndExpiredFilesAreNeverValid) {
   EXPECT_EQ(Screen("only-g2.json")["signatures"]["missing"].size(), 16u);
 }
 
+// A link certificate given with --trust-root leads from the gen2 root to
+// the later root of the member state, and only a genuine one; a card past
+// its end of validity at the download says so in "signatures" and on
+// standard error.
+TEST_F(CardFileCli, ALinkCertificateFileAndAnExpiredCard) {
+  const sim::TestG2LinkChain chain = sim::MakeTestG2LinkChain();
+  CardDownload linked = sim::SignedDownloadOf(sim::SampleDriverG2Card(), kCardDriver);
+  linked.PutG2(G2DownloadedFile{0xC108, chain.memberState, {}});
+  Write("linked.ddd", WriteDddFile(linked));
+  const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
+  Write("g2root.bin", std::string(g2Root.begin(), g2Root.end()));
+  Write("link.bin", std::string(chain.link.begin(), chain.link.end()));
+  Write("forged.bin", std::string(chain.forgedLink.begin(), chain.forgedLink.end()));
+  const struct {
+    const char* link;  // nullptr: none given
+    json chain;
+    const char* verdict;
+  } cases[] = {
+      {nullptr, {{"root", false}, {"msca", false}, {"card", false}}, "unverified"},
+      {"link.bin", {{"root", true}, {"link", true}, {"msca", true}, {"card", true}}, "valid"},
+      {"forged.bin", {{"root", true}, {"link", false}, {"msca", false}, {"card", false}},
+       "unverified"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link ? c.link : "no link");
+    std::vector<std::string> args = {"open", Path("linked.ddd"), "--trust-root", Path("root.bin"),
+                                     "--trust-root", Path("g2root.bin"), "--screen",
+                                     Path("linked.json")};
+    if (c.link) args.insert(args.end(), {"--trust-root", Path(c.link)});
+    ASSERT_EQ(Run(args), kExitOk) << err_.str();
+    const json s = Screen("linked.json")["signatures"];
+    EXPECT_EQ(s["g2"]["chain"], c.chain);
+    EXPECT_EQ(s["verdict"], c.verdict);
+    EXPECT_EQ(s["cardExpired"], false);
+  }
+
+  // The sample driver card expired the day before its download, signed as
+  // the card signs it.
+  const sim::CardImage image = sim::ExpiredSampleDriverCard();
+  const uint32_t at = DownloadTimeOf(sim::SignedDownloadOf(image, kCardDriver));
+  Write("expired.ddd", WriteDddFile(sim::SignedDownloadOf(image, kCardDriver)));
+  ASSERT_EQ(Run({"open", Path("expired.ddd"), "--trust-root", Path("root.bin"), "--screen",
+                 Path("expired.json")}),
+            kExitOk);
+  EXPECT_EQ(err_.str(), "Внимание: Срок действия карты истёк " + DateText(at - 86400) +
+                            ", до выгрузки " + TimeTextMinutes(at) + "\n");
+  const json s = Screen("expired.json")["signatures"];
+  EXPECT_EQ(s["cardExpired"], true);
+  EXPECT_EQ(s["verdict"], "valid");  // the signatures hold all the same
+}
+
 TEST_F(CardFileCli, UnusableTrustRootAndCardTypesWithoutCardFiles) {
   Write("bad.bin", std::string(143, 'k'));
   pcsc_.InsertCard(kReader, sim::SampleDriverCard());
   EXPECT_EQ(Run({"read", "--trust-root", Path("bad.bin")}), kExitFailure);
   EXPECT_THAT(err_.str(), HasSubstr("Файл ключа доверия " + Path("bad.bin")));
-  // A gen2 certificate that is not a self-signed root is no trust root.
+  // A gen2 certificate that is neither a self-signed root nor a link is no
+  // trust root.
   const std::vector<uint8_t> msca = sim::TestG2MemberStateCertificate();
   Write("msca.bin", std::string(msca.begin(), msca.end()));
   Write("x.ddd", "a card file");
   EXPECT_EQ(Run({"open", Path("x.ddd"), "--trust-root", Path("msca.bin")}), kExitFailure);
-  EXPECT_THAT(err_.str(), HasSubstr("или корневым сертификатом второго поколения"));
+  EXPECT_THAT(err_.str(), HasSubstr("корневым сертификатом или сертификатом связи второго поколения"));
   pcsc_.RemoveCard(kReader);
   pcsc_.InsertCard(kReader, sim::SampleControlCard());
   EXPECT_EQ(Run({"read", "--ddd", Path("c.ddd")}), kExitFailure);

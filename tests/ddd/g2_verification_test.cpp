@@ -2,13 +2,16 @@
 // card-verifiable certificates, the chain root -> member state -> card and
 // one verdict per file of DF Tachograph_G2.
 #include <gtest/gtest.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <openssl/ec.h>
 #include <openssl/obj_mac.h>
 
 #include "ddd/der_tlv.h"
 #include "ddd/openssl_handles.h"
 #include "ddd/verification.h"
+#include "model/encodings.h"
 #include "sim/sample_cards.h"
 #include "sim/test_pki_g2.h"
 #include "tests/ddd/download_fixture.h"
@@ -145,7 +148,7 @@ TEST_F(G2Verification, WithoutAGen2RootEveryFileIsUnverifiable) {
   const SignatureReport report = VerifyCardDownload(download, test::TestRoot());
   ASSERT_TRUE(report.g2);
   EXPECT_TRUE(report.AllValid());
-  EXPECT_FALSE(report.g2->rootGiven);
+  EXPECT_FALSE(report.g2->rootKnown);
   EXPECT_FALSE(report.g2->msca.valid);
   EXPECT_EQ(report.g2->FilesWith(FileVerdict::Unverifiable), SignedG2Ids(download));
   // Nor does another root vouch for the chain.
@@ -250,6 +253,99 @@ TEST_F(G2Verification, ALinkCertificateLeadsToANewerRoot) {
   report = Verify(download);
   EXPECT_FALSE(report.g2->link.valid);
   EXPECT_FALSE(report.g2->msca.valid);
+}
+
+// The test tool's link chain (test root -> link -> new root -> member
+// state -> card): the link read from the card or given with the roots leads
+// to the new root; a forged link, or none, does not.
+TEST_F(G2Verification, TheTestToolsLinkChainHoldsOnlyThroughAGenuineLink) {
+  const sim::TestG2LinkChain chain = sim::MakeTestG2LinkChain();
+  const std::vector<uint8_t> none;
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& cardLink;  // EF_Link_Certificate; empty: none
+    const std::vector<uint8_t>& givenLink;  // given with the roots; empty: none
+    bool rootKnown, linkValid, valid;
+  };
+  const Case cases[] = {
+      {"no link: the new root is not trusted", none, none, false, false, false},
+      {"the card's link", chain.link, none, true, true, true},
+      {"a given link", none, chain.link, true, true, true},
+      {"a forged link in the card", chain.forgedLink, none, true, false, false},
+      {"a forged link given", none, chain.forgedLink, true, false, false},
+      {"a forged link in the card, a genuine one given", chain.forgedLink, chain.link, true,
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CardDownload d = download;
+    d.PutG2(G2DownloadedFile{0xC108, chain.memberState, {}});
+    if (!c.cardLink.empty()) d.PutG2(G2DownloadedFile{0xC109, c.cardLink, {}});
+    TrustRoots roots(test::TestRoot(), root);
+    if (!c.givenLink.empty()) roots.g2Links.push_back(*ParseG2LinkCertificate(Of(c.givenLink)));
+    const SignatureReport report = VerifyCardDownload(d, roots);
+    ASSERT_TRUE(report.g2);
+    EXPECT_EQ(report.g2->rootKnown, c.rootKnown);
+    EXPECT_EQ(report.g2->linkUsed, c.rootKnown);
+    EXPECT_EQ(report.g2->link.valid, c.linkValid);
+    EXPECT_EQ(report.g2->msca.valid, c.valid);
+    EXPECT_EQ(report.g2->card.valid, c.valid);
+    const FileVerdict files = c.valid ? FileVerdict::Valid : FileVerdict::Unverifiable;
+    EXPECT_EQ(report.g2->FilesWith(files), SignedG2Ids(d));
+    if (c.rootKnown) {
+      EXPECT_EQ(report.g2->root->holderReference, sim::TestG2RootReference());
+    }
+  }
+  // The new root's certificate itself is no link, and a link no root.
+  EXPECT_FALSE(ParseG2LinkCertificate(Of(chain.newRoot)));
+  EXPECT_FALSE(ParseG2RootCertificate(Of(chain.link)));
+  EXPECT_FALSE(ParseG2LinkCertificate(Of(chain.memberState)));
+}
+
+// The built-in root is the Commission's ERCA Gen2 (1); Finland's real
+// member-state certificates verify under it, and altered copies do not.
+TEST(EuropeanG2Root, TheFinnishMemberStatesVerifyUnderTheBuiltInRoot) {
+  const CvCertificate root = EuropeanG2RootCertificate();
+  const KeyIdentifier erca = {0xFD, 0x45, 0x43, 0x20, 0x01, 0xFF, 0xFF, 0x01};
+  EXPECT_EQ(root.holderReference, erca);
+  EXPECT_EQ(root.key.curve, EcCurve::BrainpoolP256r1);
+  EXPECT_EQ(DateText(root.effectiveDate), "14.06.2018");
+  EXPECT_EQ(DateText(root.expirationDate), "14.09.2052");
+  EXPECT_EQ(TrustRoots().gen2.front().holderReference, erca);
+
+  for (const char* name : {"FIN_MSCA_Card_42.bin", "FIN_MSCA_Card_43.bin"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(VELOMIR_SOURCE_DIR) + "/tests/ddd/data/" + name,
+                     std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), 204u);
+    const std::optional<CvCertificate> msca = ParseCvCertificate(Of(bytes));
+    ASSERT_TRUE(msca);
+    EXPECT_EQ(msca->authorityReference, erca);
+    EXPECT_EQ(msca->EquipmentType(), kEquipmentMemberStateCa);
+    EXPECT_EQ(msca->key.curve, EcCurve::NistP256);
+    EXPECT_TRUE(CvCertificateSignedBy(*msca, root.key));
+    // A byte of the body (the CHR's key serial) or of the signature.
+    for (const std::size_t at : {std::size_t{0x77}, bytes.size() - 5}) {
+      std::vector<uint8_t> altered = bytes;
+      altered[at] ^= 0x01;
+      const std::optional<CvCertificate> c = ParseCvCertificate(Of(altered));
+      ASSERT_TRUE(c);
+      EXPECT_FALSE(CvCertificateSignedBy(*c, root.key)) << at;
+    }
+
+    // As the member state certificate of a download, with no root given:
+    // the chain is checked under the built-in root (the test card's own
+    // certificate is not Finland's).
+    CardDownload d =
+        WithSignedG2Part(test::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
+    d.PutG2(G2DownloadedFile{0xC108, bytes, {}});
+    const SignatureReport report = VerifyCardDownload(d, test::TestRoot());
+    EXPECT_TRUE(report.g2->rootKnown);
+    EXPECT_EQ(report.g2->root->holderReference, erca);
+    EXPECT_EQ(report.g2->msca.fault, CertificateFault::None) << report.downloadTime;
+    EXPECT_EQ(report.g2->card.fault, CertificateFault::Untrusted);
+  }
 }
 
 // The generator of the curve as an uncompressed point: the public key of

@@ -169,6 +169,56 @@ TEST(Verification, TheTimeOfTheDownloadIsTheNewestTheCardHolds) {
   }
 }
 
+// A card is past its end of validity once the download's day is after the
+// day of its cardExpiryDate: through the whole expiry day it is valid.
+TEST(Verification, ACardExpiresAfterTheDayOfItsExpiryDate) {
+  constexpr uint32_t kDay = 86400;
+  constexpr uint32_t kMidnight = 19800 * kDay;  // 18.03.2024 00:00
+  const struct {
+    const char* what;
+    uint32_t expiry, at;
+    bool expired;
+  } cases[] = {
+      {"expiry exactly at the download", kMidnight + 3600, kMidnight + 3600, false},
+      {"expiry one day after the download", kMidnight + kDay, kMidnight, false},
+      {"expiry one day before the download", kMidnight - kDay, kMidnight, true},
+      {"the expiry day's midnight, a download later that day", kMidnight, kMidnight + kDay - 1,
+       false},
+      {"the last second of the day before", kMidnight - 1, kMidnight, true},
+      {"no expiry date", 0, kMidnight, false},
+      {"no download time", kMidnight - kDay, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CardExpiredAt(c.expiry, c.at), c.expired) << c.what;
+
+  // The verification judges the card's EF_Identification at the download's
+  // own time, of either generation.
+  CardDownload driver = SignedDownloadOf(sim::SampleDriverCard(), kCardDriver);
+  const uint32_t at = VerifyCardDownload(driver, TestRoot()).downloadTime;
+  ASSERT_NE(at, 0u);
+  const auto withExpiry = [](std::vector<uint8_t> identification, uint32_t expiry) {
+    for (int i = 0; i < 4; ++i) identification[61 + i] = static_cast<uint8_t>(expiry >> (24 - 8 * i));
+    return identification;
+  };
+  const std::vector<uint8_t> identification = driver.Find(0x0520)->bytes;
+  for (const auto& [expiry, expired] : {std::pair{at, false}, std::pair{at - kDay, true}}) {
+    driver.Put(DownloadedFile{0x0520, withExpiry(identification, expiry), {}});
+    const SignatureReport report = VerifyCardDownload(driver, TestRoot());
+    EXPECT_EQ(report.cardExpiryDate, expiry);
+    EXPECT_EQ(report.cardExpired, expired);
+  }
+  // A download of DF Tachograph_G2 alone: its identification expires on
+  // the first day, its current session opens two days later.
+  CardDownload g2Only;
+  g2Only.cardType = kCardDriver;
+  g2Only.g2Files.push_back(G2DownloadedFile{0x0520, withExpiry(identification, 1000), {}});
+  EXPECT_FALSE(VerifyCardDownload(g2Only, TestRoot()).cardExpired);  // no download time
+  std::vector<uint8_t> usage(19, 0);
+  usage[1] = 0x02;
+  usage[2] = 0xA3;  // sessionOpenTime 172800
+  g2Only.g2Files.push_back(G2DownloadedFile{0x0507, usage, {}});
+  EXPECT_TRUE(VerifyCardDownload(g2Only, TestRoot()).cardExpired);
+}
+
 // A certificate is accepted only in the role its CHA names, with a usable
 // key, and valid at the time of the download; a signed certificate that
 // fails any of this is refused, and its files are not verified.

@@ -495,5 +495,74 @@ TEST(Authenticity, AnExpiredCertificateIsNotGreen) {
                               ", до выгрузки " + TimeTextMinutes(good.downloadTime));
 }
 
+// A card past its end of validity at the download is marked, whatever its
+// signatures say; the verdict stays theirs.
+TEST(Authenticity, AnExpiredCardIsMarkedBesideItsVerdict) {
+  SignatureReport report = VerifyCardFile(ReadCard(sim::SampleDriverCard()).download, TestRoot());
+  ASSERT_FALSE(report.cardExpired);
+  EXPECT_EQ(AuthenticityOf(report, kCardDriver).cardExpiry, VerdictLook{});
+  report.cardExpired = true;
+  report.cardExpiryDate = report.downloadTime - 86400;
+  const Authenticity shown = AuthenticityOf(report, kCardDriver);
+  EXPECT_EQ(shown.cardExpiry, (VerdictLook{"срок действия карты истёк", C::Bad}));
+  EXPECT_EQ(shown.summary, (VerdictLook{"Подлинность данных: подписи верны", C::Good}));
+  EXPECT_THAT(shown.reasons,
+              ::testing::ElementsAre("Срок действия карты истёк " +
+                                     DateText(report.downloadTime - 86400) + ", до выгрузки " +
+                                     TimeTextMinutes(report.downloadTime)));
+}
+
+// The chain through a link certificate shows the link as a row of its own,
+// named by where it came from; a forged link is refused and says why.
+TEST(Authenticity, AChainThroughALinkShowsTheLink) {
+  const sim::TestG2LinkChain chain = sim::MakeTestG2LinkChain();
+  CardDownload both =
+      sim::WithTestG2Part(sim::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
+  both.PutG2(G2DownloadedFile{0xC108, chain.memberState, {}});
+  const auto link = [](const std::vector<uint8_t>& bytes) {
+    return *ParseG2LinkCertificate(Bytes(bytes.data(), bytes.size()));
+  };
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>* cardLink;
+    const std::vector<uint8_t>* givenLink;
+    const char* row;
+    VerdictLook state;
+    const char* node;  // EF_Link_Certificate.bin in the tree
+  };
+  const Case cases[] = {
+      {"the card's link", &chain.link, nullptr, "Сертификат связи (EF_Link_Certificate)",
+       {"сертификат верен", C::Good}, "сертификат верен"},
+      {"a given link", nullptr, &chain.link, "Сертификат связи (файл доверия)",
+       {"сертификат верен", C::Good}, "не используется"},
+      {"a forged link in the card", &chain.forgedLink, nullptr,
+       "Сертификат связи (EF_Link_Certificate)", {"сертификат не подтверждён", C::Bad},
+       "сертификат не подтверждён"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CardDownload d = both;
+    if (c.cardLink) d.PutG2(G2DownloadedFile{0xC109, *c.cardLink, {}});
+    TrustRoots roots(TestRoot(), TestG2Root());
+    if (c.givenLink) roots.g2Links.push_back(link(*c.givenLink));
+    const SignatureReport report = VerifyCardFile(d, roots);
+    const Authenticity shown = AuthenticityOf(report, kCardDriver);
+    ASSERT_EQ(shown.g2Chain.size(), 4u);
+    EXPECT_EQ(shown.g2Chain[0].state, (VerdictLook{"доверенный", C::Good}));
+    EXPECT_EQ(shown.g2Chain[0].holder, "TST, ключ 2");
+    EXPECT_EQ(shown.g2Chain[1].name, c.row);
+    EXPECT_EQ(shown.g2Chain[1].state, c.state);
+    EXPECT_EQ(G2NodeVerdict(shown, "EF_Link_Certificate.bin"), c.node);
+    const bool holds = c.state.colour == C::Good;
+    EXPECT_EQ(Gen2StandingOf(report), holds ? Standing::Valid : Standing::Unverifiable);
+    if (!holds) {
+      EXPECT_THAT(shown.reasons,
+                  ::testing::Contains("Сертификат связи (G2/EF_Link_Certificate) не подтверждён "
+                                      "доверенным корнем TST, ключ 2: подпись сертификата не "
+                                      "сходится с его ключом"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velomir::test

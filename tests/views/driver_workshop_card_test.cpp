@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "view_fixture.h"
+#include "views/holder_panel.h"
 
 namespace velomir {
 namespace {
@@ -48,6 +49,29 @@ TEST(LayoutHolderPanelTest, PlacesTheFieldsOfEachCardType) {
     EXPECT_EQ((screen.*p.field).top, p.driverTop) << p.name;
     LayoutHolderPanel(screen, kCardControl);
     EXPECT_FALSE((screen.*p.field).visible) << p.name;
+  }
+}
+
+// The expired mark sits under the expiry date of the card types that show
+// one, and a new layout takes it away until the verification marks it again.
+TEST(LayoutHolderPanelTest, TheExpiredMarkStandsUnderTheExpiryDate) {
+  for (const uint8_t cardType : {kCardDriver, kCardWorkshop, kCardControl}) {
+    SCOPED_TRACE(static_cast<int>(cardType));
+    Screen screen = NewScreen();
+    EXPECT_FALSE(screen.CardExpiredMark.visible);
+    LayoutHolderPanel(screen, cardType);
+    MarkCardExpiry(screen, true);
+    const bool shown = cardType != kCardControl;  // no holder panel, no expiry date field
+    EXPECT_EQ(screen.CardExpiredMark.visible, shown);
+    EXPECT_EQ(screen.CardExpiredMark.text, shown ? "срок действия карты истёк" : "");
+    if (shown) {
+      EXPECT_EQ(screen.CardExpiredMark.top, screen.Edit6.top + 26);
+    }
+    LayoutHolderPanel(screen, cardType);
+    EXPECT_FALSE(screen.CardExpiredMark.visible);
+    MarkCardExpiry(screen, false);
+    EXPECT_FALSE(screen.CardExpiredMark.visible);
+    EXPECT_EQ(screen.CardExpiredMark.text, "");
   }
 }
 

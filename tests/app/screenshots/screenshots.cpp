@@ -273,6 +273,21 @@ void ShootProgress(const QDir& folder) {
   Save(download, folder, QStringLiteral("download_pulled"));
 }
 
+// The sample driver card read with its expiry date the day before its
+// newest record: marked expired on the card page and in the status line.
+void ShootExpiredCard(const QDir& folder) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  window.downloadSettings().saveCardFile = false;
+  const std::vector<uint8_t> gen1 = velomir::sim::TestRootKeyFile();
+  window.SetTrustRoot(*velomir::ParseEuropeanPublicKey(velomir::Bytes(gen1.data(), gen1.size())));
+  rig.InsertCard(velomir::sim::ExpiredSampleDriverCard());
+  window.ToolButton2Click();
+  window.ToolButton4Click();
+  Save(&window, folder, QStringLiteral("driver_expired"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -318,6 +333,7 @@ int main(int argc, char** argv) {
   ShootAnalysis(folder);
   ShootVerdicts(folder);
   ShootProgress(folder);
+  ShootExpiredCard(folder);
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("driver_g2"), velomir::sim::SampleDriverG2Card());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());

@@ -466,7 +466,7 @@ int RunRead(const Options& o, CliServices& services) {
     ReportSignatures(*s.signatures, services);
     if ((o.dddFile || o.dddDir) && !WriteRequestedCardFile(o, workflow, s, services)) ok = false;
     const std::string written = o.dddFile ? *o.dddFile : workflow.storedCardFile();
-    s.source = ReadSource(*s.data, card.SelectedReaderName(), written,
+    s.source = report::ReadSource(*s.data, card.SelectedReaderName(), written,
                           WriteDddFile(workflow.cardDownload()), workflow.downloadTime(),
                           *s.signatures);
   } else if (ok && (o.dddFile || o.dddDir)) {
@@ -489,7 +489,7 @@ int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
   const OpenedCardFile& file = std::get<OpenedCardFile>(opened);
   for (const Message& note : file.notes) s.messages.Show(note);
   s.signatures = file.signatures;
-  s.source = FileSource(*s.data, o.folder, file.fileBytes, file.signatures);
+  s.source = report::FileSource(*s.data, o.folder, file.fileBytes, file.signatures);
   ReportSignatures(file.signatures, services);
   return Finish(s, services, o, true);
 }
@@ -509,7 +509,7 @@ int RunOpen(const Options& o, CliServices& services) {
   ViewsDisplay views(s.screen, *s.data);
   std::optional<Message> failure = OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);
   if (failure) s.messages.Show(*failure);
-  s.source = FolderSource(*s.data, o.folder);
+  s.source = report::FolderSource(*s.data, o.folder);
   return Finish(s, services, o, !failure);
 }
 

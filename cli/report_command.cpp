@@ -1,8 +1,6 @@
 #include "cli/report_command.h"
 
-#include "records/identification.h"
 #include "report/report_pdf.h"
-#include "report/sha256.h"
 
 namespace velomir {
 
@@ -11,19 +9,6 @@ namespace {
 Message ReportError(std::string text) {
   return Message{std::move(text), "Ошибка", MessageIcon::Error};
 }
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-report::Source WithActivitySpan(report::Source source, const CardData& data) {
-  const auto [first, last] = report::ActivitySpanOf(data);
-  source.firstDay = first;
-  source.lastDay = last;
-  return source;
-}
-
 }  // namespace
 
 std::optional<std::string>* ReportOptionTarget(ReportRequest& request, const std::string& flag) {
@@ -44,40 +29,6 @@ std::optional<std::string> ReportUsageError(const ReportRequest& r) {
   if (from && to && *from > *to) return "--from " + *r.from + " позже --to " + *r.to;
   if ((from || to) && !r.report) return "--from и --to задают период отчёта (--report)";
   return std::nullopt;
-}
-
-report::Source FolderSource(const CardData& data, const std::string& folder) {
-  report::Source s;
-  s.path = folder;
-  s.folder = true;
-  if (data.counts.cardType == kCardDriver) {
-    s.downloadTime = records::DecodeLastCardDownload(View(data.snapshot.driver.EF_Driver_Card_Download));
-  }
-  return WithActivitySpan(std::move(s), data);
-}
-
-report::Source FileSource(const CardData& data, const std::string& path,
-                          const std::vector<uint8_t>& bytes, const SignatureReport& signatures) {
-  report::Source s;
-  s.path = path;
-  s.fileName = BaseName(path);
-  s.sha256 = report::Sha256Hex(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  s.downloadTime = signatures.downloadTime;
-  s.signatures = signatures;
-  return WithActivitySpan(std::move(s), data);
-}
-
-report::Source ReadSource(const CardData& data, const std::string& reader,
-                          const std::string& writtenFile, const std::string& fileBytes,
-                          uint32_t downloadTime, const SignatureReport& signatures) {
-  report::Source s;
-  s.reader = reader;
-  s.fileName = writtenFile;
-  s.sha256 = report::Sha256Hex(fileBytes);
-  s.downloadTime = downloadTime;
-  s.signatures = signatures;
-  return WithActivitySpan(std::move(s), data);
 }
 
 bool WriteReports(const ReportRequest& request, const CardData& data, bool noCardAsUnknown,

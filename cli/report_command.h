@@ -13,6 +13,7 @@
 #include "model/card_snapshot.h"
 #include "model/messages.h"
 #include "report/period_report.h"
+#include "report/report_sources.h"
 
 namespace velomir {
 
@@ -29,18 +30,6 @@ std::optional<std::string>* ReportOptionTarget(ReportRequest& request, const std
 // Dates not of the form or impossible, --from after --to, or a period
 // without a report: the usage error; nothing when the request is sound.
 std::optional<std::string> ReportUsageError(const ReportRequest& request);
-
-// The source of a folder of saved card files: no file, no signatures, the
-// card's last download time (a driver card's EF_Card_Download).
-report::Source FolderSource(const CardData& data, const std::string& folder);
-// Of a card file opened: its path and name, the SHA-256 of its bytes.
-report::Source FileSource(const CardData& data, const std::string& path,
-                          const std::vector<uint8_t>& bytes, const SignatureReport& signatures);
-// Of a read: the reader, the card file written ("" when none), the SHA-256
-// of the card file's bytes of the read.
-report::Source ReadSource(const CardData& data, const std::string& reader,
-                          const std::string& writtenFile, const std::string& fileBytes,
-                          uint32_t downloadTime, const SignatureReport& signatures);
 
 using OutputWriter = std::function<bool(const std::string& file, const std::string& bytes)>;
 

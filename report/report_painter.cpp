@@ -51,6 +51,10 @@ class Pages {
     QFont font(family_);
     font.setPointSizeF(points);
     font.setBold(bold);
+    // No ligatures: "fi" must stay two letters for a search of the text.
+    // Qt shapes without them when a letter spacing is set; this one is far
+    // below a device pixel.
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.02);
     return font;
   }
 

@@ -44,13 +44,32 @@ QByteArray XmpOf(const QString& title, const QDateTime& created) {
   return xmp.toUtf8();
 }
 
-// Whether the information dictionary's creation time (Qt takes it when the
-// file begins) is the metadata's, as PDF/A wants.
+// The information dictionary's creation time, which Qt takes when the file
+// begins, in the zone of the process ("D:YYYYMMDDHHmmSS" then "Z" or
+// "+HH'mm'"); invalid when there is none.
+QDateTime InfoCreationTime(const std::string& pdf) {
+  const std::string key = "/CreationDate (D:";
+  const std::size_t at = pdf.find(key);
+  if (at == std::string::npos || pdf.size() < at + key.size() + 15) return {};
+  const std::string text = pdf.substr(at + key.size(), 22);
+  QDateTime time = QDateTime::fromString(QString::fromStdString(text.substr(0, 14)),
+                                         QStringLiteral("yyyyMMddHHmmss"));
+  if (!time.isValid()) return {};
+  int offset = 0;  // seconds east of UTC
+  const char sign = text[14];
+  if ((sign == '+' || sign == '-') && text.size() >= 21) {
+    offset = (std::stoi(text.substr(15, 2)) * 60 + std::stoi(text.substr(18, 2))) * 60;
+    if (sign == '-') offset = -offset;
+  }
+  time.setOffsetFromUtc(offset);
+  return time;
+}
+
+// Whether that time is the metadata's to the second, as PDF/A wants the
+// two to be the same instant.
 bool CreationTimesAgree(const std::string& pdf, const QDateTime& created) {
-  const std::string info =
-      "/CreationDate (D:" +
-      created.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() + "Z)";
-  return pdf.find(info) != std::string::npos;
+  const QDateTime info = InfoCreationTime(pdf);
+  return info.isValid() && info.toSecsSinceEpoch() == created.toSecsSinceEpoch();
 }
 
 template <typename Document, typename Paint>
@@ -84,7 +103,8 @@ PdfOutcome WritePdf(const Document& doc, const std::string& title, Paint paint) 
   // A second that turns between the two times makes them differ: the file
   // is made again, which the next second cannot spoil twice running.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const QDateTime created = QDateTime::currentDateTimeUtc();
+    QDateTime created = QDateTime::currentDateTimeUtc();
+    created = created.addMSecs(-created.time().msec());
     outcome = WritePdfAt(doc, title, family, created, paint);
     if (!outcome.ok() || CreationTimesAgree(outcome.bytes, created)) return outcome;
   }

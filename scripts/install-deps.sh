@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libxlsxwriter-dev python3-openpyxl
   fonts-dejavu-core fonts-liberation2
+  poppler-utils cups cups-client cups-daemon printer-driver-cups-pdf
   xvfb xauth x11-utils imagemagick procps
 )
 

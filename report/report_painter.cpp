@@ -280,17 +280,27 @@ void Hatch(QPainter& painter, const QRectF& r, const QColor& colour, double step
   painter.restore();
 }
 
+// The chart's rule lays out in whole pixels; the report lays it out in
+// pixels of 300 dpi on every device, so that the printed page and the PDF
+// draw the same chart.
+constexpr double kChartDpi = 300;
+
+double ChartUnit(const Pages& p) { return p.Mm(25.4 / kChartDpi); }
+
 // One day's chart in its cell, by the window's chart rule; the parts of
 // the report's infringements that fall on the day are framed in red.
 void PaintChart(Pages& p, const QRectF& cell, const ReportDay& day,
                 const std::vector<analysis::Infringement>& infringements) {
   QPainter& painter = *p.painter();
   const QRectF inner = cell.adjusted(p.Mm(0.3), p.Mm(0.4), -p.Mm(0.3), 0);
-  const ActivityChartLayout l =
-      LayOutActivityChart(day.periods, static_cast<int>(inner.width()), static_cast<int>(inner.height()));
+  const double unit = ChartUnit(p);
+  const ActivityChartLayout l = LayOutActivityChart(
+      day.periods, static_cast<int>(inner.width() / unit), static_cast<int>(inner.height() / unit));
   painter.save();
   painter.translate(inner.topLeft());
-  const double thin = p.Mm(0.1);
+  painter.scale(unit, unit);
+  const auto mm = [&](double millimetres) { return p.Mm(millimetres) / unit; };
+  const double thin = mm(0.1);
   for (const ChartTick& tick : l.ticks) {
     painter.setPen(QPen(tick.hour % 6 == 0 ? QColor(0xB0, 0xB0, 0xB0) : QColor(0xE0, 0xE0, 0xE0), thin));
     painter.drawLine(QPointF(tick.x, l.plotTop), QPointF(tick.x, l.stripBottom));
@@ -305,10 +315,10 @@ void PaintChart(Pages& p, const QRectF& cell, const ReportDay& day,
     const QColor colour = Rgb(bar.colour);
     if (bar.hatched) {
       painter.fillRect(r, colour.lighter(165));
-      Hatch(painter, r, QColor(0x70, 0x70, 0x70), p.Mm(0.7), false);
+      Hatch(painter, r, QColor(0x70, 0x70, 0x70), mm(0.7), false);
     } else if (bar.manual) {
       painter.fillRect(r, colour.lighter(140));
-      Hatch(painter, r, colour.darker(150), p.Mm(0.5), true);
+      Hatch(painter, r, colour.darker(150), mm(0.5), true);
     } else {
       painter.fillRect(r, colour);
     }
@@ -318,7 +328,7 @@ void PaintChart(Pages& p, const QRectF& cell, const ReportDay& day,
   }
   painter.setPen(QPen(QColor(0x60, 0x60, 0x60), thin));
   painter.drawLine(QPointF(l.left, l.plotBottom), QPointF(l.right, l.plotBottom));
-  const double m = p.Mm(0.9);
+  const double m = mm(0.9);
   for (const ChartMark& mark : l.marks) {
     QPainterPath path;
     const double tip = mark.insertion ? l.plotTop : l.plotTop - m;
@@ -329,14 +339,15 @@ void PaintChart(Pages& p, const QRectF& cell, const ReportDay& day,
     path.closeSubpath();
     painter.fillPath(path, mark.insertion ? QColor(0x20, 0x20, 0x20) : QColor(0x90, 0x90, 0x90));
   }
-  const analysis::Minute midnight = static_cast<analysis::Minute>(day.totals.day / 86400) * analysis::kMinutesPerDay;
-  painter.setPen(QPen(QColor(0xC0, 0x10, 0x10), p.Mm(0.3)));
+  const analysis::Minute midnight =
+      static_cast<analysis::Minute>(day.totals.day / 86400) * analysis::kMinutesPerDay;
+  painter.setPen(QPen(QColor(0xC0, 0x10, 0x10), mm(0.3)));
   painter.setBrush(Qt::NoBrush);
   for (const analysis::Infringement& i : infringements) {
     const std::optional<DaySpan> span = SpanOnDay(midnight, i.start, i.end);
     if (!span) continue;
     const double x0 = ChartX(l, span->from);
-    const double x1 = std::max(x0 + p.Mm(0.3), static_cast<double>(ChartX(l, span->to)));
+    const double x1 = std::max(x0 + mm(0.3), static_cast<double>(ChartX(l, span->to)));
     painter.drawRect(QRectF(QPointF(x0, l.plotTop), QPointF(x1, l.stripBottom)));
   }
   painter.restore();
@@ -346,7 +357,9 @@ void PaintChart(Pages& p, const QRectF& cell, const ReportDay& day,
 // the charts below have them.
 void PaintChartHeader(Pages& p, const QRectF& cell) {
   const QRectF inner = cell.adjusted(p.Mm(0.3), 0, -p.Mm(0.3), 0);
-  const ActivityChartLayout l = LayOutActivityChart({}, static_cast<int>(inner.width()), p.Mm(8));
+  const double unit = ChartUnit(p);
+  const ActivityChartLayout l =
+      LayOutActivityChart({}, static_cast<int>(inner.width() / unit), static_cast<int>(p.Mm(8) / unit));
   const QFont font = p.Font(6);
   p.Text(Q(DayHeader()[kChartColumn]), p.Font(7, true), inner.width(),
          QPointF(inner.x() + p.Mm(kPadMm), inner.y() + p.Mm(kPadMm)));
@@ -354,7 +367,7 @@ void PaintChartHeader(Pages& p, const QRectF& cell) {
     if (tick.hour % 6 != 0) continue;
     const double width = p.Mm(5);
     p.Text(QString::number(tick.hour), font, width,
-           QPointF(inner.x() + tick.x - width / 2, inner.bottom() - p.Mm(3)), Qt::AlignHCenter);
+           QPointF(inner.x() + tick.x * unit - width / 2, inner.bottom() - p.Mm(3)), Qt::AlignHCenter);
   }
 }
 

@@ -88,7 +88,8 @@ class Pages {
  private:
   double Lay(const QString& text, const QFont& font, double width, QPointF at,
              Qt::Alignment align, QPainter* painter) const {
-    QTextLayout layout(text, font, &device_);
+    // A line break of the text ("\n") is a line of its own.
+    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font, &device_);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(align);
@@ -408,7 +409,7 @@ void PaintReportPages(Pages& p, const PeriodReport& r) {
   PaintTable(p, "Итоги по неделям и за две недели", weeks);
 
   Table infringements;
-  infringements.columns = {{7}, {33}, {25}, {25}, {12, Qt::AlignRight}, {12, Qt::AlignRight},
+  infringements.columns = {{7}, {31}, {25}, {25}, {12, Qt::AlignRight}, {14, Qt::AlignRight},
                            {12, Qt::AlignRight}, {34}, {26}};
   infringements.header = InfringementHeader();
   infringements.rows = InfringementRows(r);

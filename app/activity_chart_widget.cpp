@@ -56,17 +56,7 @@ void PaintMarked(QPainter& painter, const ChartRect& r) {
 
 }  // namespace
 
-QColor ChartQColor(ChartColour colour) {
-  switch (colour) {
-    case ChartColour::Rest: return QColor(0x4C, 0xA0, 0x4C);
-    case ChartColour::Availability: return QColor(0x3A, 0x78, 0xC8);
-    case ChartColour::Work: return QColor(0xE0, 0x9A, 0x2A);
-    case ChartColour::Driving: return QColor(0xD0, 0x3A, 0x36);
-    case ChartColour::CoDriverSlot: return QColor(0x8A, 0x5C, 0xC0);
-    case ChartColour::Crew: return QColor(0x22, 0x96, 0x8A);
-  }
-  return Qt::black;
-}
+QColor ChartQColor(ChartColour colour) { return QColor(QRgb(ChartRgb(colour))); }
 
 ActivityChartWidget::ActivityChartWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("ActivityChart"));

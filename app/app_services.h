@@ -54,6 +54,14 @@ class Dialogs {
   // before replacing an existing file. Nothing on cancel.
   virtual std::optional<ExportChoice> SaveFileName(QWidget* parent, bool textOffered,
                                                    const std::string& start) = 0;
+  // The save dialog of a report, opened at `start` with the name
+  // `suggested`, filter "Документ PDF (*.pdf)"; it asks before replacing an
+  // existing file. Nothing on cancel (and from a chooser that has none).
+  virtual std::optional<std::string> SaveReportFileName(QWidget* parent, const std::string& start,
+                                                        const std::string& suggested) {
+    (void)parent, (void)start, (void)suggested;
+    return std::nullopt;
+  }
   // Asks whether an existing file may be replaced.
   virtual bool ConfirmReplace(QWidget* parent, const std::string& path) = 0;
 };

@@ -18,6 +18,7 @@
 #include "app/pictures.h"
 #include "app/remembered_settings.h"
 #include "app/settings_form.h"
+#include "ddd/ddd_file.h"
 #include "ddd/ddd_file_name.h"
 #include "download/authenticity.h"
 #include "views/holder_panel.h"
@@ -25,6 +26,7 @@
 #include "download/card_file_store.h"
 #include "download/saved_card.h"
 #include "export/tsv_export.h"
+#include "report/report_sources.h"
 #include "views/card_views.h"
 #include "views/shown_card_title.h"
 
@@ -266,6 +268,13 @@ void TSDIAppForm::RunRead() {
         shownDownload_ = ShownDownload{workflow_.cardDownload(), *workflow_.signatures(),
                                        DddFileNameOf(*data_, workflow_.downloadTime())};
       }
+      reportSource_.reset();
+      if (workflow_.signatures()) {
+        reportSource_ = report::ReadSource(*data_, card_.SelectedReaderName(),
+                                           workflow_.storedCardFile(),
+                                           WriteDddFile(workflow_.cardDownload()),
+                                           workflow_.downloadTime(), *workflow_.signatures());
+      }
     } else {
       *data_ = dataShown;
       KeepCardShown(screenShown, screen_);
@@ -372,6 +381,7 @@ void TSDIAppForm::FileOpenSavedItemClick() {
     if (failure) services_.messages.Show(*failure);
     opened = !failure;
     if (opened) shownDownload_.reset();
+    if (opened) reportSource_ = report::FolderSource(*data_, *chosen);
   }
   if (opened) {
     SetTitle(*chosen);
@@ -393,6 +403,7 @@ bool TSDIAppForm::OpenCardFile(const std::string& path) {
   }
   OpenedCardFile& file = std::get<OpenedCardFile>(opened);
   for (const Message& note : file.notes) services_.messages.Show(note);
+  reportSource_ = report::FileSource(*data_, path, file.fileBytes, file.signatures);
   const std::size_t slash = path.rfind('/');
   shownDownload_ = ShownDownload{std::move(file.download), std::move(file.signatures),
                                  slash == std::string::npos ? path : path.substr(slash + 1)};
@@ -408,6 +419,10 @@ void TSDIAppForm::ShowAuthenticity() {
   const bool shown = shownDownload_.has_value();
   for (const char* name : {"FileSaveCardFileItem", "FileAuthenticityItem"}) {
     if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(shown);
+  }
+  const bool reported = ShownReport().has_value();
+  for (const char* name : {"FilePrintReportItem", "FileSaveReportItem"}) {
+    if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(reported);
   }
   authenticityButton_->setVisible(shown);
   // A card past its end of validity at its download is marked on the card

@@ -22,6 +22,7 @@
 #include "ddd/public_keys.h"
 #include "ddd/verification.h"
 #include "download/read_workflow.h"
+#include "report/period_report.h"
 #include "views/screen.h"
 
 class QComboBox;
@@ -111,6 +112,11 @@ class TSDIAppForm : public QMainWindow {
   void FileSaveCardFileClick();
   // "Подлинность данных...": the verification of the card download shown.
   void FileAuthenticityClick();
+  // "Печать отчёта...": the period report of the card shown, in a print
+  // preview whose print button opens the system print dialog.
+  void FilePrintReportClick();
+  // "Сохранить отчёт (PDF)...": the same as a PDF/A-1b file.
+  void FileSaveReportClick();
   void SpecificConditionPanelResize();
   // A click on an infringement: the activity tab on that day.
   void OpenAnalysedDay(const std::string& day);
@@ -211,6 +217,11 @@ class TSDIAppForm : public QMainWindow {
     std::string suggestedName;  // of the save dialog
   };
   std::optional<ShownDownload> shownDownload_;
+  // The download the reports name (its signatures are shownDownload_'s,
+  // verified against the roots in force); of the driver or workshop card
+  // shown, else nothing.
+  std::optional<report::Source> reportSource_;
+  std::optional<report::PeriodReport> ShownReport() const;
   TrustRoots trustRoots_;
   bool gen1FromSettings_ = false;  // trustRoots_.gen1 is the settings' key file
   TAuthenticityForm* authenticityForm_ = nullptr;

@@ -122,6 +122,12 @@ void TSDIAppForm::BuildMenu() {
   addItem(file, "FileAuthenticityItem", QStringLiteral("Подлинность данных..."), QKeySequence(),
           QStringLiteral("Проверка подписей и сертификатов карты"),
           &TSDIAppForm::FileAuthenticityClick);
+  addItem(file, "FilePrintReportItem", QStringLiteral("Печать отчёта..."), QKeySequence(),
+          QStringLiteral("Отчёт о периоде работы водителя: предварительный просмотр и печать"),
+          &TSDIAppForm::FilePrintReportClick);
+  addItem(file, "FileSaveReportItem", QStringLiteral("Сохранить отчёт (PDF)..."), QKeySequence(),
+          QStringLiteral("Отчёт о периоде работы водителя в файл PDF/A"),
+          &TSDIAppForm::FileSaveReportClick);
   file->addSeparator()->setObjectName(QStringLiteral("N1"));
   addItem(file, "FileExitItem", QStringLiteral("Выход"), QKeySequence(),
           QStringLiteral("Exit|Exit application"), &TSDIAppForm::FileExit1Execute);

@@ -119,6 +119,21 @@ std::optional<std::string> PlatformDialogs::SaveCardFileName(QWidget* parent,
   return dialog.selectedFiles().first().toStdString();
 }
 
+std::optional<std::string> PlatformDialogs::SaveReportFileName(QWidget* parent,
+                                                               const std::string& start,
+                                                               const std::string& suggested) {
+  QFileDialog dialog(parent, QStringLiteral("Сохранить отчёт (PDF)"),
+                     Q(start) + QStringLiteral("/") + Q(suggested));
+  dialog.setObjectName(QStringLiteral("SaveReportDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({QStringLiteral("Документ PDF (*.pdf)")});
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  // The dialog asks before replacing an existing file of the chosen name.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first().toStdString();
+}
+
 std::optional<ExportChoice> PlatformDialogs::SaveFileName(QWidget* parent, bool textOffered,
                                                           const std::string& start) {
   const QString workbook = QStringLiteral("Книга Excel (*.xlsx)");

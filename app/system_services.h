@@ -24,6 +24,8 @@ class PlatformDialogs : public Dialogs {
                                                const std::string& start) override;
   std::optional<std::string> ChooseCardToOpen(QWidget* parent, const std::string& title,
                                               const std::string& start) override;
+  std::optional<std::string> SaveReportFileName(QWidget* parent, const std::string& start,
+                                                const std::string& suggested) override;
   std::optional<std::string> SaveCardFileName(QWidget* parent, const std::string& start,
                                               const std::string& suggested) override;
   std::optional<ExportChoice> SaveFileName(QWidget* parent, bool textOffered,

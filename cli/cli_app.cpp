@@ -11,6 +11,7 @@
 
 #include "cli/archive_command.h"
 #include "cli/recording_sinks.h"
+#include "cli/report_command.h"
 #include "cli/screen_json.h"
 #include "ddd/ddd_file.h"
 #include "ddd/signature_notices.h"
@@ -36,8 +37,10 @@ const char kUsage[] =
     "       velomir-cli read [--reader NAME] [--save-raw DIR] [--ddd FILE | --ddd-dir DIR]\n"
     "                        [--trust-root FILE] [--no-card rest|unknown]\n"
     "                        [--archive URL_OR_FILE] [--export FILE] [--screen FILE]\n"
+    "                        [--report FILE [--from DATE] [--to DATE]] [--protocol FILE]\n"
     "       velomir-cli open DIR|FILE [--trust-root FILE] [--no-card rest|unknown]\n"
     "                        [--export FILE] [--screen FILE]\n"
+    "                        [--report FILE [--from DATE] [--to DATE]] [--protocol FILE]\n"
     "       velomir-cli archive SUBCOMMAND [--archive URL_OR_FILE] [--json] ...\n"
     "%s"
     "       velomir-cli --help | --version\n";
@@ -60,6 +63,10 @@ const char kHelp[] =
     "  --export FILE     write the export: a workbook when FILE ends in .xlsx,\n"
     "                    else the tab-separated text\n"
     "  --screen FILE     write the screen model as JSON\n"
+    "  --report FILE     write the period report (PDF/A-1b) of a driver or workshop card\n"
+    "  --from DATE       the report's first day, YYYY-MM-DD (UTC; default: the card's first)\n"
+    "  --to DATE         the report's last day (default: the card's last)\n"
+    "  --protocol FILE   write the download protocol (PDF/A-1b)\n"
     "                    (an output FILE of - is the standard output, for one of them)\n"
     "%s"
     "  -h, --help        show this help\n"
@@ -89,6 +96,7 @@ struct Options {
   std::optional<std::string> archive;  // read --archive
   std::vector<std::string> trustRoots;  // --trust-root, once for each generation
   bool noCardAsUnknown = false;         // --no-card unknown
+  ReportRequest reports;                // --report, --protocol, --from, --to
 };
 
 // The options, or the usage error that names what was wrong.
@@ -160,7 +168,8 @@ std::optional<std::string> RefusedOutput(const Options& o) {
   for (const auto& [option, value] :
        {std::pair{"--export", &o.exportFile}, std::pair{"--screen", &o.screenFile},
         std::pair{"--ddd", &o.dddFile}, std::pair{"--save-raw", &o.saveRaw},
-        std::pair{"--ddd-dir", &o.dddDir}}) {
+        std::pair{"--ddd-dir", &o.dddDir}, std::pair{"--report", &o.reports.report},
+        std::pair{"--protocol", &o.reports.protocol}}) {
     if (*value) outputs.push_back({option, **value});
   }
   std::vector<Named> inputs;
@@ -249,6 +258,8 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
       }
       o.noCardAsUnknown = args[i + 1] == "unknown";
       continue;
+    } else if (std::optional<std::string>* report = ReportOptionTarget(o.reports, flag)) {
+      target = report;
     } else if (IsOption(flag)) {
       return UsageError("неизвестный параметр команды " + o.command + ": " + flag);
     } else {
@@ -258,6 +269,7 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     *target = args[i + 1];
   }
   if (o.dddFile && o.dddDir) return UsageError("--ddd и --ddd-dir нельзя указать вместе");
+  if (std::optional<std::string> error = ReportUsageError(o.reports)) return UsageError(*error);
   if (std::optional<std::string> refusal = RefusedOutput(o)) return UsageError(*refusal);
   return Parsed{o, {}};
 }
@@ -285,6 +297,7 @@ struct Session {
   RecordingMessages messages;
   RecordingProgress progress;
   std::optional<SignatureReport> signatures;
+  report::Source source;  // what the reports name as their download
 };
 
 Message ErrorMessage(std::string text) {
@@ -337,6 +350,13 @@ void ReportUnreadFiles(const Session& s, std::ostream& err) {
 int Finish(Session& s, CliServices& services, const Options& o, bool ok) {
   if (!ok) ReportUnreadFiles(s, services.err);
   if (ok && o.exportFile && !WriteExport(s, services, *o.exportFile)) ok = false;
+  const OutputWriter write = [&](const std::string& file, const std::string& bytes) {
+    return WriteOutput(s, services, file, bytes);
+  };
+  if (ok && !WriteReports(o.reports, *s.data, o.noCardAsUnknown, s.source, s.messages, write,
+                          SystemTimeNow())) {
+    ok = false;
+  }
   if (o.screenFile && !WriteScreen(s, services, *o.screenFile)) ok = false;
   return ok ? kExitOk : kExitFailure;
 }
@@ -462,6 +482,10 @@ int RunRead(const Options& o, CliServices& services) {
                              SystemTimeNow(), services)) {
       ok = false;
     }
+    const std::string written = o.dddFile ? *o.dddFile : workflow.storedCardFile();
+    s.source = report::ReadSource(*s.data, card.SelectedReaderName(), written,
+                          WriteDddFile(workflow.cardDownload()), workflow.downloadTime(),
+                          *s.signatures);
   } else if (ok && (o.dddFile || o.dddDir)) {
     s.messages.Show(ErrorMessage("Файл карты (.ddd) пишется только для карт водителя и мастерской"));
     ok = false;
@@ -486,6 +510,7 @@ int RunOpenCardFile(const Options& o, CliServices& services, Session& s) {
   const OpenedCardFile& file = std::get<OpenedCardFile>(opened);
   for (const Message& note : file.notes) s.messages.Show(note);
   s.signatures = file.signatures;
+  s.source = report::FileSource(*s.data, o.folder, file.fileBytes, file.signatures);
   ReportSignatures(file.signatures, services);
   return Finish(s, services, o, true);
 }
@@ -505,6 +530,7 @@ int RunOpen(const Options& o, CliServices& services) {
   ViewsDisplay views(s.screen, *s.data);
   std::optional<Message> failure = OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);
   if (failure) s.messages.Show(*failure);
+  s.source = report::FolderSource(*s.data, o.folder);
   return Finish(s, services, o, !failure);
 }
 

@@ -70,6 +70,7 @@ std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const st
     opened.notes.push_back(Message{note, "Внимание", MessageIcon::Warning});
   }
   opened.download = std::move(contents.download);
+  opened.fileBytes.assign(file.data(), file.data() + file.size());
 
   data = *loaded;
   ResetScreenForRead(screen);

@@ -22,6 +22,7 @@ struct OpenedCardFile {
   CardDownload download;
   SignatureReport signatures;
   std::vector<Message> notes;  // blocks skipped ("Внимание")
+  std::vector<uint8_t> fileBytes;  // the file as read, which the reports name by its SHA-256
 };
 
 // The message for a file that is not a card download of a driver or

@@ -32,6 +32,18 @@ int BarTop(const ActivityChartLayout& l, records::Activity activity) {
 
 }  // namespace
 
+uint32_t ChartRgb(ChartColour colour) {
+  switch (colour) {
+    case ChartColour::Rest: return 0x4CA04C;
+    case ChartColour::Availability: return 0x3A78C8;
+    case ChartColour::Work: return 0xE09A2A;
+    case ChartColour::Driving: return 0xD03A36;
+    case ChartColour::CoDriverSlot: return 0x8A5CC0;
+    case ChartColour::Crew: return 0x22968A;
+  }
+  return 0;
+}
+
 int ChartX(const ActivityChartLayout& layout, int minute) {
   const int m = std::clamp(minute, 0, static_cast<int>(analysis::kMinutesPerDay));
   return layout.left + (layout.right - layout.left) * m / static_cast<int>(analysis::kMinutesPerDay);

@@ -10,6 +10,7 @@
 // chart is crisp at any width. The painter only draws what this gives.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@
 namespace velomir {
 
 enum class ChartColour { Rest, Availability, Work, Driving, CoDriverSlot, Crew };
+
+// The colour of each part, 0xRRGGBB, for every painter of the chart (the
+// window's and the printed report's).
+uint32_t ChartRgb(ChartColour colour);
 
 struct ChartRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive

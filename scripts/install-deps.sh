@@ -13,6 +13,7 @@ PACKAGES=(
   libxlsxwriter-dev python3-openpyxl
   libsqlite3-dev libpq-dev postgresql
   fonts-dejavu-core fonts-liberation2
+  poppler-utils cups cups-client cups-daemon printer-driver-cups-pdf
   xvfb xauth x11-utils imagemagick procps
 )
 

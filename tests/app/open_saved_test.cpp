@@ -215,7 +215,8 @@ TEST_F(OpenSaved, ComesBeforeSaveInTheFileMenuAndAnswersCtrlO) {
   }
   EXPECT_EQ(items, (std::vector<std::string>{"Настройки", "Открыть...", "Сохранить",
                                              "Сохранить файл карты (.ddd)...",
-                                             "Подлинность данных...", "-", "Выход"}));
+                                             "Подлинность данных...", "Печать отчёта...",
+                                             "Сохранить отчёт (PDF)...", "-", "Выход"}));
   auto* item = rig.Find<QAction>("FileOpenSavedItem");
   EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
   EXPECT_EQ(item->statusTip(), "Открыть сохранённые данные карты");

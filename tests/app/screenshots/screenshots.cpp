@@ -6,12 +6,15 @@
 // of a read of the second-generation card, of a card file with a forged
 // gen2 part and of one that lacks files; the rules check with an
 // infringement marked on its day's chart, and a period's hint; the
-// download window during a read and after a pulled card.
+// download window during a read and after a pulled card; the menu "Файл"
+// with the reports and the print preview of the period report.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
@@ -290,6 +293,36 @@ void ShootExpiredCard(const QDir& folder) {
 
 }  // namespace
 
+// The menu "Файл" after a read of the driver card, and the print preview
+// of its period report (grabbed once it is shown, then closed).
+void ShootReport(const QDir& folder) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  window.downloadSettings().saveCardFile = false;
+  rig.InsertCard(velomir::sim::SampleDriverCard());
+  window.ToolButton2Click();
+  auto* menu = window.findChild<QMenu*>(QStringLiteral("File1"));
+  if (menu == nullptr) return;
+  menu->popup(window.mapToGlobal(QPoint(0, 22)));
+  QCoreApplication::processEvents();
+  QPixmap picture = window.grab();
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(QPoint(0, 22), menu->grab());
+  }
+  picture.save(folder.filePath(QStringLiteral("file_menu_reports.png")));
+  menu->hide();
+  QTimer::singleShot(0, [&folder] {
+    auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+    if (preview == nullptr) return;
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    Save(preview, folder, QStringLiteral("report_print_preview"));
+    preview->reject();
+  });
+  window.FilePrintReportClick();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: velomir-screenshots OUTDIR\n");
@@ -331,6 +364,7 @@ int main(int argc, char** argv) {
   ShootAuthenticity(folder);
   ShootG2Authenticity(folder);
   ShootAnalysis(folder);
+  ShootReport(folder);
   ShootVerdicts(folder);
   ShootProgress(folder);
   ShootExpiredCard(folder);

@@ -44,6 +44,8 @@ class ScriptedDialogs : public Dialogs {
   bool replace = true;
   std::vector<std::string> replaceAsked;
   std::optional<std::string> cardFileName;  // nothing is a cancel
+  std::optional<std::string> reportFileName;  // nothing is a cancel
+  std::vector<std::string> reportSuggested;   // the name each report dialog offered
   std::optional<std::string> rootCertificate;  // nothing is a cancel
   std::vector<std::string> rootAsked;  // the start of each root chooser
   std::optional<std::string> gen1RootKey;  // nothing is a cancel
@@ -70,6 +72,11 @@ class ScriptedDialogs : public Dialogs {
     saveStart = start;
     if (!saveName) return std::nullopt;
     return ExportChoice{*saveName, saveFilter};
+  }
+  std::optional<std::string> SaveReportFileName(QWidget*, const std::string&,
+                                                const std::string& suggested) override {
+    reportSuggested.push_back(suggested);
+    return reportFileName;
   }
   std::optional<std::string> SaveCardFileName(QWidget*, const std::string& start,
                                               const std::string& suggested) override {

@@ -258,13 +258,9 @@ class Run {
     for (const std::string& path : o_.trustRoots) {
       const auto bytes = s_.cli.files.ReadWhole(path, kLargestRootFile);
       const Bytes file = bytes ? Bytes(bytes->data(), bytes->size()) : Bytes();
-      if (std::optional<EuropeanPublicKey> key = ParseEuropeanPublicKey(file)) {
-        roots.gen1 = *key;
-      } else if (std::optional<CvCertificate> root = ParseG2RootCertificate(file)) {
-        roots.gen2 = std::move(root);
-      } else {
-        Error("файл ключа доверия " + path + " не является открытым ключом из 144 байт или "
-              "корневым сертификатом второго поколения");
+      if (!AddTrustFile(roots, file)) {
+        Error("файл ключа доверия " + path + " не является открытым ключом из 144 байт, "
+              "корневым сертификатом или сертификатом связи второго поколения");
         return std::nullopt;
       }
     }

@@ -390,7 +390,7 @@ int RunReaders(CliServices& services) {
     return kExitFailure;
   }
   card.ListReaders();
-  for (const auto& name : card.connection.readerList) services.out << name << '\n';
+  for (const auto& name : card.connection().readerList) services.out << name << '\n';
   card.CloseContext();
   return kExitOk;
 }

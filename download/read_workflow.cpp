@@ -26,11 +26,11 @@ const char kAuthenticationWarning[] =
 }  // namespace
 
 void ReadWorkflow::ConnectToCard() {
-  if (!card_.connection.cardPresent) {
+  if (!card_.connection().cardPresent) {
     messages_.Show(Warning("В считывающем устройстве карты не обнаружено"));
     return;
   }
-  if (card_.connection.connected) return;
+  if (card_.connection().connected) return;
   if (card_.ConnectCard(card_.SelectedReaderName(), kProtocolT0) != kScardSuccess) {
     messages_.Show(Error("Не удалось установить соединение с картой"));
     screen_.LedIcon = LedPicture::LEDOFF;
@@ -86,7 +86,7 @@ void ReadWorkflow::ReadCommand() {
 
 void ReadWorkflow::ReadCard() {
   ConnectToCard();
-  if (!card_.connection.connected) {
+  if (!card_.connection().connected) {
     messages_.Show(Warning("Нет связи с картой"));
     return;
   }
@@ -97,29 +97,28 @@ void ReadWorkflow::ReadCard() {
   // the connection with it.
   auto stopAtProbe = [this](const char* text) {
     messages_.Show(Warning(text, kError));
-    if (card_.connection.lost) screen_.LedIcon = LedPicture::LEDOFF;
+    if (card_.connection().lost) screen_.LedIcon = LedPicture::LEDOFF;
   };
   // The plans of driver and workshop cards are signed downloads: the
   // probes have the card sign the files they read, so that the plan need
   // not read them again.
   constexpr bool kSignForDownload = true;
-  uint8_t cardType = 0;
-  StatusWord sw = 0;
-  if (card_.ProbeCardType(&cardType, &sw, kSignForDownload) != kScardSuccess ||
-      sw != kSwSuccess) {
+  const CardTypeProbe type = card_.ProbeCardType(kSignForDownload);
+  if (!type.ok()) {
     stopAtProbe("Ошибка определения типа карты");
     return;
   }
+  const uint8_t cardType = type.cardType;
   std::string cardNumber;
   cardNumberBytes_ = {};
   if (settings_.saveToDisk) {
-    sw = 0;
-    if (card_.ProbeCardNumber(&cardNumber, &sw, &cardNumberBytes_, kSignForDownload) !=
-            kScardSuccess ||
-        sw != kSwSuccess) {
+    const CardNumberProbe number = card_.ProbeCardNumber(kSignForDownload);
+    if (!number.ok()) {
       stopAtProbe("Ошибка определения номера карты");
       return;
     }
+    cardNumber = number.number;
+    cardNumberBytes_ = number.bytes;
   }
 
   // The card is read over a fresh connection; a failed reconnect lets the
@@ -166,7 +165,7 @@ void ReadWorkflow::ReadCard() {
       break;
   }
   // A connection that ended when its card went needs no closing disconnect.
-  if (card_.connection.lost) {
+  if (card_.connection().lost) {
     screen_.LedIcon = LedPicture::LEDOFF;
     return;
   }

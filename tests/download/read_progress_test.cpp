@@ -225,8 +225,8 @@ TEST_P(CancelledRead, KeepsNothingAndLeavesTheConnectionSane) {
     EXPECT_NE(node.image, kImagePending) << node.text;
   }
   // Disconnected as after any read, the card left as it is.
-  EXPECT_FALSE(rig.card.connection.connected);
-  EXPECT_FALSE(rig.card.connection.lost);
+  EXPECT_FALSE(rig.card.connection().connected);
+  EXPECT_FALSE(rig.card.connection().lost);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
   EXPECT_EQ(rig.pcsc.OpenHandles(), 0u);
   EXPECT_THAT(rig.pcsc.disconnects, ElementsAre(kScardLeaveCard, kScardLeaveCard));

@@ -19,6 +19,24 @@ Message Error(const char* text) { return Message{text, kError, MessageIcon::Erro
 
 const char kReadCancelled[] = "Чтение карты отменено";
 
+// The user's cancel stops the probes too, before their next exchange (the
+// plan's own meter watches its exchanges).
+class ProbeWatch : public ExchangeWatch {
+ public:
+  ProbeWatch(CardAccess& card, ProgressSink& progress) : card_(card), progress_(progress) {
+    card_.SetWatch(this);
+  }
+  ~ProbeWatch() override { card_.SetWatch(nullptr); }
+  ProbeWatch(const ProbeWatch&) = delete;
+  ProbeWatch& operator=(const ProbeWatch&) = delete;
+  bool Proceed() override { return !progress_.CancelRequested(); }
+  void FileBytesReceived(std::size_t) override {}
+
+ private:
+  CardAccess& card_;
+  ProgressSink& progress_;
+};
+
 const char kAuthenticationWarning[] =
     "Аутентификация карты не поддерживается данной версией программы,\n"
     " идентификационные данные владельца карты будут не доступны";
@@ -94,8 +112,14 @@ void ReadWorkflow::ReadCard() {
   screen_.visible.Panel4 = false;
 
   // A failed probe leaves the card connected, unless the card went and took
-  // the connection with it.
-  auto stopAtProbe = [this](const char* text) {
+  // the connection with it. A probe the user stopped ends the read as a
+  // stopped plan does: disconnected, the message says why nothing was read.
+  auto stopAtProbe = [this](PcscResult result, const char* text) {
+    if (result == kScardECancelled) {
+      messages_.Show(Warning(kReadCancelled));
+      DisconnectFromCard();
+      return;
+    }
     messages_.Show(Warning(text, kError));
     if (card_.connection().lost) screen_.LedIcon = LedPicture::LEDOFF;
   };
@@ -103,22 +127,26 @@ void ReadWorkflow::ReadCard() {
   // probes have the card sign the files they read, so that the plan need
   // not read them again.
   constexpr bool kSignForDownload = true;
-  const CardTypeProbe type = card_.ProbeCardType(kSignForDownload);
-  if (!type.ok()) {
-    stopAtProbe("Ошибка определения типа карты");
-    return;
-  }
-  const uint8_t cardType = type.cardType;
+  uint8_t cardType = 0;
   std::string cardNumber;
   cardNumberBytes_ = {};
-  if (settings_.saveToDisk) {
-    const CardNumberProbe number = card_.ProbeCardNumber(kSignForDownload);
-    if (!number.ok()) {
-      stopAtProbe("Ошибка определения номера карты");
+  {
+    ProbeWatch watch(card_, progress_);
+    const CardTypeProbe type = card_.ProbeCardType(kSignForDownload);
+    if (!type.ok()) {
+      stopAtProbe(type.result, "Ошибка определения типа карты");
       return;
     }
-    cardNumber = number.number;
-    cardNumberBytes_ = number.bytes;
+    cardType = type.cardType;
+    if (settings_.saveToDisk) {
+      const CardNumberProbe number = card_.ProbeCardNumber(kSignForDownload);
+      if (!number.ok()) {
+        stopAtProbe(number.result, "Ошибка определения номера карты");
+        return;
+      }
+      cardNumber = number.number;
+      cardNumberBytes_ = number.bytes;
+    }
   }
 
   // The card is read over a fresh connection; a failed reconnect lets the

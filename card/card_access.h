@@ -141,13 +141,6 @@ class CardAccess {
   // Returns whether the result was such a one.
   bool EndLostConnection(PcscResult result);
 
-  // The one exchange with the card: the watch may stop it first (the
-  // result kScardECancelled, nothing sent, the connection kept). An answer
-  // without its two status bytes, or longer than the command's room, is a
-  // broken transmission (kScardFInternalError), never a status word. A
-  // result that says the card or reader is gone ends the connection.
-  Response Exchange(const Apdu& apdu);
-
   Response SelectFile(uint16_t fileId);
   Response SelectMasterFile();
   Response SelectApplication();
@@ -210,7 +203,6 @@ class CardAccess {
   // 100 ms timeout and SCARD_STATE_UNAWARE. Returns the result and the state.
   PcscResult ReaderStatus(uint32_t* eventState);
 
-  PcscApi& api() { return api_; }
   CardData& data() { return data_; }
 
  private:
@@ -235,6 +227,15 @@ class CardAccess {
     bool signedByProbe = false;  // hashed and signed for the download
     std::optional<CardSignature> signature;
   };
+
+  // The one exchange with the card: the watch may stop it first (the
+  // result kScardECancelled, nothing sent, the connection kept). An answer
+  // without its two status bytes, or longer than the command's room, is a
+  // broken transmission (kScardFInternalError), never a status word. A
+  // result that says the card or reader is gone ends the connection.
+  // Every command below goes through it, so that what the card was sent
+  // (the directory selected, the watch told) is known here.
+  Response Exchange(const Apdu& apdu);
 
   // A SELECT that did not select the file, as the read's answer.
   static std::optional<Response> Unselected(const Response& select);

@@ -151,7 +151,7 @@ void TSDIAppForm::FormCreate() {
   workflow_.FillReaderList();
   // The reader chosen in an earlier run, when it is attached.
   if (!chosenReader_.empty() && card_.SelectReader(chosenReader_)) {
-    screen_.ComboBox2.current = card_.connection.selectedReader;
+    screen_.ComboBox2.current = card_.connection().selectedReader;
   }
   Mirror();
 }

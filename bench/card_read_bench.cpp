@@ -29,23 +29,19 @@ constexpr uint16_t kApplicationFiles[] = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503
 // files; empty, they are read adaptively.
 long ReadDriverPlan(CardAccess& card, std::span<const uint8_t> application) {
   long bytes = 0;
-  StatusWord sw = 0;
-  uint32_t count = 0;
   auto read = [&](uint16_t fileId) {
     const std::optional<FileSize> size =
         application.empty() ? std::nullopt : FileSizeOf(kCardDriver, fileId, application);
-    if (card.ReadElementaryFile(fileId, &sw, &count, size) != kScardSuccess ||
-        sw != kSwSuccess) {
-      return false;
-    }
-    bytes += count;
+    const Response file = card.ReadElementaryFile(fileId, size);
+    if (!file.ok()) return false;
+    bytes += static_cast<long>(file.data.size());
     return true;
   };
-  card.SelectMasterFile(&sw);
+  card.SelectMasterFile();
   for (uint16_t fileId : kMasterFiles) {
     if (!read(fileId)) return -1;
   }
-  card.SelectApplication(&sw);
+  card.SelectApplication();
   for (uint16_t fileId : kApplicationFiles) {
     if (!read(fileId)) return -1;
   }

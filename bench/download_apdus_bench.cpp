@@ -95,7 +95,7 @@ void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t c
   ReadWorkflow workflow(*card, *screen, silent, silent, files, settings, silent);
   card->OpenContext();
   card->FillReaderList();
-  card->connection.cardPresent = true;
+  card->SetCardPresent(true);
 
   std::size_t apdus = 0;
   std::size_t bytes = 0;

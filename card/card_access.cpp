@@ -9,11 +9,10 @@ namespace velomir {
 
 namespace {
 
-constexpr std::size_t kSelectReceiveSize = 2;
 // 255 data bytes, the most a short READ BINARY asks for without Le 00
-// (256), and the status word.
-constexpr std::size_t kReadBinaryReceiveSize = 257;
-constexpr std::size_t kReadBinaryMaxData = kReadBinaryReceiveSize - 2;
+// (256); no answer of a command here has room for more.
+constexpr std::size_t kReadBinaryMaxData = 255;
+constexpr std::size_t kStatusBytes = 2;
 // A card number follows the one-byte issuing member state.
 constexpr std::size_t kCardNumberAt = 1;
 constexpr std::size_t kCardNumberLength = 16;
@@ -23,58 +22,57 @@ constexpr uint16_t kApplicationIdentificationId = 0x0501;
 constexpr uint16_t kIdentificationId = 0x0520;
 constexpr uint8_t kReadBinary = 0xB0;  // the instruction byte
 
-StatusWord LastTwoBytes(const uint8_t* response, std::size_t received) {
-  return static_cast<StatusWord>(response[received - 2] << 8 | response[received - 1]);
-}
+constexpr uint8_t Hi(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
+constexpr uint8_t Lo(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
 }  // namespace
 
 PcscResult CardAccess::OpenContext() {
-  connection.lastResult = api_.EstablishContext(kScardScopeSystem, &connection.context);
-  return connection.lastResult;
+  connection_.lastResult = api_.EstablishContext(kScardScopeSystem, &connection_.context);
+  return connection_.lastResult;
 }
 
 PcscResult CardAccess::CloseContext() {
-  connection.lastResult = api_.ReleaseContext(connection.context);
-  if (connection.lastResult == kScardSuccess) connection.context = 0;
-  return connection.lastResult;
+  connection_.lastResult = api_.ReleaseContext(connection_.context);
+  if (connection_.lastResult == kScardSuccess) connection_.context = 0;
+  return connection_.lastResult;
 }
 
 bool CardAccess::ListReaders() {
   std::vector<std::string> readers;
-  connection.lastResult = api_.ListReaders(connection.context, &readers);
-  if (connection.lastResult != kScardSuccess) readers.clear();
-  connection.readerList = std::move(readers);
-  return connection.lastResult == kScardSuccess;
+  connection_.lastResult = api_.ListReaders(connection_.context, &readers);
+  if (connection_.lastResult != kScardSuccess) readers.clear();
+  connection_.readerList = std::move(readers);
+  return connection_.lastResult == kScardSuccess;
 }
 
 void CardAccess::FillReaderList() {
   const std::string previous = SelectedReaderName();
   ListReaders();
-  connection.selectedReader = 0;
+  connection_.selectedReader = 0;
   if (!previous.empty()) SelectReader(previous);
 }
 
 std::string CardAccess::SelectedReaderName() const {
-  const int index = connection.selectedReader;
-  if (index < 0 || static_cast<std::size_t>(index) >= connection.readerList.size()) return "";
-  return connection.readerList[static_cast<std::size_t>(index)];
+  const int index = connection_.selectedReader;
+  if (index < 0 || static_cast<std::size_t>(index) >= connection_.readerList.size()) return "";
+  return connection_.readerList[static_cast<std::size_t>(index)];
 }
 
 bool CardAccess::SelectReader(const std::string& name) {
-  const auto& list = connection.readerList;
+  const auto& list = connection_.readerList;
   const auto found = std::find(list.begin(), list.end(), name);
   if (found == list.end()) return false;
-  connection.selectedReader = static_cast<int>(found - list.begin());
+  connection_.selectedReader = static_cast<int>(found - list.begin());
   return true;
 }
 
 PcscResult CardAccess::ConnectCard(const std::string& readerName, uint8_t protocolChoice) {
   applicationSelected_ = false;
-  connection.cardHandle = 0;
-  connection.connected = false;
-  connection.lost = false;
-  connection.activeProtocol = 0;
+  connection_.cardHandle = 0;
+  connection_.connected = false;
+  connection_.lost = false;
+  connection_.activeProtocol = 0;
   data_.CardNumberText.clear();
   data_.counts = CardCounts{};
 
@@ -85,170 +83,155 @@ PcscResult CardAccess::ConnectCard(const std::string& readerName, uint8_t protoc
     case 3: preferred = kScardProtocolT0 | kScardProtocolT1; break;
     default: return -1;
   }
-  connection.lastResult = api_.Connect(connection.context, readerName, kScardShareExclusive,
-                                       preferred, &connection.cardHandle,
-                                       &connection.activeProtocol);
-  if (connection.lastResult == kScardSuccess) connection.connected = true;
-  return connection.lastResult;
+  connection_.lastResult = api_.Connect(connection_.context, readerName, kScardShareExclusive,
+                                       preferred, &connection_.cardHandle,
+                                       &connection_.activeProtocol);
+  if (connection_.lastResult == kScardSuccess) connection_.connected = true;
+  return connection_.lastResult;
 }
 
 PcscResult CardAccess::DisconnectCard() {
   applicationSelected_ = false;
-  connection.lastResult = api_.Disconnect(connection.cardHandle, kScardLeaveCard);
-  if (connection.lastResult == kScardSuccess) connection.connected = false;
-  return connection.lastResult;
+  connection_.lastResult = api_.Disconnect(connection_.cardHandle, kScardLeaveCard);
+  if (connection_.lastResult == kScardSuccess) connection_.connected = false;
+  return connection_.lastResult;
 }
 
-PcscResult CardAccess::Transmit(const uint8_t* send, std::size_t sendLength, uint8_t* receive,
-                                std::size_t receiveSize, std::size_t* received) {
-  if (watch != nullptr && !watch->Proceed()) {
-    *received = 0;
-    return connection.lastResult = kScardECancelled;
+Response CardAccess::Exchange(const Apdu& apdu) {
+  Response response;
+  if (watch_ != nullptr && !watch_->Proceed()) {
+    response.result = connection_.lastResult = kScardECancelled;
+    return response;
   }
+  std::array<uint8_t, kReadBinaryMaxData + kStatusBytes> receive{};
+  const std::size_t receiveSize = std::min(apdu.answerRoom, kReadBinaryMaxData) + kStatusBytes;
   std::size_t length = receiveSize;
-  PcscResult result = api_.Transmit(connection.cardHandle, send, sendLength, receive, &length);
+  PcscResult result = api_.Transmit(connection_.cardHandle, apdu.bytes.data(), apdu.bytes.size(),
+                                    receive.data(), &length);
   // An answer without its two status bytes (or longer than the buffer) is
   // a broken transmission, never a status word.
-  if (result == kScardSuccess && (length < 2 || length > receiveSize)) {
+  if (result == kScardSuccess && (length < kStatusBytes || length > receiveSize)) {
     result = kScardFInternalError;
   }
   if (result != kScardSuccess) applicationSelected_ = false;  // the card's state is unknown
-  connection.lastResult = result;
-  *received = length;
+  connection_.lastResult = result;
   EndLostConnection(result);
-  if (watch != nullptr && result == kScardSuccess && sendLength > 1 && send[1] == kReadBinary) {
-    watch->FileBytesReceived(length - 2);
+  response.result = result;
+  if (result != kScardSuccess) return response;
+  const std::size_t data = length - kStatusBytes;
+  response.sw = static_cast<StatusWord>(receive[data] << 8 | receive[data + 1]);
+  response.data.assign(receive.begin(), receive.begin() + static_cast<std::ptrdiff_t>(data));
+  if (watch_ != nullptr && apdu.bytes.size() > 1 && apdu.bytes[1] == kReadBinary) {
+    watch_->FileBytesReceived(data);
   }
-  return result;
+  return response;
 }
 
-PcscResult CardAccess::SelectFile(uint16_t fileId, StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0xA4, 0x02, 0x0C, 0x02, static_cast<uint8_t>(fileId >> 8),
-                             static_cast<uint8_t>(fileId & 0xFF)};
-  uint8_t response[kSelectReceiveSize] = {};
-  std::size_t received = 0;
-  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
-  if (result != kScardSuccess) return result;
-  *sw = LastTwoBytes(response, received);
-  return result;
+Response CardAccess::SelectFile(uint16_t fileId) {
+  return Exchange({{0x00, 0xA4, 0x02, 0x0C, 0x02, Hi(fileId), Lo(fileId)}, 0});
 }
 
-PcscResult CardAccess::SelectMasterFile(StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00};
+Response CardAccess::SelectMasterFile() {
   applicationSelected_ = false;
-  uint8_t response[kSelectReceiveSize] = {};
-  std::size_t received = 0;
-  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
-  if (result != kScardSuccess) return result;
-  *sw = LastTwoBytes(response, received);
-  return result;
+  return Exchange({{0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00}, 0});
 }
 
-PcscResult CardAccess::SelectApplication(StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF,
-                             0x54, 0x41, 0x43, 0x48, 0x4F};
-  uint8_t response[kSelectReceiveSize] = {};
-  std::size_t received = 0;
-  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
-  if (result != kScardSuccess) return result;
-  *sw = LastTwoBytes(response, received);
-  applicationSelected_ = *sw == kSwSuccess;
-  return result;
+Response CardAccess::SelectApplication() {
+  Response response =
+      Exchange({{0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F}, 0});
+  if (response.result == kScardSuccess) applicationSelected_ = response.sw == kSwSuccess;
+  return response;
 }
 
-PcscResult CardAccess::SelectG2Application(StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF,
-                             0x53, 0x4D, 0x52, 0x44, 0x54};
-  uint8_t response[kSelectReceiveSize] = {};
-  std::size_t received = 0;
+Response CardAccess::SelectG2Application() {
   // Whatever it answers, the first-generation application is no longer the
   // one the card knows as selected.
   applicationSelected_ = false;
-  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
-  if (result != kScardSuccess) return result;
-  *sw = LastTwoBytes(response, received);
-  return result;
+  return Exchange({{0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x53, 0x4D, 0x52, 0x44, 0x54}, 0});
 }
 
-PcscResult CardAccess::ReadBinary(uint8_t* destination, uint16_t offset, uint8_t* length,
-                                  StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0xB0, static_cast<uint8_t>(offset >> 8),
-                             static_cast<uint8_t>(offset & 0xFF), *length};
-  uint8_t response[kReadBinaryReceiveSize] = {};
-  std::size_t received = 0;
-  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
-  if (result != kScardSuccess) return result;
-  *sw = LastTwoBytes(response, received);
-  // The destination has room for the bytes asked for; a card that sends
-  // more has the surplus dropped.
-  const std::size_t room = *length == 0 ? kReadBinaryMaxData : *length;
-  const std::size_t data = std::min(received - 2, room);
-  *length = static_cast<uint8_t>(data);
-  if (*sw == kSwSuccess) std::memcpy(destination, response, data);
-  return result;
+Response CardAccess::ReadBinary(uint16_t offset, uint8_t length) {
+  Response response =
+      Exchange({{0x00, kReadBinary, Hi(offset), Lo(offset), length}, kReadBinaryMaxData});
+  // The reader has room for the bytes asked for; a card that sends more
+  // has the surplus dropped.
+  const std::size_t room = length == 0 ? kReadBinaryMaxData : length;
+  if (response.data.size() > room) response.data.resize(room);
+  return response;
+}
+
+Response CardAccess::PerformHashOfFile() { return Exchange({{0x80, 0x2A, 0x90, 0x00}, 0}); }
+
+Response CardAccess::ComputeDigitalSignature() {
+  return Exchange(
+      {{0x00, 0x2A, 0x9E, 0x9A, static_cast<uint8_t>(kCardSignatureSize)}, kCardSignatureSize});
+}
+
+Response CardAccess::ComputeG2DigitalSignature() {
+  return Exchange({{0x00, 0x2A, 0x9E, 0x9A, 0x00}, kReadBinaryMaxData});
+}
+
+std::optional<CardSignature> CardSignatureOf(const Response& response) {
+  if (!response.ok() || response.data.size() != kCardSignatureSize) return std::nullopt;
+  CardSignature signature{};
+  std::copy(response.data.begin(), response.data.end(), signature.begin());
+  return signature;
+}
+
+std::optional<std::vector<uint8_t>> G2SignatureOf(const Response& response) {
+  const std::size_t length = response.data.size();
+  const bool curveLength = length == 64 || length == 96 || length == 128 || length == 132;
+  if (!response.ok() || !curveLength) return std::nullopt;
+  return response.data;
 }
 
 // A refused SELECT is handed back as the status word with the result 0;
 // only a selected file is read.
-PcscResult CardAccess::SelectForRead(uint16_t fileId, StatusWord* sw, bool* selected) {
-  *selected = false;
-  StatusWord selectSw = 0;
-  const PcscResult result = SelectFile(fileId, &selectSw);
-  if (result != kScardSuccess) return result;
-  if (selectSw != kSwSuccess) {
-    *sw = selectSw;
-    return kScardSuccess;
-  }
-  ScratchBuffer.fill(0);
-  *selected = true;
-  return kScardSuccess;
+std::optional<Response> CardAccess::Unselected(const Response& select) {
+  if (select.ok()) return std::nullopt;
+  return Response{select.result, select.sw, {}};
 }
 
 PcscResult CardAccess::ReadChunk(FileRead* read, ChunkAnswer* answer) {
   // Never ask for more than the buffer still holds.
-  read->le = static_cast<uint8_t>(
-      std::min<std::size_t>(read->le, ScratchBuffer.size() - read->offset));
-  uint8_t length = read->le;
-  const PcscResult result =
-      ReadBinary(ScratchBuffer.data() + read->offset, read->offset, &length, &answer->sw);
-  if (result != kScardSuccess) return result;
-  answer->length = length;
-  read->lastSw = answer->sw;
-  return result;
+  read->le = static_cast<uint8_t>(std::min<std::size_t>(read->le, buffer_.size() - read->offset));
+  const Response response = ReadBinary(read->offset, read->le);
+  if (response.result != kScardSuccess) return response.result;
+  const std::size_t length = std::min(response.data.size(), buffer_.size() - read->offset);
+  if (response.sw == kSwSuccess) {
+    std::copy_n(response.data.begin(), length, buffer_.begin() + read->offset);
+  }
+  answer->sw = response.sw;
+  answer->length = static_cast<uint8_t>(length);
+  read->lastSw = response.sw;
+  return kScardSuccess;
 }
 
 namespace {
-
-// The answers with which a card tells where a file ends: 6Cxx (the exact
-// length that remains), 67xx (a wrong length) and 6B00 (an offset past the
-// end).
-bool IsEndOfFileAnswer(StatusWord sw) {
-  const uint8_t sw1 = static_cast<uint8_t>(sw >> 8);
-  return sw1 == 0x67 || sw1 == 0x6C || sw == 0x6B00;
-}
 
 // The adaptive rule for one answer, which IsSoundAnswer accepted; false
 // when the file has ended. A reduced length is never raised again within
 // the file.
 bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t* le) {
-  const uint8_t sw1 = static_cast<uint8_t>(sw >> 8);
-  const uint8_t sw2 = static_cast<uint8_t>(sw & 0xFF);
-  if (sw1 == 0x67 || sw1 == 0x6B) {
-    if (*le <= 1) return false;
-    *le /= 2;
-    return true;
-  }
-  if (sw1 == 0x6C) {
-    // The exact length must be a smaller one; anything else would repeat
-    // the same request for ever.
-    if (sw2 == 0 || sw2 >= *le) return false;
-    *le = sw2;
-    return true;
-  }
-  if (sw1 == 0x90) {
-    if (length == 0) return false;  // a card that sends nothing more has ended the file
-    *offset = static_cast<uint16_t>(*offset + length);
-    return true;
+  switch (MeaningForRead(sw)) {
+    case ReadMeaning::kEndBefore:
+      if (*le <= 1) return false;
+      *le /= 2;
+      return true;
+    case ReadMeaning::kEndAtLength: {
+      // The exact length must be a smaller one; anything else would repeat
+      // the same request for ever.
+      const uint8_t left = LengthLeft(sw);
+      if (left == 0 || left >= *le) return false;
+      *le = left;
+      return true;
+    }
+    case ReadMeaning::kData:
+      if (length == 0) return false;  // a card that sends nothing more has ended the file
+      *offset = static_cast<uint16_t>(*offset + length);
+      return true;
+    case ReadMeaning::kRetryOnce:
+      return false;
   }
   return false;
 }
@@ -259,8 +242,16 @@ bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t
 // file's known size) or an end-of-file answer; anything else is a fault of
 // the link or the card, never the end of the file.
 bool CardAccess::IsSoundAnswer(const FileRead& read, const ChunkAnswer& answer, bool whole) {
-  if (answer.sw == kSwSuccess) return !whole || answer.length == read.le;
-  return IsEndOfFileAnswer(answer.sw);
+  switch (MeaningForRead(answer.sw)) {
+    case ReadMeaning::kData:
+      return !whole || answer.length == read.le;
+    case ReadMeaning::kEndAtLength:
+    case ReadMeaning::kEndBefore:
+      return true;
+    case ReadMeaning::kRetryOnce:
+      return false;
+  }
+  return false;
 }
 
 // One READ BINARY, sent a second time when the first answer is not sound;
@@ -277,7 +268,7 @@ PcscResult CardAccess::ReadChunkChecked(FileRead* read, ChunkAnswer* answer, boo
 }
 
 PcscResult CardAccess::ReadAdaptively(FileRead* read) {
-  while (read->offset < ScratchBuffer.size()) {
+  while (read->offset < buffer_.size()) {
     ChunkAnswer answer;
     const PcscResult result = ReadChunkChecked(read, &answer, false);
     if (result != kScardSuccess || read->failure) return result;
@@ -297,7 +288,7 @@ PcscResult CardAccess::ReadAdaptively(FileRead* read) {
 // retried and then fail the file.
 PcscResult CardAccess::ReadToSize(FileSize size, FileRead* read,
                                   std::optional<ChunkAnswer>* deviation) {
-  const uint32_t largest = std::min<uint32_t>(size.largest, ScratchBuffer.size());
+  const uint32_t largest = std::min<uint32_t>(size.largest, buffer_.size());
   const uint32_t expected = std::min(size.expected, largest);
   while (read->offset < largest) {
     const bool insideExpected = read->offset < expected;
@@ -310,7 +301,7 @@ PcscResult CardAccess::ReadToSize(FileSize size, FileRead* read,
       read->offset = static_cast<uint16_t>(read->offset + answer.length);
       continue;
     }
-    const bool endsAsExpected = read->offset == expected && answer.sw == 0x6B00;
+    const bool endsAsExpected = read->offset == expected && answer.sw == kSwOffsetPastEnd;
     if (!endsAsExpected) *deviation = answer;
     break;
   }
@@ -329,47 +320,32 @@ PcscResult CardAccess::ReadFrom(FileRead* read, std::optional<FileSize> size) {
   return ReadAdaptively(read);
 }
 
-PcscResult CardAccess::ReadElementaryFile(uint16_t fileId, StatusWord* sw, uint32_t* byteCount,
-                                          std::optional<FileSize> size) {
-  bool selected = false;
-  PcscResult result = SelectForRead(fileId, sw, &selected);
-  if (result != kScardSuccess || !selected) return result;
-  return ReadWholeFile(sw, byteCount, size);
+Response CardAccess::ReadElementaryFile(uint16_t fileId, std::optional<FileSize> size) {
+  if (std::optional<Response> refused = Unselected(SelectFile(fileId))) return *refused;
+  return ReadWholeFile(size);
 }
 
-PcscResult CardAccess::ReadSelectedFile(StatusWord* sw, uint32_t* byteCount,
-                                        std::optional<FileSize> size) {
-  ScratchBuffer.fill(0);
-  return ReadWholeFile(sw, byteCount, size);
-}
+Response CardAccess::ReadSelectedFile(std::optional<FileSize> size) { return ReadWholeFile(size); }
 
-PcscResult CardAccess::ReadWholeFile(StatusWord* sw, uint32_t* byteCount,
-                                     std::optional<FileSize> size) {
+Response CardAccess::ReadWholeFile(std::optional<FileSize> size) {
   FileRead read;
   const PcscResult result = ReadFrom(&read, size);
-  if (result != kScardSuccess) return result;
-  if (read.failure) {
-    *sw = *read.failure;
-    return kScardSuccess;
-  }
-  // A short answer sent again may have left bytes past the end the file
-  // came to: past the file the buffer is zero, as the slots copy from it.
-  std::fill(ScratchBuffer.begin() + std::min<std::size_t>(read.offset, ScratchBuffer.size()),
-            ScratchBuffer.end(), 0);
-  *sw = kSwSuccess;
-  *byteCount = read.offset;
-  return kScardSuccess;
+  if (result != kScardSuccess) return Response{result, 0, {}};
+  if (read.failure) return Response{kScardSuccess, *read.failure, {}};
+  return Response{kScardSuccess, kSwSuccess,
+                  std::vector<uint8_t>(buffer_.begin(), buffer_.begin() + read.offset)};
 }
 
 // The size of EF_Application_Identification follows from its first byte,
 // the card type: the first chunk asks for a driver card's 10 bytes, the
 // most common card, and the rest of the file is read by the size of the
 // type the card gives.
-PcscResult CardAccess::ReadApplicationIdentification(StatusWord* sw, FileRead* read) {
-  bool selected = false;
-  PcscResult result = SelectForRead(kApplicationIdentificationId, sw, &selected);
-  if (result != kScardSuccess || !selected) return result;
+Response CardAccess::ReadApplicationIdentification(FileRead* read) {
+  if (std::optional<Response> refused = Unselected(SelectFile(kApplicationIdentificationId))) {
+    return *refused;
+  }
   read->le = static_cast<uint8_t>(FileSizeOf(kCardDriver, kApplicationIdentificationId, {})->expected);
+  PcscResult result = kScardSuccess;
   while (read->offset == 0) {
     ChunkAnswer answer;
     result = ReadChunkChecked(read, &answer, false);
@@ -378,12 +354,11 @@ PcscResult CardAccess::ReadApplicationIdentification(StatusWord* sw, FileRead* r
   }
   if (result == kScardSuccess && !read->failure && read->offset > 0) {
     const std::optional<FileSize> size =
-        FileSizeOf(ScratchBuffer[0], kApplicationIdentificationId, {});
+        FileSizeOf(buffer_[0], kApplicationIdentificationId, {});
     result = size && read->offset <= size->largest ? ReadFrom(read, size) : ReadAdaptively(read);
   }
-  if (result != kScardSuccess) return result;
-  *sw = read->failure ? *read->failure : kSwSuccess;
-  return kScardSuccess;
+  if (result != kScardSuccess) return Response{result, 0, {}};
+  return Response{kScardSuccess, read->failure ? *read->failure : kSwSuccess, {}};
 }
 
 void CardAccess::KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byteCount,
@@ -395,123 +370,66 @@ void CardAccess::KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byt
   kept.byteCount = byteCount;
   kept.signedByProbe = signedByProbe;
   kept.signature = signature;
-  std::copy_n(ScratchBuffer.begin(), byteCount, kept.bytes.begin());
+  std::copy_n(buffer_.begin(), byteCount, kept.bytes.begin());
 }
 
-bool CardAccess::TakeProbedFile(uint16_t fileId, uint32_t* byteCount,
-                                std::optional<CardSignature>* signature) {
+std::optional<ProbedFileBytes> CardAccess::TakeProbedFile(uint16_t fileId, bool signedOnly) {
   for (ProbedFile& kept : probed_) {
     if (!kept.held || kept.fileId != fileId) continue;
-    if (signature != nullptr && !kept.signedByProbe) return false;
-    ScratchBuffer.fill(0);
-    std::copy_n(kept.bytes.begin(), kept.byteCount, ScratchBuffer.begin());
-    *byteCount = kept.byteCount;
-    if (signature != nullptr) *signature = kept.signature;
+    if (signedOnly && !kept.signedByProbe) return std::nullopt;
+    ProbedFileBytes taken{std::vector<uint8_t>(kept.bytes.begin(), kept.bytes.begin() + kept.byteCount),
+                          signedOnly ? kept.signature : std::nullopt};
     kept.held = false;
-    return true;
+    return taken;
   }
-  return false;
+  return std::nullopt;
 }
 
 void CardAccess::ForgetProbedFiles() {
   for (ProbedFile& kept : probed_) kept.held = false;
 }
 
-PcscResult CardAccess::HashSelectedFile(bool* hashed) {
-  *hashed = false;
-  StatusWord sw = 0;
-  const PcscResult result = PerformHashOfFile(&sw);
-  *hashed = result == kScardSuccess && sw == kSwSuccess;
-  return result;
+PcscResult CardAccess::HashAndSign(std::optional<CardSignature>* signature) {
+  const Response hash = PerformHashOfFile();
+  if (!hash.ok()) return hash.result;
+  const Response sign = ComputeDigitalSignature();
+  *signature = CardSignatureOf(sign);
+  return sign.result;
 }
 
-PcscResult CardAccess::SignHashedFile(std::optional<CardSignature>* signature) {
-  signature->reset();
-  CardSignature bytes{};
-  std::size_t length = 0;
-  StatusWord sw = 0;
-  const PcscResult result = ComputeDigitalSignature(&bytes, &length, &sw);
-  if (result == kScardSuccess && sw == kSwSuccess && length == bytes.size()) *signature = bytes;
-  return result;
-}
-
-PcscResult CardAccess::PerformHashOfFile(StatusWord* sw) {
-  const uint8_t command[] = {0x80, 0x2A, 0x90, 0x00};
-  uint8_t response[kSelectReceiveSize] = {};
-  std::size_t received = 0;
-  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
-  if (result != kScardSuccess) return result;
-  *sw = LastTwoBytes(response, received);
-  return result;
-}
-
-PcscResult CardAccess::ComputeDigitalSignature(std::array<uint8_t, kCardSignatureSize>* signature,
-                                               std::size_t* length, StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0x2A, 0x9E, 0x9A, static_cast<uint8_t>(kCardSignatureSize)};
-  uint8_t response[kCardSignatureSize + 2] = {};
-  std::size_t received = 0;
-  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
-  if (result != kScardSuccess) return result;
-  *sw = LastTwoBytes(response, received);
-  *length = received >= 2 ? received - 2 : 0;
-  if (*sw == kSwSuccess && *length == kCardSignatureSize) {
-    std::memcpy(signature->data(), response, kCardSignatureSize);
-  }
-  return result;
-}
-
-PcscResult CardAccess::ComputeG2DigitalSignature(std::vector<uint8_t>* signature,
-                                                 StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0x2A, 0x9E, 0x9A, 0x00};
-  uint8_t response[kReadBinaryReceiveSize] = {};
-  std::size_t received = 0;
-  signature->clear();
-  const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
-  if (result != kScardSuccess) return result;
-  *sw = LastTwoBytes(response, received);
-  const std::size_t length = received >= 2 ? received - 2 : 0;
-  const bool curveLength = length == 64 || length == 96 || length == 128 || length == 132;
-  if (*sw == kSwSuccess && curveLength) signature->assign(response, response + length);
-  return result;
-}
-
-PcscResult CardAccess::ProbeCardType(uint8_t* cardType, StatusWord* sw, bool signForDownload) {
-  *cardType = 0;
+CardTypeProbe CardAccess::ProbeCardType(bool signForDownload) {
   ForgetProbedFiles();
-  PcscResult result = SelectApplication(sw);
-  if (result != kScardSuccess || *sw != kSwSuccess) return result;
+  const Response application = SelectApplication();
+  if (!application.ok()) return {application.result, application.sw, 0};
   FileRead read;
-  result = ReadApplicationIdentification(sw, &read);
-  if (result != kScardSuccess || *sw != kSwSuccess) return result;
-  if (read.offset == 0) {
-    *sw = read.lastSw;  // the answer that gave no type byte
-    return result;
-  }
-  const uint8_t type = ScratchBuffer[0];
+  const Response file = ReadApplicationIdentification(&read);
+  if (!file.ok()) return {file.result, file.sw, 0};
+  // The answer that gave no type byte.
+  if (read.offset == 0) return {kScardSuccess, read.lastSw, 0};
+  const uint8_t type = buffer_[0];
   // Only the type byte tells that a signed download follows, so this file
   // is hashed after its read, while it is still the selected file: the
   // card hashes the file it holds, whatever was read of it.
   std::optional<CardSignature> signature;
   const bool signs = signForDownload && SignsDownloads(type);
   if (signs) {
-    bool hashed = false;
-    result = HashSelectedFile(&hashed);
-    if (result == kScardSuccess && hashed) result = SignHashedFile(&signature);
-    if (result != kScardSuccess) return result;
+    const PcscResult result = HashAndSign(&signature);
+    if (result != kScardSuccess) return {result, kSwSuccess, 0};
   }
-  *cardType = type;
   KeepProbedFile(kProbedApplication, kApplicationIdentificationId, read.offset, signs, signature);
-  return result;
+  return {kScardSuccess, kSwSuccess, type};
 }
 
-PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw,
-                                       std::array<uint8_t, 16>* numberBytes,
-                                       bool signForDownload) {
-  number->assign(1, '0');  // (assigning a literal trips a false -Wrestrict in GCC 12 at -O2)
-  PcscResult result = kScardSuccess;
+CardNumberProbe CardAccess::ProbeCardNumber(bool signForDownload) {
+  CardNumberProbe probe;
+  auto stop = [&probe](PcscResult result, StatusWord sw) {
+    probe.result = result;
+    probe.sw = sw;
+    return probe;
+  };
   if (!applicationSelected_) {
-    result = SelectApplication(sw);
-    if (result != kScardSuccess || *sw != kSwSuccess) return result;
+    const Response application = SelectApplication();
+    if (!application.ok()) return stop(application.result, application.sw);
   }
   // The card type, and so the size of EF_Identification and whether its
   // download is signed, is known when the type probe kept
@@ -523,41 +441,35 @@ PcscResult CardAccess::ProbeCardNumber(std::string* number, StatusWord* sw,
     size = FileSizeOf(application.bytes[0], kIdentificationId, {});
     signs = signForDownload && SignsDownloads(application.bytes[0]);
   }
-  bool selected = false;
-  result = SelectForRead(kIdentificationId, sw, &selected);
-  if (result != kScardSuccess || !selected) return result;
+  const Response select = SelectFile(kIdentificationId);
+  if (!select.ok()) return stop(select.result, select.sw);
   // The order of a signed download: the hash, the reads, the signature.
   bool hashed = false;
   if (signs) {
-    result = HashSelectedFile(&hashed);
-    if (result != kScardSuccess) return result;
+    const Response hash = PerformHashOfFile();
+    if (hash.result != kScardSuccess) return stop(hash.result, 0);
+    hashed = hash.ok();
   }
   FileRead read;
-  result = ReadFrom(&read, size);
-  if (result != kScardSuccess) return result;
-  if (read.failure) {
-    *sw = *read.failure;
-    return result;
-  }
+  const PcscResult result = ReadFrom(&read, size);
+  if (result != kScardSuccess) return stop(result, 0);
+  if (read.failure) return stop(kScardSuccess, *read.failure);
   if (read.offset < kCardNumberAt + kCardNumberLength) {
     // The file ended before the number: the answer that ended it, or a
     // wrong offset for a card that ended it with 9000 and no data.
-    *sw = read.lastSw != kSwSuccess ? read.lastSw : 0x6B00;
-    return result;
+    return stop(kScardSuccess, read.lastSw != kSwSuccess ? read.lastSw : kSwOffsetPastEnd);
   }
   std::optional<CardSignature> signature;
   if (hashed) {
-    result = SignHashedFile(&signature);
-    if (result != kScardSuccess) return result;
+    const Response sign = ComputeDigitalSignature();
+    if (sign.result != kScardSuccess) return stop(sign.result, 0);
+    signature = CardSignatureOf(sign);
   }
-  *sw = kSwSuccess;
-  const char* text = reinterpret_cast<const char*>(ScratchBuffer.data() + kCardNumberAt);
-  *number = Cp1251ToUtf8(std::string_view(text, strnlen(text, kCardNumberLength)));
-  if (numberBytes != nullptr) {
-    std::memcpy(numberBytes->data(), text, std::min(numberBytes->size(), kCardNumberLength));
-  }
+  const char* text = reinterpret_cast<const char*>(buffer_.data() + kCardNumberAt);
+  probe.number = Cp1251ToUtf8(std::string_view(text, strnlen(text, kCardNumberLength)));
+  std::copy_n(buffer_.begin() + kCardNumberAt, kCardNumberLength, probe.bytes.begin());
   KeepProbedFile(kProbedIdentification, kIdentificationId, read.offset, signs, signature);
-  return result;
+  return stop(kScardSuccess, kSwSuccess);
 }
 
 PcscResult CardAccess::ReaderStatus(uint32_t* eventState) {
@@ -566,7 +478,7 @@ PcscResult CardAccess::ReaderStatus(uint32_t* eventState) {
   ReaderState state;
   state.reader = SelectedReaderName();
   state.currentState = kScardStateUnaware;
-  const PcscResult result = api_.GetStatusChange(connection.context, 100, &state, 1);
+  const PcscResult result = api_.GetStatusChange(connection_.context, 100, &state, 1);
   if (result == kScardSuccess) *eventState = state.eventState;
   return result;
 }

@@ -1,6 +1,7 @@
-// Card access: the one PC/SC connection, the four APDU commands, the
-// whole-file reader with its adaptive chunk size, the two probes, and the
-// two commands of a signed download.
+// Card access: the one PC/SC connection and its one exchange (an APDU out,
+// a response back), the commands on it, the whole-file reader with its
+// adaptive chunk size, the two probes, and the two commands of a signed
+// download.
 #pragma once
 
 #include <array>
@@ -11,23 +12,17 @@
 
 #include "card/file_sizes.h"
 #include "card/pcsc_api.h"
+#include "card/status_words.h"
 #include "model/card_snapshot.h"
 
 namespace velomir {
 
-using StatusWord = uint16_t;
-constexpr StatusWord kSwSuccess = 0x9000;
 // Room for the largest file of any application (the load and unload
 // operations of a second-generation card, 32482 bytes): the most READ
 // BINARY addresses with its 15-bit offset.
 constexpr std::size_t kScratchBufferSize = 32768;
 constexpr std::size_t kCardSignatureSize = 128;
 using CardSignature = std::array<uint8_t, kCardSignatureSize>;
-// The status word a failed read gives when the card twice sent fewer bytes
-// than asked inside the file's known size (ISO/IEC 7816-4: end of file
-// reached before the bytes asked for).
-constexpr StatusWord kSwFileCut = 0x6282;
-
 // The card types whose download is signed: only driver and workshop cards
 // must support PERFORM HASH OF FILE in DF Tachograph and DF Tachograph_G2
 // (Reg. (EU) 2016/799, Annex IC, Appendix 2, 3.5.13); other card types may
@@ -62,13 +57,69 @@ class ExchangeWatch {
   virtual void FileBytesReceived(std::size_t bytes) = 0;
 };
 
+// One command to the card: its bytes, and the most data bytes its answer
+// may bring before the status word (the receive buffer holds them and the
+// two status bytes).
+struct Apdu {
+  std::vector<uint8_t> bytes;
+  std::size_t answerRoom = 0;
+};
+
+// The answer to a command, or to a whole-file read: the result of the
+// transmission, the card's status word (0 when the transmission failed or
+// the read stopped before the card answered), and the data bytes.
+struct Response {
+  PcscResult result = kScardSuccess;
+  StatusWord sw = 0;
+  std::vector<uint8_t> data;
+  // Transmitted, and 9000.
+  bool ok() const { return result == kScardSuccess && sw == kSwSuccess; }
+};
+
+// The 128-byte signature of an answer to PSO: COMPUTE DIGITAL SIGNATURE in
+// DF Tachograph: only a 9000 with exactly 128 bytes is one.
+std::optional<CardSignature> CardSignatureOf(const Response& response);
+// The ECDSA signature r ‖ s of an answer in DF Tachograph_G2: only a 9000
+// with the length one of the curves makes (64, 96, 128 or 132 bytes).
+std::optional<std::vector<uint8_t>> G2SignatureOf(const Response& response);
+
+// What the probe of the card type found: the type byte of
+// EF_Application_Identification (0 unless the probe succeeded).
+struct CardTypeProbe {
+  PcscResult result = kScardSuccess;
+  StatusWord sw = 0;
+  uint8_t cardType = 0;
+  bool ok() const { return result == kScardSuccess && sw == kSwSuccess; }
+};
+
+// What the probe of the card number found: the number's text up to its
+// first zero byte ("0" unless the probe succeeded) and all 16 bytes read.
+struct CardNumberProbe {
+  PcscResult result = kScardSuccess;
+  StatusWord sw = 0;
+  std::string number = "0";
+  std::array<uint8_t, 16> bytes{};
+  bool ok() const { return result == kScardSuccess && sw == kSwSuccess; }
+};
+
+// A file the probes read whole, handed to the plan of the same read.
+struct ProbedFileBytes {
+  std::vector<uint8_t> bytes;
+  // For a signed download: the signature the card gave (none when it
+  // refused).
+  std::optional<CardSignature> signature;
+};
+
 class CardAccess {
  public:
   CardAccess(PcscApi& api, CardData& data) : api_(api), data_(data) {}
 
-  CardConnection connection;
-  ExchangeWatch* watch = nullptr;  // none: every exchange goes to the card
-  std::array<uint8_t, kScratchBufferSize> ScratchBuffer{};
+  // The state of the connection, as the commands below leave it.
+  const CardConnection& connection() const { return connection_; }
+  // What the presence poll saw in the selected reader.
+  void SetCardPresent(bool present) { connection_.cardPresent = present; }
+  // The watch of the exchanges; none: every exchange goes to the card.
+  void SetWatch(ExchangeWatch* watch) { watch_ = watch; }
 
   PcscResult OpenContext();
   PcscResult CloseContext();
@@ -89,31 +140,43 @@ class CardAccess {
   // it answers) and sets `lost`, so that the next connect makes a fresh one.
   // Returns whether the result was such a one.
   bool EndLostConnection(PcscResult result);
-  PcscResult SelectFile(uint16_t fileId, StatusWord* sw);
-  PcscResult SelectMasterFile(StatusWord* sw);
-  PcscResult SelectApplication(StatusWord* sw);
+
+  Response SelectFile(uint16_t fileId);
+  Response SelectMasterFile();
+  Response SelectApplication();
   // SELECT of DF Tachograph_G2 by its name (00 A4 04 0C 06 FF 53 4D 52 44
   // 54); a card without the second-generation application refuses it.
-  PcscResult SelectG2Application(StatusWord* sw);
-  PcscResult ReadBinary(uint8_t* destination, uint16_t offset, uint8_t* length,
-                        StatusWord* sw);
+  Response SelectG2Application();
+  // READ BINARY of `length` bytes at the offset (0: as many as the card
+  // sends, up to 255); data past the length asked is dropped.
+  Response ReadBinary(uint16_t offset, uint8_t length);
 
-  // Reads the file whole into ScratchBuffer. With a size the file is read
+  // Reads the file whole: data is its bytes. With a size the file is read
   // in chunks of 255 bytes, the last with its exact length, and the read
   // stops at the size; past the expected size of a file that may be longer,
   // one more chunk tells. Without a size, or when an answer shows that the
   // file is not that size, the adaptive loop finds the end.
-  // Only an end-of-file answer (6Cxx, 67xx, 6B00) ends a file early. Any
+  // How each status word of a READ BINARY counts is the table of
+  // card/status_words.h: only an end-of-file answer ends a file early; any
   // other status word, or fewer bytes than asked inside the known size, is
-  // asked again once; a second such answer fails the read: *sw is that
-  // status word (kSwFileCut for the short answer), *byteCount untouched,
-  // as after a refused SELECT. The file is never handed back shorter.
-  PcscResult ReadElementaryFile(uint16_t fileId, StatusWord* sw, uint32_t* byteCount,
-                                std::optional<FileSize> size = std::nullopt);
+  // asked again once, and a second such answer fails the read with that
+  // status word (kSwFileCut for the short answer) and no data. A refused
+  // SELECT is its status word with the result 0. The file is never handed
+  // back shorter.
+  Response ReadElementaryFile(uint16_t fileId, std::optional<FileSize> size = std::nullopt);
   // The same for the file selected last, without a SELECT of its own (a
   // signed download hashes the file between its SELECT and its reads).
-  PcscResult ReadSelectedFile(StatusWord* sw, uint32_t* byteCount,
-                              std::optional<FileSize> size = std::nullopt);
+  Response ReadSelectedFile(std::optional<FileSize> size = std::nullopt);
+
+  // PERFORM HASH OF FILE (80 2A 90 00): the card keeps the hash of the
+  // selected file for the signature that follows.
+  Response PerformHashOfFile();
+  // PSO: COMPUTE DIGITAL SIGNATURE (00 2A 9E 9A 80) of the kept hash: see
+  // CardSignatureOf.
+  Response ComputeDigitalSignature();
+  // The same in DF Tachograph_G2 (00 2A 9E 9A 00): see G2SignatureOf.
+  Response ComputeG2DigitalSignature();
+
   // The two probes read their files whole and keep them (see
   // TakeProbedFile); the number probe needs no application SELECT after
   // the type probe, which left the application selected. With
@@ -124,50 +187,22 @@ class CardAccess {
   // DIGITAL SIGNATURE); EF_Application_Identification, whose first byte
   // gives the type, is hashed after its read, still selected. A lost
   // transmission of either command fails the probe.
-
-  // PERFORM HASH OF FILE (80 2A 90 00): the card keeps the hash of the
-  // selected file for the signature that follows.
-  PcscResult PerformHashOfFile(StatusWord* sw);
-  // PERFORM HASH OF FILE of the selected file; *hashed when the card keeps
-  // the hash (9000).
-  PcscResult HashSelectedFile(bool* hashed);
-  // PSO: COMPUTE DIGITAL SIGNATURE of the kept hash; *signature is set only
-  // when the card answers 9000 with its 128 bytes.
-  PcscResult SignHashedFile(std::optional<CardSignature>* signature);
-  // PSO: COMPUTE DIGITAL SIGNATURE (00 2A 9E 9A 80): the card's signature
-  // of the kept hash. The signature is written, and *length set to its 128
-  // bytes, only when the card answers 9000 with exactly 128 bytes;
-  // otherwise *length is the number of data bytes it sent.
-  PcscResult ComputeDigitalSignature(std::array<uint8_t, kCardSignatureSize>* signature,
-                                     std::size_t* length, StatusWord* sw);
-  // The same in DF Tachograph_G2 (00 2A 9E 9A 00): an ECDSA signature r ‖ s
-  // as long as the card's curve makes it. *signature is set only when the
-  // card answers 9000 with the length of one of the curves (64, 96, 128 or
-  // 132 bytes), and left empty otherwise.
-  PcscResult ComputeG2DigitalSignature(std::vector<uint8_t>* signature, StatusWord* sw);
-  PcscResult ProbeCardType(uint8_t* cardType, StatusWord* sw, bool signForDownload = false);
-  // The number's text up to its first zero byte; numberBytes, when given,
-  // gets all 16 bytes read.
-  PcscResult ProbeCardNumber(std::string* number, StatusWord* sw,
-                             std::array<uint8_t, 16>* numberBytes = nullptr,
-                             bool signForDownload = false);
+  CardTypeProbe ProbeCardType(bool signForDownload = false);
+  CardNumberProbe ProbeCardNumber(bool signForDownload = false);
 
   // A file the probes read whole (EF_Application_Identification,
-  // EF_Identification) is handed to the plan of the same read instead of
-  // being read again: into ScratchBuffer as ReadElementaryFile would leave
-  // it. False when the probes did not keep it; a file is handed over once.
-  // With `signature`, for a signed download, only a file the probe had the
-  // card hash and sign is handed over, with the signature the card gave
-  // (none when it refused).
-  bool TakeProbedFile(uint16_t fileId, uint32_t* byteCount,
-                      std::optional<CardSignature>* signature = nullptr);
+  // EF_Identification), handed to the plan of the same read instead of
+  // being read again; nothing when the probes did not keep it. A file is
+  // handed over once. With `signedOnly`, for a signed download, only a file
+  // the probe had the card hash and sign is handed over, with the
+  // signature the card gave (none when it refused).
+  std::optional<ProbedFileBytes> TakeProbedFile(uint16_t fileId, bool signedOnly = false);
   void ForgetProbedFiles();
 
   // The presence poll: SCardGetStatusChange on the selected reader with a
   // 100 ms timeout and SCARD_STATE_UNAWARE. Returns the result and the state.
   PcscResult ReaderStatus(uint32_t* eventState);
 
-  PcscApi& api() { return api_; }
   CardData& data() { return data_; }
 
  private:
@@ -193,26 +228,41 @@ class CardAccess {
     std::optional<CardSignature> signature;
   };
 
-  PcscResult SelectForRead(uint16_t fileId, StatusWord* sw, bool* selected);
+  // The one exchange with the card: the watch may stop it first (the
+  // result kScardECancelled, nothing sent, the connection kept). An answer
+  // without its two status bytes, or longer than the command's room, is a
+  // broken transmission (kScardFInternalError), never a status word. A
+  // result that says the card or reader is gone ends the connection.
+  // Every command below goes through it, so that what the card was sent
+  // (the directory selected, the watch told) is known here.
+  Response Exchange(const Apdu& apdu);
+
+  // A SELECT that did not select the file, as the read's answer.
+  static std::optional<Response> Unselected(const Response& select);
   PcscResult ReadChunk(FileRead* read, ChunkAnswer* answer);
   // `whole`: the answer lies inside the file's known size, where data must
   // be all the bytes asked for.
   static bool IsSoundAnswer(const FileRead& read, const ChunkAnswer& answer, bool whole);
   PcscResult ReadChunkChecked(FileRead* read, ChunkAnswer* answer, bool whole);
-  // ReadFrom from offset 0 into the buffer, with the status word of the read.
-  PcscResult ReadWholeFile(StatusWord* sw, uint32_t* byteCount, std::optional<FileSize> size);
+  // ReadFrom from offset 0 into the buffer, as the answer of the read.
+  Response ReadWholeFile(std::optional<FileSize> size);
   PcscResult ReadToSize(FileSize size, FileRead* read, std::optional<ChunkAnswer>* deviation);
   PcscResult ReadAdaptively(FileRead* read);
   PcscResult ReadFrom(FileRead* read, std::optional<FileSize> size);
-  PcscResult ReadApplicationIdentification(StatusWord* sw, FileRead* read);
+  // The answer of a SELECT and the reads; *read as they left it.
+  Response ReadApplicationIdentification(FileRead* read);
+  // PERFORM HASH OF FILE, then PSO: COMPUTE DIGITAL SIGNATURE when the card
+  // keeps the hash; the result of the first failed transmission.
+  PcscResult HashAndSign(std::optional<CardSignature>* signature);
   void KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byteCount,
                       bool signedByProbe, const std::optional<CardSignature>& signature);
 
-  PcscResult Transmit(const uint8_t* send, std::size_t sendLength,
-                      uint8_t* receive, std::size_t receiveSize,
-                      std::size_t* received);
   PcscApi& api_;
   CardData& data_;
+  CardConnection connection_;
+  ExchangeWatch* watch_ = nullptr;
+  // Where a file is read to: room for the largest of any application.
+  std::array<uint8_t, kScratchBufferSize> buffer_{};
   // Whether the last directory selected is the application, as far as the
   // commands sent since the connection tell.
   bool applicationSelected_ = false;

@@ -28,13 +28,13 @@ bool SaysConnectionGone(PcscResult result) {
 
 bool CardAccess::EndLostConnection(PcscResult result) {
   if (!SaysConnectionGone(result)) return false;
-  if (connection.connected) {
+  if (connection_.connected) {
     // The service still holds the handle (a reset card keeps it open); its
     // answer changes nothing, and lastResult keeps the result that ended it.
-    api_.Disconnect(connection.cardHandle, kScardLeaveCard);
-    connection.cardHandle = 0;
-    connection.connected = false;
-    connection.lost = true;
+    api_.Disconnect(connection_.cardHandle, kScardLeaveCard);
+    connection_.cardHandle = 0;
+    connection_.connected = false;
+    connection_.lost = true;
   }
   return true;
 }

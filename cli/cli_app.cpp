@@ -1,7 +1,9 @@
 #include "cli/cli_app.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -422,9 +424,52 @@ int RunReaders(CliServices& services) {
     return kExitFailure;
   }
   card.ListReaders();
-  for (const auto& name : card.connection.readerList) services.out << name << '\n';
+  for (const auto& name : card.connection().readerList) services.out << name << '\n';
   card.CloseContext();
   return kExitOk;
+}
+
+// The signal that asked the running read to stop, 0 for none.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) { gStopSignal = signal; }
+
+// While a read runs, SIGINT and SIGTERM ask it to stop before its next
+// exchange with the card, as the download window's "Отмена" does; a
+// second one ends the program as it would without the read (SA_RESETHAND).
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+    gStopSignal = 0;
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  static int received() { return gStopSignal; }
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
+
+// A read stopped by a signal: the message says by which; the status is
+// the shell's for a program a signal ended (128 + its number).
+int StoppedBySignal(int signal, Session& s, CliServices& services, const Options& o) {
+  s.messages.Show(ErrorMessage(std::string("Чтение прервано сигналом ") +
+                               (signal == SIGINT ? "SIGINT" : "SIGTERM")));
+  Finish(s, services, o, false);
+  return 128 + signal;
 }
 
 int RunRead(const Options& o, CliServices& services) {
@@ -468,8 +513,19 @@ int RunRead(const Options& o, CliServices& services) {
   }
   // The window's presence poll runs before any command; so does this one.
   workflow.PollCardPresence();
-  workflow.ReadCommand();
+  int stopSignal = 0;
+  {
+    StopSignals stop;
+    s.progress.cancel = [] { return StopSignals::received() != 0; };
+    workflow.ReadCommand();
+    stopSignal = StopSignals::received();
+    s.progress.cancel = nullptr;
+  }
   card.CloseContext();
+  // Nothing more is written once a signal came: a read it stopped
+  // committed none of its files (one it came after is whole), and no card
+  // file or export follows.
+  if (stopSignal != 0) return StoppedBySignal(stopSignal, s, services, o);
   // A card folder that could not be saved fails the command, after the
   // message that named its files and the cause.
   bool ok = display.shown && !workflow.cardFolderNotSaved();

@@ -3,6 +3,7 @@
 // "Title: text", one line each.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <vector>
 
@@ -29,6 +30,9 @@ class RecordingProgress : public ProgressSink {
   void TreeChanged(const std::vector<ProgressNode>& nodes) override { nodes_ = nodes; }
   const std::vector<ProgressNode>& nodes() const { return nodes_; }
   bool windowVisible() const { return windowVisible_; }
+  // Asked before each exchange of a read: true stops it (none: never).
+  std::function<bool()> cancel;
+  bool CancelRequested() override { return cancel && cancel(); }
 
  private:
   bool windowVisible_ = false;

@@ -38,25 +38,23 @@ class PlanRunner {
     progress_.ShowWindow();
     tree_.clear();
     failed_ = false;
-    card_.watch = &meter_;
+    card_.SetWatch(&meter_);
     meter_.Start(plan);
 
     AddNode("MF", -1);
-    StatusWord sw = 0;
-    card_.SelectMasterFile(&sw);  // its answer is not examined
+    card_.SelectMasterFile();  // its answer is not examined
     SetImage(kMasterFileNode, kImageFolder);
     for (const PlanFile& file : plan.masterFiles) ReadFile(file, kMasterFileNode);
 
     const int application = AddNode("DF", kMasterFileNode);
     SetImage(application, kImageFolder);
-    sw = 0;
-    if (card_.SelectApplication(&sw) != kScardSuccess || sw != kSwSuccess) {
+    if (!card_.SelectApplication().ok()) {
       SetImage(application, kImageFailed);
       failed_ = true;
     }
     for (const PlanFile& file : plan.applicationFiles) ReadFile(file, application);
     if (!plan.g2Files.empty()) ReadG2Application(plan.g2Files);
-    card_.watch = nullptr;
+    card_.SetWatch(nullptr);
     if (meter_.cancelled()) return kPlanCancelled;
     if (!failed_) meter_.Finish();
     return failed_ ? kPlanFailed : 0;
@@ -74,8 +72,7 @@ class PlanRunner {
     progress_.TreeChanged(tree_);
   }
 
-  // A file that was not read leaves its slot zero and writes no raw file:
-  // after a refused SELECT the scratch buffer still holds the previous file.
+  // A file that was not read leaves its slot zero and writes no raw file.
   // In a signed download a lost transmission of the hash or the signature
   // fails the file like one of its reads; a card that refuses them gives
   // the file unsigned.
@@ -83,65 +80,67 @@ class PlanRunner {
     if (meter_.Cancelled()) return;
     meter_.BeginFile(file.fileId, false);
     const int node = AddNode(file.nodeText, parent);
-    StatusWord sw = 0;
-    uint32_t byteCount = 0;
     std::optional<FileSignature> signature;
     const bool signedStep = download_ && file.signedFile;
-    const PcscResult result = signedStep ? ReadSigned(file.fileId, &sw, &byteCount, &signature)
-                                         : ReadWhole(file.fileId, &sw, &byteCount);
-    if (result != kScardSuccess || sw != kSwSuccess) {
+    Response read = signedStep ? ReadSigned(file.fileId, &signature) : ReadWhole(file.fileId);
+    if (!read.ok()) {
       SetImage(node, kImageFailed);
       if (file.counts) failed_ = true;
       return;
     }
     SetImage(node, kImageRead);
-    if (file.fileId == kApplicationIdentificationId) KeepApplicationIdentification(byteCount);
-    // The scratch buffer is zero past the file, so the slot takes its
-    // first bytes up to the slot size.
-    CopyIntoSlot(file, card_.ScratchBuffer.data(), card_.ScratchBuffer.size());
+    const std::vector<uint8_t>& bytes = read.data;
+    if (file.fileId == kApplicationIdentificationId) KeepApplicationIdentification(bytes);
+    CopyIntoSlot(file, bytes.data(), bytes.size());
     if (storesRawFiles_) {
-      const uint32_t stored = std::min<uint32_t>(byteCount, card_.ScratchBuffer.size());
-      workflow_.StoreRawFile(FileNameOf(file.fileId), card_.ScratchBuffer.data(), stored);
+      workflow_.StoreRawFile(FileNameOf(file.fileId), bytes.data(),
+                             static_cast<uint32_t>(bytes.size()));
     }
-    if (download_) Collect(file.fileId, byteCount, signature);
+    if (download_) Collect(file.fileId, std::move(read.data), signature);
   }
 
   // The order of a signed download: SELECT, PERFORM HASH OF FILE, the
   // READ BINARYs, PSO: COMPUTE DIGITAL SIGNATURE, the card hashing the file
   // selected (Annex IC, Appendix 7, DDP_038; Appendix 2, TCS_118). A file
   // the probes of this read had the card sign is taken with its signature.
+  // The answer of the SELECT, or of the hash when it was not transmitted;
   // *hashed when the card keeps a hash to sign.
-  PcscResult SelectAndHash(uint16_t fileId, StatusWord* sw, bool* hashed) {
+  Response SelectAndHash(uint16_t fileId, bool* hashed) {
     *hashed = false;
-    PcscResult result = card_.SelectFile(fileId, sw);
-    if (result != kScardSuccess || *sw != kSwSuccess) return result;
-    return card_.HashSelectedFile(hashed);
+    Response select = card_.SelectFile(fileId);
+    if (!select.ok()) return select;
+    const Response hash = card_.PerformHashOfFile();
+    *hashed = hash.ok();
+    if (hash.result != kScardSuccess) return hash;
+    return select;
   }
 
-  PcscResult ReadSigned(uint16_t fileId, StatusWord* sw, uint32_t* byteCount,
-                        std::optional<FileSignature>* signature) {
-    if (card_.TakeProbedFile(fileId, byteCount, signature)) {
+  // The file as the probes of this read kept it with the card's signature,
+  // or read from the card at its size and signed. A lost transmission of
+  // the signature fails the file: its answer is the read's.
+  Response ReadSigned(uint16_t fileId, std::optional<FileSignature>* signature) {
+    if (std::optional<ProbedFileBytes> probed = card_.TakeProbedFile(fileId, true)) {
       meter_.FileTakenFromProbes();
-      *sw = kSwSuccess;
-      return kScardSuccess;
+      *signature = probed->signature;
+      return Response{kScardSuccess, kSwSuccess, std::move(probed->bytes)};
     }
     bool hashed = false;
-    PcscResult result = SelectAndHash(fileId, sw, &hashed);
-    if (result != kScardSuccess || *sw != kSwSuccess) return result;
-    result = card_.ReadSelectedFile(sw, byteCount, SizeOf(fileId));
-    if (result != kScardSuccess || *sw != kSwSuccess || !hashed) return result;
-    return card_.SignHashedFile(signature);
+    const Response select = SelectAndHash(fileId, &hashed);
+    if (!select.ok()) return select;
+    Response read = card_.ReadSelectedFile(SizeOf(fileId));
+    if (!read.ok() || !hashed) return read;
+    const Response sign = card_.ComputeDigitalSignature();
+    if (sign.result != kScardSuccess) return sign;
+    *signature = CardSignatureOf(sign);
+    return read;
   }
 
   // The file as the card gave it (before any recoding of its slot). A file
   // without bytes leaves no block in the download.
-  void Collect(uint16_t fileId, uint32_t byteCount, const std::optional<FileSignature>& signature) {
-    const std::size_t size = std::min<std::size_t>(byteCount, card_.ScratchBuffer.size());
-    if (size == 0) return;
-    download_->Put(DownloadedFile{
-        fileId,
-        std::vector<uint8_t>(card_.ScratchBuffer.begin(), card_.ScratchBuffer.begin() + size),
-        signature});
+  void Collect(uint16_t fileId, std::vector<uint8_t> bytes,
+               const std::optional<FileSignature>& signature) {
+    if (bytes.empty()) return;
+    download_->Put(DownloadedFile{fileId, std::move(bytes), signature});
   }
 
   // The size its card type and EF_Application_Identification give.
@@ -153,13 +152,12 @@ class PlanRunner {
 
   // The file as the probes of this read kept it, or read from the card at
   // its size.
-  PcscResult ReadWhole(uint16_t fileId, StatusWord* sw, uint32_t* byteCount) {
-    if (card_.TakeProbedFile(fileId, byteCount)) {
+  Response ReadWhole(uint16_t fileId) {
+    if (std::optional<ProbedFileBytes> probed = card_.TakeProbedFile(fileId)) {
       meter_.FileTakenFromProbes();
-      *sw = kSwSuccess;
-      return kScardSuccess;
+      return Response{kScardSuccess, kSwSuccess, std::move(probed->bytes)};
     }
-    return card_.ReadElementaryFile(fileId, sw, byteCount, SizeOf(fileId));
+    return card_.ReadElementaryFile(fileId, SizeOf(fileId));
   }
 
   // A first-generation card refuses the SELECT: its read ends as it always
@@ -170,11 +168,10 @@ class PlanRunner {
   // application is not known.
   void ReadG2Application(const std::vector<PlanFile>& files) {
     if (meter_.Cancelled()) return;
-    StatusWord sw = 0;
-    const PcscResult result = card_.SelectG2Application(&sw);
-    if (result == kScardSuccess && sw != kSwSuccess) return;
+    const Response select = card_.SelectG2Application();
+    if (select.result == kScardSuccess && select.sw != kSwSuccess) return;
     const int application = AddNode(kG2ApplicationNode, kMasterFileNode);
-    if (result != kScardSuccess) {
+    if (select.result != kScardSuccess) {
       SetImage(application, kImageFailed);
       failed_ = true;
       return;
@@ -195,78 +192,63 @@ class PlanRunner {
     if (meter_.Cancelled()) return;
     meter_.BeginFile(file.fileId, true);
     const int node = AddNode(file.nodeText, parent);
-    StatusWord sw = 0;
-    uint32_t byteCount = 0;
     bool hashed = false;
     std::optional<std::vector<uint8_t>> signature;
     const std::optional<FileSize> size =
         G2FileSizeOf(file.fileId, std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
                      std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_));
-    PcscResult result = kScardSuccess;
+    Response read;
     if (download_ && file.signedFile) {
-      result = SelectAndHash(file.fileId, &sw, &hashed);
-      if (result == kScardSuccess && sw == kSwSuccess) {
-        result = card_.ReadSelectedFile(&sw, &byteCount, size);
-      }
+      read = SelectAndHash(file.fileId, &hashed);
+      if (read.ok()) read = card_.ReadSelectedFile(size);
     } else {
-      result = card_.ReadElementaryFile(file.fileId, &sw, &byteCount, size);
+      read = card_.ReadElementaryFile(file.fileId, size);
     }
-    if (result == kScardSuccess && sw == kSwSuccess && hashed) result = SignG2File(&signature);
-    if (result != kScardSuccess || sw != kSwSuccess) {
+    if (read.ok() && hashed) {
+      const Response sign = card_.ComputeG2DigitalSignature();
+      if (sign.result != kScardSuccess) read = sign;
+      signature = G2SignatureOf(sign);
+    }
+    if (!read.ok()) {
       SetImage(node, kImageFailed);
       if (file.counts) failed_ = true;
       return;
     }
     SetImage(node, kImageRead);
-    const std::size_t read = std::min<std::size_t>(byteCount, card_.ScratchBuffer.size());
+    const std::vector<uint8_t>& bytes = read.data;
     if (file.fileId == kApplicationIdentificationId) {
-      g2Bytes_ = Keep(read, g2Application_);
+      g2Bytes_ = Keep(bytes, g2Application_);
       g2Version2_ = records::DecodeG2ApplicationIdentification(
                         std::span<const uint8_t>(g2Application_.data(), g2Bytes_))
                         .IsVersion2();
     }
-    if (file.fileId == kApplicationIdentificationV2Id) g2BytesV2_ = Keep(read, g2ApplicationV2_);
+    if (file.fileId == kApplicationIdentificationV2Id) g2BytesV2_ = Keep(bytes, g2ApplicationV2_);
     if (file.fileId == kApplicationIdentificationId ||
         file.fileId == kApplicationIdentificationV2Id) {
       meter_.KnowG2Counts(std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
                           std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_),
                           g2Version2_);
     }
-    CopyIntoSlot(file, card_.ScratchBuffer.data(), card_.ScratchBuffer.size());
+    CopyIntoSlot(file, bytes.data(), bytes.size());
     if (storesRawFiles_) {
-      workflow_.StoreRawFile(G2FileNameOf(file.fileId), card_.ScratchBuffer.data(),
-                             static_cast<uint32_t>(read));
+      workflow_.StoreRawFile(G2FileNameOf(file.fileId), bytes.data(),
+                             static_cast<uint32_t>(bytes.size()));
     }
-    if (download_ && read != 0) {
-      download_->PutG2(G2DownloadedFile{
-          file.fileId,
-          std::vector<uint8_t>(card_.ScratchBuffer.begin(), card_.ScratchBuffer.begin() + read),
-          std::move(signature)});
+    if (download_ && !bytes.empty()) {
+      download_->PutG2(G2DownloadedFile{file.fileId, std::move(read.data), std::move(signature)});
     }
-  }
-
-  // PSO: COMPUTE DIGITAL SIGNATURE of DF Tachograph_G2; a refusal, or an
-  // answer of no curve's length, leaves no signature.
-  PcscResult SignG2File(std::optional<std::vector<uint8_t>>* signature) {
-    std::vector<uint8_t> bytes;
-    StatusWord sw = 0;
-    const PcscResult result = card_.ComputeG2DigitalSignature(&bytes, &sw);
-    if (result == kScardSuccess && sw == kSwSuccess && !bytes.empty()) *signature = std::move(bytes);
-    return result;
   }
 
   // The first bytes of the file just read, as many as `kept` holds.
   template <std::size_t N>
-  std::size_t Keep(std::size_t size, std::array<uint8_t, N>& kept) {
-    const std::size_t count = std::min(size, kept.size());
-    std::copy_n(card_.ScratchBuffer.begin(), count, kept.begin());
+  static std::size_t Keep(const std::vector<uint8_t>& bytes, std::array<uint8_t, N>& kept) {
+    const std::size_t count = std::min(bytes.size(), kept.size());
+    std::copy_n(bytes.begin(), count, kept.begin());
     return count;
   }
 
-  void KeepApplicationIdentification(uint32_t byteCount) {
-    applicationBytes_ = std::min<std::size_t>(byteCount, applicationIdentification_.size());
-    std::copy_n(card_.ScratchBuffer.begin(), applicationBytes_,
-                applicationIdentification_.begin());
+  void KeepApplicationIdentification(const std::vector<uint8_t>& bytes) {
+    applicationBytes_ = Keep(bytes, applicationIdentification_);
     meter_.KnowCounts(
         std::span<const uint8_t>(applicationIdentification_.data(), applicationBytes_));
   }

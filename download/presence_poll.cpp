@@ -11,19 +11,19 @@ void ReadWorkflow::PollCardPresence() {
   uint32_t state = 0;
   const PcscResult result = card_.ReaderStatus(&state);
   if (result != kScardSuccess) {
-    if (card_.EndLostConnection(result) && card_.connection.lost) {
+    if (card_.EndLostConnection(result) && card_.connection().lost) {
       screen_.LedIcon = LedPicture::LEDOFF;
     }
     return;
   }
-  CardConnection& connection = card_.connection;
-  if ((state & kScardStatePresent) != 0 && !connection.cardPresent) {
-    connection.cardPresent = true;
+  const bool present = card_.connection().cardPresent;
+  if ((state & kScardStatePresent) != 0 && !present) {
+    card_.SetCardPresent(true);
     screen_.CardImage = CardPicture::SCARD;
     screen_.visible.LedIcon = true;
   }
-  if ((state & kScardStateEmpty) != 0 && connection.cardPresent) {
-    connection.cardPresent = false;
+  if ((state & kScardStateEmpty) != 0 && card_.connection().cardPresent) {
+    card_.SetCardPresent(false);
     screen_.CardImage = CardPicture::NOSCARD;
     screen_.visible.LedIcon = false;
   }
@@ -32,7 +32,7 @@ void ReadWorkflow::PollCardPresence() {
 // Without readers the list shows one empty item.
 void ReadWorkflow::FillReaderList() {
   card_.FillReaderList();
-  const CardConnection& connection = card_.connection;
+  const CardConnection& connection = card_.connection();
   ComboBox& readers = screen_.ComboBox2;
   if (connection.readerList.empty()) {
     readers.items = {""};

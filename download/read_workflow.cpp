@@ -19,6 +19,24 @@ Message Error(const char* text) { return Message{text, kError, MessageIcon::Erro
 
 const char kReadCancelled[] = "Чтение карты отменено";
 
+// The user's cancel stops the probes too, before their next exchange (the
+// plan's own meter watches its exchanges).
+class ProbeWatch : public ExchangeWatch {
+ public:
+  ProbeWatch(CardAccess& card, ProgressSink& progress) : card_(card), progress_(progress) {
+    card_.SetWatch(this);
+  }
+  ~ProbeWatch() override { card_.SetWatch(nullptr); }
+  ProbeWatch(const ProbeWatch&) = delete;
+  ProbeWatch& operator=(const ProbeWatch&) = delete;
+  bool Proceed() override { return !progress_.CancelRequested(); }
+  void FileBytesReceived(std::size_t) override {}
+
+ private:
+  CardAccess& card_;
+  ProgressSink& progress_;
+};
+
 const char kAuthenticationWarning[] =
     "Аутентификация карты не поддерживается данной версией программы,\n"
     " идентификационные данные владельца карты будут не доступны";
@@ -26,11 +44,11 @@ const char kAuthenticationWarning[] =
 }  // namespace
 
 void ReadWorkflow::ConnectToCard() {
-  if (!card_.connection.cardPresent) {
+  if (!card_.connection().cardPresent) {
     messages_.Show(Warning("В считывающем устройстве карты не обнаружено"));
     return;
   }
-  if (card_.connection.connected) return;
+  if (card_.connection().connected) return;
   if (card_.ConnectCard(card_.SelectedReaderName(), kProtocolT0) != kScardSuccess) {
     messages_.Show(Error("Не удалось установить соединение с картой"));
     screen_.LedIcon = LedPicture::LEDOFF;
@@ -86,7 +104,7 @@ void ReadWorkflow::ReadCommand() {
 
 void ReadWorkflow::ReadCard() {
   ConnectToCard();
-  if (!card_.connection.connected) {
+  if (!card_.connection().connected) {
     messages_.Show(Warning("Нет связи с картой"));
     return;
   }
@@ -94,31 +112,40 @@ void ReadWorkflow::ReadCard() {
   screen_.visible.Panel4 = false;
 
   // A failed probe leaves the card connected, unless the card went and took
-  // the connection with it.
-  auto stopAtProbe = [this](const char* text) {
+  // the connection with it. A probe the user stopped ends the read as a
+  // stopped plan does: disconnected, the message says why nothing was read.
+  auto stopAtProbe = [this](PcscResult result, const char* text) {
+    if (result == kScardECancelled) {
+      messages_.Show(Warning(kReadCancelled));
+      DisconnectFromCard();
+      return;
+    }
     messages_.Show(Warning(text, kError));
-    if (card_.connection.lost) screen_.LedIcon = LedPicture::LEDOFF;
+    if (card_.connection().lost) screen_.LedIcon = LedPicture::LEDOFF;
   };
   // The plans of driver and workshop cards are signed downloads: the
   // probes have the card sign the files they read, so that the plan need
   // not read them again.
   constexpr bool kSignForDownload = true;
   uint8_t cardType = 0;
-  StatusWord sw = 0;
-  if (card_.ProbeCardType(&cardType, &sw, kSignForDownload) != kScardSuccess ||
-      sw != kSwSuccess) {
-    stopAtProbe("Ошибка определения типа карты");
-    return;
-  }
   std::string cardNumber;
   cardNumberBytes_ = {};
-  if (settings_.saveToDisk) {
-    sw = 0;
-    if (card_.ProbeCardNumber(&cardNumber, &sw, &cardNumberBytes_, kSignForDownload) !=
-            kScardSuccess ||
-        sw != kSwSuccess) {
-      stopAtProbe("Ошибка определения номера карты");
+  {
+    ProbeWatch watch(card_, progress_);
+    const CardTypeProbe type = card_.ProbeCardType(kSignForDownload);
+    if (!type.ok()) {
+      stopAtProbe(type.result, "Ошибка определения типа карты");
       return;
+    }
+    cardType = type.cardType;
+    if (settings_.saveToDisk) {
+      const CardNumberProbe number = card_.ProbeCardNumber(kSignForDownload);
+      if (!number.ok()) {
+        stopAtProbe(number.result, "Ошибка определения номера карты");
+        return;
+      }
+      cardNumber = number.number;
+      cardNumberBytes_ = number.bytes;
     }
   }
 
@@ -166,7 +193,7 @@ void ReadWorkflow::ReadCard() {
       break;
   }
   // A connection that ended when its card went needs no closing disconnect.
-  if (card_.connection.lost) {
+  if (card_.connection().lost) {
     screen_.LedIcon = LedPicture::LEDOFF;
     return;
   }

@@ -46,75 +46,69 @@ struct Sizing {
   }
 };
 
-// A file the probes kept comes back as a read leaves it: zero past its end.
+// A file the probes kept comes back whole, as small as a probe keeps it.
 void TakeProbed(CardAccess& card, uint16_t fileId, Sizing* sizing) {
-  uint32_t byteCount = 0xFFFFFFFF;
-  if (!card.TakeProbedFile(fileId, &byteCount)) return;
-  Require(byteCount <= 256);
-  const auto& buffer = card.ScratchBuffer;
-  Require(std::all_of(buffer.begin() + byteCount, buffer.end(),
-                      [](uint8_t b) { return b == 0; }));
+  const std::optional<ProbedFileBytes> probed = card.TakeProbedFile(fileId);
+  if (!probed) return;
+  Require(probed->bytes.size() <= 256 && !probed->signature);
   if (sizing == nullptr) return;
-  sizing->bytes = std::min<std::size_t>(byteCount, sizing->application.size());
-  std::copy_n(buffer.begin(), sizing->bytes, sizing->application.begin());
+  sizing->bytes = std::min(probed->bytes.size(), sizing->application.size());
+  std::copy_n(probed->bytes.begin(), sizing->bytes, sizing->application.begin());
 }
 
 void Probe(CardAccess& card, Sizing* sizing) {
-  uint8_t type = 0xAA;
-  StatusWord sw = 0;
-  PcscResult result = card.ProbeCardType(&type, &sw);
-  Require(type == 0 || (result == kScardSuccess && sw == kSwSuccess));
+  const CardTypeProbe type = card.ProbeCardType();
+  Require(type.cardType == 0 || type.ok());
 
-  std::string number = "unset";
-  sw = 0;
-  result = card.ProbeCardNumber(&number, &sw);
+  const CardNumberProbe number = card.ProbeCardNumber();
   // Windows-1251 decoded: at most 16 characters of at most 3 UTF-8 bytes.
-  Require(number.size() <= 48 && number.find('\0') == std::string::npos);
-  if (result != kScardSuccess || sw != kSwSuccess) Require(number == "0");
+  Require(number.number.size() <= 48 && number.number.find('\0') == std::string::npos);
+  if (!number.ok()) Require(number.number == "0");
   TakeProbed(card, 0x0501, sizing);
   TakeProbed(card, 0x0520, nullptr);
 }
 
-// The number of bytes read (0 when the read failed).
-uint32_t ReadFile(CardAccess& card, const std::function<std::size_t()>& transmissions,
-                  std::optional<FileSize> size, uint16_t fileId) {
-  StatusWord sw = 0;
-  uint32_t byteCount = 0xFFFFFFFF;
+// The bytes read (none when the read failed, which hands none back).
+std::vector<uint8_t> ReadFile(CardAccess& card, const std::function<std::size_t()>& transmissions,
+                              std::optional<FileSize> size, uint16_t fileId) {
   const std::size_t before = transmissions();
-  const PcscResult result = card.ReadElementaryFile(fileId, &sw, &byteCount, size);
+  Response file = card.ReadElementaryFile(fileId, size);
   Require(transmissions() - before <= kMostTransmissionsPerFile);
-  if (result != kScardSuccess || sw != kSwSuccess) return 0;
-  Require(byteCount <= kScratchBufferSize);
-  // The plans copy whole slot sizes from the buffer: past the file it is zero.
-  const auto& buffer = card.ScratchBuffer;
-  Require(std::all_of(buffer.begin() + byteCount, buffer.end(),
-                      [](uint8_t b) { return b == 0; }));
-  return byteCount;
+  Require(file.data.size() <= kScratchBufferSize);
+  if (!file.ok()) {
+    Require(file.data.empty());
+    return {};
+  }
+  return std::move(file.data);
+}
+
+// Every answer's data fits the room its command gave.
+void CheckAnswer(const Response& response, std::size_t room) {
+  Require(response.data.size() <= room);
+  if (response.result != kScardSuccess) Require(response.sw == 0 && response.data.empty());
 }
 
 // The hash and signature of the file read last, in the application
 // selected: a signature is whole or none.
 void SignFile(CardAccess& card, bool g2) {
-  StatusWord sw = 0;
-  card.PerformHashOfFile(&sw);
+  CheckAnswer(card.PerformHashOfFile(), 0);
   if (g2) {
-    std::vector<uint8_t> signature(1, 0xAA);
-    card.ComputeG2DigitalSignature(&signature, &sw);
-    const std::size_t n = signature.size();
-    Require(n == 0 || n == 64 || n == 96 || n == 128 || n == 132);
+    const Response answer = card.ComputeG2DigitalSignature();
+    CheckAnswer(answer, 255);
+    if (const std::optional<std::vector<uint8_t>> signature = G2SignatureOf(answer)) {
+      const std::size_t n = signature->size();
+      Require(n == 64 || n == 96 || n == 128 || n == 132);
+    }
   } else {
-    std::array<uint8_t, kCardSignatureSize> signature{};
-    std::size_t length = 0xFFFF;
-    const PcscResult result = card.ComputeDigitalSignature(&signature, &length, &sw);
-    Require(result != kScardSuccess || length <= kCardSignatureSize);
+    const Response answer = card.ComputeDigitalSignature();
+    CheckAnswer(answer, kCardSignatureSize);
   }
 }
 
 // The second-generation application, sized by its own identification
 // files as a plan sizes it.
 void ReadG2Application(CardAccess& card, const std::function<std::size_t()>& transmissions) {
-  StatusWord sw = 0;
-  if (card.SelectG2Application(&sw) != kScardSuccess || sw != kSwSuccess) return;
+  if (!card.SelectG2Application().ok()) return;
   std::array<uint8_t, 17> application{};
   std::array<uint8_t, 10> version2{};
   std::size_t applicationBytes = 0, version2Bytes = 0;
@@ -122,14 +116,14 @@ void ReadG2Application(CardAccess& card, const std::function<std::size_t()>& tra
     const std::optional<FileSize> size =
         G2FileSizeOf(fileId, std::span<const uint8_t>(application.data(), applicationBytes),
                      std::span<const uint8_t>(version2.data(), version2Bytes));
-    const std::size_t read = ReadFile(card, transmissions, size, fileId);
+    const std::vector<uint8_t> read = ReadFile(card, transmissions, size, fileId);
     if (fileId == 0x0501) {
-      applicationBytes = std::min(read, application.size());
-      std::copy_n(card.ScratchBuffer.begin(), applicationBytes, application.begin());
+      applicationBytes = std::min(read.size(), application.size());
+      std::copy_n(read.begin(), applicationBytes, application.begin());
     }
     if (fileId == 0x0525) {
-      version2Bytes = std::min(read, version2.size());
-      std::copy_n(card.ScratchBuffer.begin(), version2Bytes, version2.begin());
+      version2Bytes = std::min(read.size(), version2.size());
+      std::copy_n(read.begin(), version2Bytes, version2.begin());
     }
   }
   SignFile(card, true);
@@ -145,10 +139,9 @@ void RunReaderSession(PcscApi& api, const std::function<std::size_t()>& transmis
   card->ConnectCard(card->SelectedReaderName(), 0);
   Sizing sizing;
   Probe(*card, &sizing);
-  StatusWord sw = 0;
-  card->SelectMasterFile(&sw);
+  card->SelectMasterFile();
   for (uint16_t fileId : kMasterFiles) ReadFile(*card, transmissions, sizing.Of(fileId), fileId);
-  card->SelectApplication(&sw);
+  card->SelectApplication();
   for (uint16_t fileId : kApplicationFiles) {
     ReadFile(*card, transmissions, sizing.Of(fileId), fileId);
   }

@@ -229,7 +229,7 @@ TEST_F(CardReading, TheCloseBoxDoesNotCutOffARead) {
   Read(sim::SampleControlCard());
   EXPECT_TRUE(openDuringRead);
   EXPECT_TRUE(rig.Shown("Panel5"));
-  EXPECT_NE(rig.main().card().connection.context, 0u);
+  EXPECT_NE(rig.main().card().connection().context, 0u);
 }
 
 struct LogCard {

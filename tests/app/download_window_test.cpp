@@ -296,7 +296,7 @@ TEST_F(CancelledRead, StopsInTheSecondGenerationAndKeepsTheCardBefore) {
     EXPECT_EQ(window->button()->text(), "Закрыть");
     EXPECT_EQ(FilesUnder(upload), saved);
     EXPECT_EQ(rig.ShownTexts(), shown);
-    EXPECT_FALSE(rig.main().card().connection.connected);
+    EXPECT_FALSE(rig.main().card().connection().connected);
     EXPECT_EQ(rig.pcsc.OpenHandles(), 0u);
   }
 }

@@ -38,11 +38,11 @@ TEST_F(Presence, ConnectLightsTheIndicatorAndDisconnectDarkensIt) {
   rig.InsertCard(sim::SampleDriverCard());
   Trigger("CutItem");
   EXPECT_EQ(rig.PictureOf("LedIcon"), "LEDON");
-  EXPECT_TRUE(rig.main().card().connection.connected);
+  EXPECT_TRUE(rig.main().card().connection().connected);
 
   Trigger("CopyItem");
   EXPECT_EQ(rig.PictureOf("LedIcon"), "LEDOFF");
-  EXPECT_FALSE(rig.main().card().connection.connected);
+  EXPECT_FALSE(rig.main().card().connection().connected);
 
   QTest::mouseClick(rig.Find<QToolButton>("ToolConnectButton"), Qt::LeftButton);
   EXPECT_EQ(rig.PictureOf("LedIcon"), "LEDON");
@@ -81,7 +81,7 @@ TEST_F(Presence, RemovingTheCardWhileConnectedHidesTheIndicatorAndKeepsTheConnec
   EXPECT_EQ(rig.PictureOf("CardImage"), "NOSCARD");
   EXPECT_FALSE(rig.Shown("LedIcon"));
   EXPECT_EQ(rig.PictureOf("LedIcon"), "LEDON");
-  EXPECT_TRUE(rig.main().card().connection.connected);
+  EXPECT_TRUE(rig.main().card().connection().connected);
 }
 
 TEST(ReaderChoice, EveryReaderIsListedAndTheSelectedOneIsUsed) {

@@ -161,14 +161,14 @@ TEST_F(Windows, AboutLinkOpensTheMakersAddressAndOkHides) {
 
 TEST_F(Windows, ExitReleasesTheContextAndClosesEveryWindow) {
   rig.Find<QAction>("Help1")->trigger();
-  ASSERT_NE(rig.main().card().connection.context, 0u);
+  ASSERT_NE(rig.main().card().connection().context, 0u);
 
   rig.Find<QAction>("FileExitItem")->trigger();
 
   EXPECT_FALSE(rig.main().isVisible());
   EXPECT_FALSE(rig.windows.about->isVisible());
-  EXPECT_EQ(rig.main().card().connection.context, 0u);
-  EXPECT_EQ(rig.main().card().connection.lastResult, kScardSuccess);
+  EXPECT_EQ(rig.main().card().connection().context, 0u);
+  EXPECT_EQ(rig.main().card().connection().lastResult, kScardSuccess);
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ inline void ConnectInApplication(CardAccess& access) {
   access.OpenContext();
   access.FillReaderList();
   access.ConnectCard(kReader, 0);
-  StatusWord sw = 0;
-  access.SelectApplication(&sw);
+  access.SelectApplication();
 }
 
 // The commands of the log with the given instruction byte.

@@ -17,7 +17,7 @@ class ConnectionTest : public ::testing::Test {
 TEST_F(ConnectionTest, ContextFailureIsKept) {
   fake.establishContextResult = kScardENoService;
   EXPECT_EQ(access.OpenContext(), kScardENoService);
-  EXPECT_EQ(access.connection.lastResult, kScardENoService);
+  EXPECT_EQ(access.connection().lastResult, kScardENoService);
   fake.establishContextResult = kScardSuccess;
   EXPECT_EQ(access.OpenContext(), kScardSuccess);
   EXPECT_EQ(access.CloseContext(), kScardSuccess);
@@ -42,11 +42,14 @@ TEST_F(ConnectionTest, ProtocolChoices) {
 TEST_F(ConnectionTest, UnknownProtocolChoiceContactsNothing) {
   fake.InsertCard(kReader, sim::CardImage{});
   access.OpenContext();
-  access.connection.lastResult = 0x1234;
+  fake.connectResult = kScardEProtoMismatch;
+  access.ConnectCard(kReader, 0);  // a result the next call must leave
+  fake.connectResult = kScardSuccess;
+  const int callsBefore = fake.connectCalls;
   EXPECT_EQ(access.ConnectCard(kReader, 2), -1);
-  EXPECT_EQ(access.connection.lastResult, 0x1234);
-  EXPECT_EQ(fake.connectCalls, 0);
-  EXPECT_FALSE(access.connection.connected);
+  EXPECT_EQ(access.connection().lastResult, kScardEProtoMismatch);
+  EXPECT_EQ(fake.connectCalls, callsBefore);
+  EXPECT_FALSE(access.connection().connected);
 }
 
 TEST_F(ConnectionTest, ConnectClearsTheLastCardAndConnects) {
@@ -57,9 +60,9 @@ TEST_F(ConnectionTest, ConnectClearsTheLastCardAndConnects) {
   data.counts.noOfEventsPerType = 6;
 
   EXPECT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
-  EXPECT_TRUE(access.connection.connected);
-  EXPECT_NE(access.connection.cardHandle, 0u);
-  EXPECT_EQ(access.connection.activeProtocol, kScardProtocolT0);
+  EXPECT_TRUE(access.connection().connected);
+  EXPECT_NE(access.connection().cardHandle, 0u);
+  EXPECT_EQ(access.connection().activeProtocol, kScardProtocolT0);
   EXPECT_EQ(data.CardNumberText, "");
   EXPECT_EQ(data.counts.cardType, 0);
   EXPECT_EQ(data.counts.noOfEventsPerType, 0);
@@ -67,8 +70,8 @@ TEST_F(ConnectionTest, ConnectClearsTheLastCardAndConnects) {
   // Exclusive: a second connect while the first is open is refused, and a
   // failed connect leaves a cleared handle.
   EXPECT_EQ(access.ConnectCard(kReader, 0), kScardESharingViolation);
-  EXPECT_FALSE(access.connection.connected);
-  EXPECT_EQ(access.connection.cardHandle, 0u);
+  EXPECT_FALSE(access.connection().connected);
+  EXPECT_EQ(access.connection().cardHandle, 0u);
 }
 
 TEST_F(ConnectionTest, ConnectWithoutCardOrReader) {
@@ -76,8 +79,8 @@ TEST_F(ConnectionTest, ConnectWithoutCardOrReader) {
   access.OpenContext();
   EXPECT_EQ(access.ConnectCard(kReader, 0), kScardENoSmartcard);
   EXPECT_EQ(access.ConnectCard("Nobody", 0), kScardEUnknownReader);
-  EXPECT_EQ(access.connection.lastResult, kScardEUnknownReader);
-  EXPECT_FALSE(access.connection.connected);
+  EXPECT_EQ(access.connection().lastResult, kScardEUnknownReader);
+  EXPECT_FALSE(access.connection().connected);
 }
 
 TEST_F(ConnectionTest, DisconnectFailureKeepsConnected) {
@@ -86,12 +89,12 @@ TEST_F(ConnectionTest, DisconnectFailureKeepsConnected) {
   access.ConnectCard(kReader, 0);
   fake.disconnectResult = kScardEReaderUnavailable;
   EXPECT_EQ(access.DisconnectCard(), kScardEReaderUnavailable);
-  EXPECT_TRUE(access.connection.connected);
+  EXPECT_TRUE(access.connection().connected);
   fake.disconnectResult = kScardSuccess;
   EXPECT_EQ(access.DisconnectCard(), kScardSuccess);
-  EXPECT_FALSE(access.connection.connected);
+  EXPECT_FALSE(access.connection().connected);
   EXPECT_EQ(access.DisconnectCard(), kScardEInvalidHandle);
-  EXPECT_FALSE(access.connection.connected);
+  EXPECT_FALSE(access.connection().connected);
 }
 
 // A result that says the card, the reader or the service is gone ends the
@@ -115,14 +118,13 @@ TEST_F(ConnectionTest, AResultOfAGoneCardEndsTheConnection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.result);
     ASSERT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
-    EXPECT_FALSE(access.connection.lost);
+    EXPECT_FALSE(access.connection().lost);
     fake.failTransmitAt = fake.transmitCount();
     fake.failTransmitResult = c.result;
-    StatusWord sw = 0;
-    EXPECT_EQ(access.SelectMasterFile(&sw), c.result);
-    EXPECT_EQ(access.connection.lastResult, c.result);
-    EXPECT_EQ(access.connection.connected, !c.ends);
-    EXPECT_EQ(access.connection.lost, c.ends);
+    EXPECT_EQ(access.SelectMasterFile().result, c.result);
+    EXPECT_EQ(access.connection().lastResult, c.result);
+    EXPECT_EQ(access.connection().connected, !c.ends);
+    EXPECT_EQ(access.connection().lost, c.ends);
     if (!c.ends) {
       ASSERT_EQ(access.DisconnectCard(), kScardSuccess);
     }
@@ -140,14 +142,12 @@ TEST_F(ConnectionTest, APulledCardEndsTheConnectionAtItsFirstExchange) {
   access.OpenContext();
   ASSERT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
   fake.RemoveCard(kReader);
-  StatusWord sw = 0;
-  EXPECT_EQ(access.SelectApplication(&sw), kScardWRemovedCard);
-  EXPECT_FALSE(access.connection.connected);
-  EXPECT_TRUE(access.connection.lost);
+  EXPECT_EQ(access.SelectApplication().result, kScardWRemovedCard);
+  EXPECT_FALSE(access.connection().connected);
+  EXPECT_TRUE(access.connection().lost);
   fake.InsertCard(kReader, sim::CardImage{});
   ASSERT_EQ(access.ConnectCard(kReader, 0), kScardSuccess);
-  EXPECT_EQ(access.SelectMasterFile(&sw), kScardSuccess);
-  EXPECT_EQ(sw, kSwSuccess);
+  EXPECT_TRUE(access.SelectMasterFile().ok());
 }
 
 TEST_F(ConnectionTest, ReaderListKeepsEveryReaderAndTheSelection) {
@@ -155,7 +155,7 @@ TEST_F(ConnectionTest, ReaderListKeepsEveryReaderAndTheSelection) {
   fake.AddReader("USB");
   access.OpenContext();
   access.FillReaderList();
-  EXPECT_EQ(access.connection.readerList, (std::vector<std::string>{"Built-in", "USB"}));
+  EXPECT_EQ(access.connection().readerList, (std::vector<std::string>{"Built-in", "USB"}));
   EXPECT_EQ(access.SelectedReaderName(), "Built-in");
 
   EXPECT_TRUE(access.SelectReader("USB"));
@@ -173,9 +173,9 @@ TEST_F(ConnectionTest, ReaderListKeepsEveryReaderAndTheSelection) {
 
   fake.RemoveReader("Built-in");
   access.FillReaderList();
-  EXPECT_TRUE(access.connection.readerList.empty());
+  EXPECT_TRUE(access.connection().readerList.empty());
   EXPECT_EQ(access.SelectedReaderName(), "");
-  EXPECT_EQ(access.connection.lastResult, kScardENoReadersAvailable);
+  EXPECT_EQ(access.connection().lastResult, kScardENoReadersAvailable);
 }
 
 TEST_F(ConnectionTest, PollAsksTheSelectedReaderAtOnce) {

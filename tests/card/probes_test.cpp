@@ -32,7 +32,6 @@ class ProbeTest : public ::testing::Test {
   sim::FakePcsc fake;
   CardData data;
   CardAccess access{fake, data};
-  StatusWord sw = 0;
 };
 
 // The type probe reads EF_Application_Identification whole: a first chunk
@@ -66,20 +65,16 @@ TEST(ProbeCardType, ReadsTheApplicationFileWholeByTheSizeOfItsType) {
     CardAccess access(fake, data);
     access.OpenContext();
     access.ConnectCard(kReader, 0);
-    uint8_t type = 9;
-    StatusWord sw = 0;
-    EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
-    EXPECT_EQ(sw, kSwSuccess);
-    EXPECT_EQ(type, c.type);
+    const CardTypeProbe probe = access.ProbeCardType();
+    EXPECT_EQ(probe.result, kScardSuccess);
+    EXPECT_EQ(probe.sw, kSwSuccess);
+    EXPECT_EQ(probe.cardType, c.type);
     EXPECT_EQ(CommandsWithIns(fake, 0xB0), c.reads);
 
-    access.ScratchBuffer.fill(0x5A);
-    uint32_t count = 0;
-    ASSERT_TRUE(access.TakeProbedFile(0x0501, &count));
-    EXPECT_EQ(count, c.size);
-    EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
-    EXPECT_EQ(access.ScratchBuffer[c.size], 0);
-    EXPECT_FALSE(access.TakeProbedFile(0x0501, &count)) << "handed over once";
+    const std::optional<ProbedFileBytes> taken = access.TakeProbedFile(0x0501);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->bytes, file);
+    EXPECT_FALSE(access.TakeProbedFile(0x0501)) << "handed over once";
   }
 }
 
@@ -87,14 +82,14 @@ TEST_F(ProbeTest, CardWithoutApplicationGivesTypeZeroAndTheSelectStatus) {
   sim::CardImage image = CardWith(0x01, "D1");
   image.hasApplication = false;
   Plug(std::move(image));
-  uint8_t type = 9;
-  EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
-  EXPECT_EQ(type, 0);
-  EXPECT_EQ(sw, 0x6A82);
-  std::string number;
-  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
-  EXPECT_EQ(number, "0");
-  EXPECT_EQ(sw, 0x6A82);
+  const CardTypeProbe type = access.ProbeCardType();
+  EXPECT_EQ(type.result, kScardSuccess);
+  EXPECT_EQ(type.cardType, 0);
+  EXPECT_EQ(type.sw, 0x6A82);
+  const CardNumberProbe number = access.ProbeCardNumber();
+  EXPECT_EQ(number.result, kScardSuccess);
+  EXPECT_EQ(number.number, "0");
+  EXPECT_EQ(number.sw, 0x6A82);
 }
 
 TEST_F(ProbeTest, RefusedFilesGiveTheDefaults) {
@@ -102,22 +97,23 @@ TEST_F(ProbeTest, RefusedFilesGiveTheDefaults) {
   image.files[0x0501].behaviour = sim::FileBehaviour::ReadRefused;
   image.files[0x0520].behaviour = sim::FileBehaviour::SelectRefused;
   Plug(std::move(image));
-  uint8_t type = 9;
-  EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
-  EXPECT_EQ(type, 0);
-  EXPECT_EQ(sw, 0x6982);
-  std::string number;
-  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
-  EXPECT_EQ(number, "0");
-  EXPECT_EQ(sw, 0x6A82);
+  const CardTypeProbe type = access.ProbeCardType();
+  EXPECT_EQ(type.result, kScardSuccess);
+  EXPECT_EQ(type.cardType, 0);
+  EXPECT_EQ(type.sw, 0x6982);
+  const CardNumberProbe number = access.ProbeCardNumber();
+  EXPECT_EQ(number.result, kScardSuccess);
+  EXPECT_EQ(number.number, "0");
+  EXPECT_EQ(number.sw, 0x6A82);
 }
 
 TEST_F(ProbeTest, CardNumberIsTheSixteenBytesAfterTheMemberState) {
   Plug(CardWith(0x01, "1234567890ABCDEF"));
-  std::string number;
-  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
-  EXPECT_EQ(sw, kSwSuccess);
-  EXPECT_EQ(number, "1234567890ABCDEF");
+  const CardNumberProbe number = access.ProbeCardNumber();
+  EXPECT_TRUE(number.ok());
+  EXPECT_EQ(number.number, "1234567890ABCDEF");
+  EXPECT_TRUE(std::equal(number.bytes.begin(), number.bytes.end(),
+                         reinterpret_cast<const uint8_t*>("1234567890ABCDEF")));
 }
 
 // After the type probe the application is selected and the card type gives
@@ -125,19 +121,16 @@ TEST_F(ProbeTest, CardNumberIsTheSixteenBytesAfterTheMemberState) {
 // which the plan then takes instead of reading it again.
 TEST_F(ProbeTest, NumberProbeAfterTheTypeProbeReadsTheFileOnceWhole) {
   Plug(CardWith(0x01, "1234567890ABCDEF"));
-  uint8_t type = 0;
-  ASSERT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
+  ASSERT_TRUE(access.ProbeCardType().ok());
   fake.ClearLog();
-  std::string number;
-  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
-  EXPECT_EQ(number, "1234567890ABCDEF");
+  EXPECT_EQ(access.ProbeCardNumber().number, "1234567890ABCDEF");
   ASSERT_EQ(fake.log().size(), 2u);
   EXPECT_EQ(fake.log()[0].command, (std::vector<uint8_t>{0x00, 0xA4, 0x02, 0x0C, 0x02, 0x05, 0x20}));
   EXPECT_EQ(fake.log()[1].command, (std::vector<uint8_t>{0x00, 0xB0, 0x00, 0x00, 143}));
-  uint32_t count = 0;
-  ASSERT_TRUE(access.TakeProbedFile(0x0520, &count));
-  EXPECT_EQ(count, 143u);
-  EXPECT_EQ(access.ScratchBuffer[17], 'X');
+  const std::optional<ProbedFileBytes> taken = access.TakeProbedFile(0x0520);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->bytes.size(), 143u);
+  EXPECT_EQ(taken->bytes[17], 'X');
 }
 
 // A file that ends before the 17th byte holds no card number.
@@ -145,32 +138,30 @@ TEST_F(ProbeTest, IdentificationEndingBeforeTheNumberFailsTheProbe) {
   sim::CardImage image = CardWith(0x01, "D1");
   image.files[0x0520].bytes.resize(12);
   Plug(std::move(image));
-  std::string number;
-  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
-  EXPECT_NE(sw, kSwSuccess);
-  EXPECT_EQ(number, "0");
-  uint32_t count = 0;
-  EXPECT_FALSE(access.TakeProbedFile(0x0520, &count));
+  const CardNumberProbe number = access.ProbeCardNumber();
+  EXPECT_EQ(number.result, kScardSuccess);
+  EXPECT_NE(number.sw, kSwSuccess);
+  EXPECT_EQ(number.number, "0");
+  EXPECT_EQ(number.bytes, (std::array<uint8_t, 16>{}));
+  EXPECT_FALSE(access.TakeProbedFile(0x0520));
 }
 
 TEST_F(ProbeTest, ShortCardNumberStopsAtItsNul) {
   Plug(CardWith(0x01, "D0000123"));
-  std::string number;
-  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
-  EXPECT_EQ(number, "D0000123");
+  EXPECT_EQ(access.ProbeCardNumber().number, "D0000123");
 }
 
 TEST_F(ProbeTest, TransmissionFailureIsReturnedWithTheDefaults) {
   Plug(CardWith(0x01, "D1"));
   fake.failTransmitAt = fake.transmitCount() + 1;  // the SELECT of the file
-  uint8_t type = 9;
-  EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardENotTransacted);
-  EXPECT_EQ(type, 0);
-  EXPECT_EQ(access.connection.lastResult, kScardENotTransacted);
+  const CardTypeProbe type = access.ProbeCardType();
+  EXPECT_EQ(type.result, kScardENotTransacted);
+  EXPECT_EQ(type.cardType, 0);
+  EXPECT_EQ(access.connection().lastResult, kScardENotTransacted);
   fake.failTransmitAt = fake.transmitCount() + 2;  // the READ BINARY
-  std::string number = "x";
-  EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardENotTransacted);
-  EXPECT_EQ(number, "0");
+  const CardNumberProbe number = access.ProbeCardNumber();
+  EXPECT_EQ(number.result, kScardENotTransacted);
+  EXPECT_EQ(number.number, "0");
 }
 
 }  // namespace

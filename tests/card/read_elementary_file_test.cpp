@@ -31,29 +31,18 @@ class ReadElementaryFileTest : public ::testing::Test {
     ConnectInApplication(access);
     fake.ClearLog();
   }
-  void FillScratch(uint8_t value) { access.ScratchBuffer.fill(value); }
-  bool ScratchIs(uint8_t value) const {
-    return std::all_of(access.ScratchBuffer.begin(), access.ScratchBuffer.end(),
-                       [&](uint8_t b) { return b == value; });
-  }
-
   sim::FakePcsc fake;
   CardData data;
   CardAccess access{fake, data};
-  StatusWord sw = 0;
-  uint32_t count = 0;
 };
 
 TEST_F(ReadElementaryFileTest, ExactLengthCardEndsWithSixCThenSixBHalvings) {
   const auto file = Pattern(13780);
   Plug(OneFileCard(0x0504, file, sim::EndOfFile::ExactLength));
 
-  EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
-  EXPECT_EQ(sw, kSwSuccess);
-  EXPECT_EQ(count, 13780u);
-  EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
-  EXPECT_TRUE(std::all_of(access.ScratchBuffer.begin() + 13780, access.ScratchBuffer.end(),
-                          [](uint8_t b) { return b == 0; }));
+  const Response read = access.ReadElementaryFile(0x0504);
+  EXPECT_TRUE(read.ok());
+  EXPECT_EQ(read.data, file);
 
   std::vector<ReadStep> expected;
   for (uint16_t offset = 0; offset <= 13750; offset += 250) expected.push_back({offset, 250});
@@ -68,27 +57,24 @@ TEST_F(ReadElementaryFileTest, WrongLengthCardHalvesDownToTheEnd) {
   const auto file = Pattern(25);
   Plug(OneFileCard(0x0501, file, sim::EndOfFile::WrongLength));
 
-  EXPECT_EQ(access.ReadElementaryFile(0x0501, &sw, &count), kScardSuccess);
-  EXPECT_EQ(sw, kSwSuccess);
-  EXPECT_EQ(count, 25u);
-  EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+  const Response read = access.ReadElementaryFile(0x0501);
+  EXPECT_TRUE(read.ok());
+  EXPECT_EQ(read.data, file);
   const std::vector<ReadStep> expected = {{0, 250},  {0, 125},  {0, 62},  {0, 31},
                                           {0, 15},   {15, 15},  {15, 7},  {22, 7},
                                           {22, 3},   {25, 3},   {25, 1}};
   EXPECT_EQ(ReadSteps(fake), expected);
 }
 
-TEST_F(ReadElementaryFileTest, RefusedSelectLeavesBufferAndCountAlone) {
+TEST_F(ReadElementaryFileTest, RefusedSelectGivesItsStatusAndNoRead) {
   sim::CardImage image = OneFileCard(0x0502, Pattern(100));
   image.files[0x0502].behaviour = sim::FileBehaviour::SelectRefused;
   Plug(std::move(image));
-  FillScratch(0x5A);
-  count = 4321;
 
-  EXPECT_EQ(access.ReadElementaryFile(0x0502, &sw, &count), kScardSuccess);
-  EXPECT_EQ(sw, 0x6A82);
-  EXPECT_EQ(count, 4321u);
-  EXPECT_TRUE(ScratchIs(0x5A));
+  const Response read = access.ReadElementaryFile(0x0502);
+  EXPECT_EQ(read.result, kScardSuccess);
+  EXPECT_EQ(read.sw, 0x6A82);
+  EXPECT_TRUE(read.data.empty());
   EXPECT_EQ(fake.log().size(), 1u);
 }
 
@@ -98,11 +84,11 @@ TEST_F(ReadElementaryFileTest, RefusedReadFailsAfterOneRetry) {
   sim::CardImage image = OneFileCard(0x0520, Pattern(143));
   image.files[0x0520].behaviour = sim::FileBehaviour::ReadRefused;
   Plug(std::move(image));
-  count = 4321;
 
-  EXPECT_EQ(access.ReadElementaryFile(0x0520, &sw, &count), kScardSuccess);
-  EXPECT_EQ(sw, 0x6982);
-  EXPECT_EQ(count, 4321u);
+  const Response read = access.ReadElementaryFile(0x0520);
+  EXPECT_EQ(read.result, kScardSuccess);
+  EXPECT_EQ(read.sw, 0x6982);
+  EXPECT_TRUE(read.data.empty());
   const std::vector<ReadStep> expected = {{0, 250}, {0, 250}};
   EXPECT_EQ(ReadSteps(fake), expected);
 }
@@ -145,25 +131,22 @@ TEST(ReadElementaryFileGlitch, IsRetriedOnceThenFailsTheFile) {
         CardAccess access(fake, data);
         ConnectInApplication(access);
         fake.ClearLog();
-        StatusWord sw = 0;
-        uint32_t count = 77;
-        EXPECT_EQ(access.ReadElementaryFile(kVehiclesUsed, &sw, &count,
-                                            c.sized ? std::optional(size) : std::nullopt),
-                  kScardSuccess);
+        const Response read = access.ReadElementaryFile(
+            kVehiclesUsed, c.sized ? std::optional(size) : std::nullopt);
+        EXPECT_EQ(read.result, kScardSuccess);
         const std::vector<ReadStep> steps = ReadSteps(fake);
         const auto atFault = std::count_if(steps.begin(), steps.end(),
                                            [&](const ReadStep& s) { return s.offset == at; });
         EXPECT_EQ(atFault, 2);  // the glitch and its retry
         if (times == 1) {
-          EXPECT_EQ(sw, kSwSuccess);
-          EXPECT_EQ(count, 6202u);
-          EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+          EXPECT_EQ(read.sw, kSwSuccess);
+          EXPECT_EQ(read.data, file);
           if (c.sized) {
             EXPECT_EQ(steps.size(), (6202u + 254) / 255 + 1);
           }
         } else {
-          EXPECT_EQ(sw, c.faultSw == 0x9000 ? kSwFileCut : c.faultSw);
-          EXPECT_EQ(count, 77u);
+          EXPECT_EQ(read.sw, c.faultSw == 0x9000 ? kSwFileCut : c.faultSw);
+          EXPECT_TRUE(read.data.empty());
           EXPECT_EQ(steps.back().offset, at);
         }
       }
@@ -174,13 +157,12 @@ TEST(ReadElementaryFileGlitch, IsRetriedOnceThenFailsTheFile) {
 TEST_F(ReadElementaryFileTest, TransmissionFailureIsReturnedAtOnce) {
   Plug(OneFileCard(0x0504, Pattern(13780)));
   fake.removeCardAfter = fake.transmitCount() + 3;  // pulled out during the reads
-  sw = 0x1111;
-  count = 77;
 
-  EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardWRemovedCard);
-  EXPECT_EQ(access.connection.lastResult, kScardWRemovedCard);
-  EXPECT_EQ(sw, 0x1111);
-  EXPECT_EQ(count, 77u);
+  const Response read = access.ReadElementaryFile(0x0504);
+  EXPECT_EQ(read.result, kScardWRemovedCard);
+  EXPECT_EQ(access.connection().lastResult, kScardWRemovedCard);
+  EXPECT_EQ(read.sw, 0);
+  EXPECT_TRUE(read.data.empty());
   EXPECT_EQ(fake.log().size(), 5u);
 }
 
@@ -199,13 +181,9 @@ TEST(ReadElementaryFileSized, ReadsAtTheFloor) {
       CardAccess access(fake, data);
       ConnectInApplication(access);
       fake.ClearLog();
-      StatusWord sw = 0;
-      uint32_t count = 0;
-      EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count, FileSize{size, size}),
-                kScardSuccess);
-      EXPECT_EQ(sw, kSwSuccess);
-      EXPECT_EQ(count, size);
-      EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
+      const Response read = access.ReadElementaryFile(0x0504, FileSize{size, size});
+      EXPECT_TRUE(read.ok());
+      EXPECT_EQ(read.data, file);
 
       std::vector<ReadStep> expected;
       for (uint32_t offset = 0; offset < size; offset += 255) {
@@ -223,8 +201,9 @@ TEST(ReadElementaryFileSized, ReadsAtTheFloor) {
 TEST_F(ReadElementaryFileTest, CountedFileBelowItsLargestIsCheckedOnceAtItsEnd) {
   const auto file = Pattern(864);
   Plug(OneFileCard(0x0502, file, sim::EndOfFile::WrongLength));
-  EXPECT_EQ(access.ReadElementaryFile(0x0502, &sw, &count, FileSize{864, 1728}), kScardSuccess);
-  EXPECT_EQ(count, 864u);
+  const Response read = access.ReadElementaryFile(0x0502, FileSize{864, 1728});
+  EXPECT_TRUE(read.ok());
+  EXPECT_EQ(read.data, file);
   const std::vector<ReadStep> expected = {{0, 255}, {255, 255}, {510, 255}, {765, 99}, {864, 255}};
   EXPECT_EQ(ReadSteps(fake), expected);
   EXPECT_EQ(fake.log().back().response, (std::vector<uint8_t>{0x6B, 0x00}));
@@ -258,15 +237,9 @@ TEST(ReadElementaryFileSized, MisSizedFileIsReadWhole) {
       CardData data;
       CardAccess access(fake, data);
       ConnectInApplication(access);
-      access.ScratchBuffer.fill(0x5A);
-      StatusWord sw = 0;
-      uint32_t count = 0;
-      EXPECT_EQ(access.ReadElementaryFile(0x0505, &sw, &count, c.size), kScardSuccess);
-      EXPECT_EQ(sw, kSwSuccess);
-      EXPECT_EQ(count, c.fileSize);
-      EXPECT_TRUE(std::equal(file.begin(), file.end(), access.ScratchBuffer.begin()));
-      EXPECT_TRUE(std::all_of(access.ScratchBuffer.begin() + c.fileSize, access.ScratchBuffer.end(),
-                              [](uint8_t b) { return b == 0; }));
+      const Response read = access.ReadElementaryFile(0x0505, c.size);
+      EXPECT_TRUE(read.ok());
+      EXPECT_EQ(read.data, file);
     }
   }
 }
@@ -289,11 +262,9 @@ TEST(ReadElementaryFileScripted, OddAnswersEndTheFile) {
     CardAccess access(scripted, data);
     scripted.responses = {{0x90, 0x00}};
     for (int i = 0; i < 3; ++i) scripted.responses.push_back(c.readAnswer);
-    StatusWord sw = 0;
-    uint32_t count = 99;
-    EXPECT_EQ(access.ReadElementaryFile(0x0501, &sw, &count), kScardSuccess) << c.name;
-    EXPECT_EQ(sw, kSwSuccess) << c.name;
-    EXPECT_EQ(count, 0u) << c.name;
+    const Response read = access.ReadElementaryFile(0x0501);
+    EXPECT_TRUE(read.ok()) << c.name;
+    EXPECT_TRUE(read.data.empty()) << c.name;
     EXPECT_EQ(scripted.commands.size(), 2u) << c.name;
   }
 }
@@ -303,11 +274,10 @@ TEST(ReadElementaryFileScripted, EndlessDataStopsAtTheEndOfTheBuffer) {
   CardData data;
   CardAccess access(scripted, data);
   scripted.readDataLength = 7;  // whatever is asked, seven bytes come back
-  StatusWord sw = 0;
-  uint32_t count = 0;
 
-  EXPECT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
-  EXPECT_EQ(count, kScratchBufferSize);
+  const Response read = access.ReadElementaryFile(0x0504);
+  EXPECT_TRUE(read.ok());
+  EXPECT_EQ(read.data, std::vector<uint8_t>(kScratchBufferSize, 0xAB));
   // All but the last byte in sevens, then room for one: the last request
   // asks for 1.
   static_assert((kScratchBufferSize - 1) % 7 == 0);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -263,6 +264,64 @@ TEST_F(CliTest, FailedReadNamesTheUnreadFilesAndWritesNoExport) {
   }
   EXPECT_EQ(after, saved);
   EXPECT_TRUE(s["controls"]["TabControl1"].empty());
+}
+
+// A card service that raises a signal while it handles transmission number
+// `at` (0-based): the signal comes at a known exchange of the read.
+class SignallingPcsc : public sim::FakePcsc {
+ public:
+  PcscResult Transmit(PcscHandle card, const uint8_t* send, std::size_t sendLength,
+                      uint8_t* receive, std::size_t* receiveLength) override {
+    const bool raiseNow = transmitCount() == at;
+    const PcscResult result = FakePcsc::Transmit(card, send, sendLength, receive, receiveLength);
+    if (raiseNow) std::raise(signal);
+    return result;
+  }
+  std::size_t at = 0;
+  int signal = SIGINT;
+};
+
+// SIGINT or SIGTERM stops the read before its next exchange, in the probes
+// or in the plan: nothing saved, no card file, no export; the message says
+// so in Russian, the status is 128 + the signal, and the signal's own
+// handling is back after the read.
+TEST_F(CliTest, ASignalStopsTheReadBeforeItsNextExchange) {
+  struct Case {
+    const char* name;
+    int signal;
+    std::size_t at;
+    int status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"SIGINT in the type probe", SIGINT, 1, 130, "SIGINT"},
+      {"SIGTERM in the plan", SIGTERM, 40, 143, "SIGTERM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignallingPcsc pcsc;
+    pcsc.InsertCard(kReader, sim::SampleDriverCard());
+    pcsc.signal = c.signal;
+    pcsc.at = c.at;
+    const std::string raw = Path(std::string("raw-") + c.text);
+    const std::string ddd = Path(std::string("card-") + c.text + ".ddd");
+    const std::string exported = Path(std::string("card-") + c.text + ".xls");
+    std::ostringstream out, err;
+    CliServices services{pcsc, files_, out, err};
+    EXPECT_EQ(RunCli({"read", "--save-raw", raw, "--ddd", ddd, "--export", exported}, services),
+              c.status);
+    EXPECT_EQ(pcsc.transmitCount(), c.at + 1);
+    EXPECT_NE(err.str().find("Внимание: Чтение карты отменено\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(std::string("Ошибка: Чтение прервано сигналом ") + c.text + "\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(fs::is_empty(raw));
+    EXPECT_FALSE(fs::exists(ddd));
+    EXPECT_FALSE(fs::exists(exported));
+    struct sigaction now {};
+    sigaction(c.signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+  }
 }
 
 TEST_F(CliTest, DashWritesToTheStandardOutput) {

@@ -16,13 +16,13 @@ using ::testing::IsEmpty;
 TEST(PollCardPresence, ShowsAnInsertedCardWithTheIndicatorOff) {
   Rig rig;
   rig.workflow.PollCardPresence();
-  EXPECT_FALSE(rig.card.connection.cardPresent);
+  EXPECT_FALSE(rig.card.connection().cardPresent);
   EXPECT_EQ(rig.screen.CardImage, CardPicture::NOSCARD);
   EXPECT_FALSE(rig.screen.visible.LedIcon);
 
   rig.pcsc.InsertCard(kReader, DriverImage());
   rig.workflow.PollCardPresence();
-  EXPECT_TRUE(rig.card.connection.cardPresent);
+  EXPECT_TRUE(rig.card.connection().cardPresent);
   EXPECT_EQ(rig.screen.CardImage, CardPicture::SCARD);
   EXPECT_TRUE(rig.screen.visible.LedIcon);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
@@ -37,8 +37,8 @@ TEST(PollCardPresence, FollowsARemovedCardWithoutDisconnecting) {
   rig.workflow.ConnectToCard();
   rig.pcsc.RemoveCard(kReader);
   rig.workflow.PollCardPresence();
-  EXPECT_FALSE(rig.card.connection.cardPresent);
-  EXPECT_TRUE(rig.card.connection.connected);
+  EXPECT_FALSE(rig.card.connection().cardPresent);
+  EXPECT_TRUE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.CardImage, CardPicture::NOSCARD);
   EXPECT_FALSE(rig.screen.visible.LedIcon);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDON);
@@ -51,7 +51,7 @@ TEST(PollCardPresence, FollowsARemovedCardWithoutDisconnecting) {
   rig.workflow.ReadCommand();
   ASSERT_EQ(rig.messages.shown.size(), 1u);
   EXPECT_EQ(rig.messages.shown[0].text, "Ошибка определения типа карты");
-  EXPECT_FALSE(rig.card.connection.connected);
+  EXPECT_FALSE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
   rig.workflow.ReadCommand();
   EXPECT_EQ(rig.messages.shown.size(), 1u);
@@ -63,7 +63,7 @@ TEST(PollCardPresence, KeepsTheStateWhenThePollFails) {
   rig.Insert(DriverImage());
   rig.pcsc.RemoveReader(kReader);
   rig.workflow.PollCardPresence();
-  EXPECT_TRUE(rig.card.connection.cardPresent);
+  EXPECT_TRUE(rig.card.connection().cardPresent);
   EXPECT_EQ(rig.screen.CardImage, CardPicture::SCARD);
   EXPECT_TRUE(rig.screen.visible.LedIcon);
 }
@@ -73,10 +73,10 @@ TEST(PollCardPresence, EndsTheConnectionOfAReaderThatWent) {
   Rig rig;
   rig.Insert(DriverImage());
   rig.workflow.ConnectToCard();
-  ASSERT_TRUE(rig.card.connection.connected);
+  ASSERT_TRUE(rig.card.connection().connected);
   rig.pcsc.RemoveReader(kReader);
   rig.workflow.PollCardPresence();
-  EXPECT_FALSE(rig.card.connection.connected);
+  EXPECT_FALSE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
 }
 
@@ -87,11 +87,11 @@ TEST(PollCardPresence, WatchesTheSelectedReader) {
   rig.pcsc.InsertCard("Second Reader", DriverImage());
   rig.workflow.FillReaderList();
   rig.workflow.PollCardPresence();
-  EXPECT_FALSE(rig.card.connection.cardPresent);
+  EXPECT_FALSE(rig.card.connection().cardPresent);
 
   ASSERT_TRUE(rig.card.SelectReader("Second Reader"));
   rig.workflow.PollCardPresence();
-  EXPECT_TRUE(rig.card.connection.cardPresent);
+  EXPECT_TRUE(rig.card.connection().cardPresent);
   rig.workflow.ReadCommand();
   EXPECT_EQ(rig.pcsc.lastConnectReader, "Second Reader");
   EXPECT_EQ(rig.events.back(), "display driver");

@@ -225,8 +225,8 @@ TEST_P(CancelledRead, KeepsNothingAndLeavesTheConnectionSane) {
     EXPECT_NE(node.image, kImagePending) << node.text;
   }
   // Disconnected as after any read, the card left as it is.
-  EXPECT_FALSE(rig.card.connection.connected);
-  EXPECT_FALSE(rig.card.connection.lost);
+  EXPECT_FALSE(rig.card.connection().connected);
+  EXPECT_FALSE(rig.card.connection().lost);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
   EXPECT_EQ(rig.pcsc.OpenHandles(), 0u);
   EXPECT_THAT(rig.pcsc.disconnects, ElementsAre(kScardLeaveCard, kScardLeaveCard));
@@ -255,6 +255,43 @@ INSTANTIATE_TEST_SUITE_P(
         CancelCase{"InsideTheSecondGeneration",
                    [](const sim::FakePcsc& p) { return IndexOf(p, kSelectG2) + 40; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cancel during the probes stops them before their next exchange too: no
+// download window, nothing kept, the card disconnected.
+TEST(CancelledRead, InTheProbesSendsNothingMore) {
+  const std::vector<uint8_t> kReadFirstChunk = {0x00, 0xB0, 0x00, 0x00, 0x0A};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> stopsBefore;
+  };
+  const Case cases[] = {
+      {"the type probe's read", kReadFirstChunk},
+      {"the number probe's select", Select(0x0520)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rigOwner = std::make_unique<Rig>();
+    Rig& rig = *rigOwner;
+    rig.settings.saveToDisk = true;
+    rig.Insert(sim::SampleDriverCard());
+    rig.workflow.ReadCommand();
+    ASSERT_EQ(rig.events.back(), "display driver");
+    const auto earlier = rig.files.files;
+    const std::size_t firstRead = rig.pcsc.log().size();
+    const std::size_t at = IndexOf(rig.pcsc, c.stopsBefore);
+    rig.events.clear();
+    rig.pcsc.disconnects.clear();
+    rig.progress.cancelAtExchange = firstRead + at;
+    rig.workflow.ReadCommand();
+
+    EXPECT_EQ(rig.pcsc.log().size(), firstRead + at);
+    EXPECT_THAT(rig.events, ElementsAre("message: Чтение карты отменено"));
+    EXPECT_EQ(rig.files.files, earlier);
+    EXPECT_FALSE(rig.card.connection().connected);
+    EXPECT_EQ(rig.pcsc.OpenHandles(), 0u);
+    EXPECT_THAT(rig.pcsc.disconnects, ElementsAre(kScardLeaveCard));
+  }
+}
 
 // The screen a read that showed no card leaves: the one before it, with
 // the reader's state of now.

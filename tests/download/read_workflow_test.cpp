@@ -106,7 +106,7 @@ TEST_P(ReadStops, ShowsItsMessagesAndOpensNoDownloadWindow) {
   c.setUp(rig);
   rig.workflow.ReadCommand();
   EXPECT_EQ(ShownMessages(rig), c.messages);
-  EXPECT_EQ(rig.card.connection.connected, c.connected);
+  EXPECT_EQ(rig.card.connection().connected, c.connected);
   EXPECT_EQ(rig.screen.LedIcon, c.led);
   EXPECT_TRUE(std::none_of(rig.events.begin(), rig.events.end(),
                            [](const std::string& e) { return e.rfind("message", 0) != 0; }))
@@ -133,7 +133,7 @@ TEST(ReadCommand, ReadsADriverCardWithoutTheNumberProbeWhenSavingIsOff) {
   EXPECT_FALSE(ProbedTheNumber(rig));
   EXPECT_EQ(rig.data.CardNumberText, "");
   EXPECT_EQ(rig.data.counts.cardType, kCardDriver);
-  EXPECT_FALSE(rig.card.connection.connected);
+  EXPECT_FALSE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
   EXPECT_THAT(rig.files.files, IsEmpty());
   // Probes on one connection, the plan on a fresh one.
@@ -174,7 +174,7 @@ TEST_P(ReadHandsOver, ToTheDisplayOfTheCardType) {
   rig.Insert(c.image());
   rig.workflow.ReadCommand();
   EXPECT_EQ(rig.events, c.events);
-  EXPECT_FALSE(rig.card.connection.connected);
+  EXPECT_FALSE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
   for (const Message& m : rig.messages.shown) {
     EXPECT_EQ(m.title, "Внимание");
@@ -208,7 +208,7 @@ TEST(ReadCommand, KeepsTheWindowOpenAfterAFailedPlan) {
   rig.workflow.ReadCommand();
   EXPECT_THAT(rig.events, ElementsAre("show window", "show window"));
   EXPECT_THAT(rig.messages.shown, IsEmpty());
-  EXPECT_FALSE(rig.card.connection.connected);
+  EXPECT_FALSE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
 }
 
@@ -221,7 +221,7 @@ TEST(ReadCommand, ReportsARefusedDisconnectAndGoesOn) {
   rig.workflow.ReadCommand();
   EXPECT_EQ(ShownMessages(rig), (std::vector<Shown>{kDisconnectRefused, kDisconnectRefused}));
   EXPECT_EQ(rig.events.back(), "message: Не удалось разорвать соединение с картой");
-  EXPECT_TRUE(rig.card.connection.connected);
+  EXPECT_TRUE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDON);
 }
 
@@ -266,7 +266,7 @@ TEST(ConnectToCard, ConnectsOnceAndLightsTheIndicator) {
   rig.workflow.ConnectToCard();
   rig.workflow.ConnectToCard();
   EXPECT_EQ(rig.pcsc.connectCalls, 1);
-  EXPECT_TRUE(rig.card.connection.connected);
+  EXPECT_TRUE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDON);
   EXPECT_THAT(rig.messages.shown, IsEmpty());
 }
@@ -290,7 +290,7 @@ TEST(DisconnectFromCard, PutsOutTheIndicator) {
   rig.Insert(DriverImage());
   rig.workflow.ConnectToCard();
   rig.workflow.DisconnectFromCard();
-  EXPECT_FALSE(rig.card.connection.connected);
+  EXPECT_FALSE(rig.card.connection().connected);
   EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
   EXPECT_THAT(rig.messages.shown, IsEmpty());
 }

@@ -279,6 +279,42 @@ std::map<std::string, std::string> TreeOf(const fs::path& folder) {
   return tree;
 }
 
+// SIGINT (Ctrl+C) or SIGTERM in the middle of a read through the real
+// stack, raised by a preloaded library once the 40th exchange has its
+// answer: the read stops there, saves no card folder and no card file, and
+// exits with 128 + the signal, saying so in Russian. The card is left as
+// after any read: the next one runs whole.
+TEST_F(CliEndToEnd, ASignalStopsTheReadAndSavesNothing) {
+  const fs::path imageDir = dir / "driver";
+  fs::create_directories(imageDir);
+  ASSERT_TRUE(sim::SaveCardImage(sim::SampleDriverCard(), imageDir.string()));
+  VcardProcess vcard(imageDir.string(), {});
+  ASSERT_TRUE(vcard.started());
+  ASSERT_TRUE(vcard.WaitUntilReady(15s));
+  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  const std::string read = "read --reader '" + access.SelectedReaderName() + "' --save-raw ";
+
+  for (const auto& [signal, status] : {std::pair<std::string, int>{"INT", 128 + SIGINT},
+                                       std::pair<std::string, int>{"TERM", 128 + SIGTERM}}) {
+    SCOPED_TRACE(signal);
+    const fs::path upload = dir / ("upload-" + signal);
+    const fs::path ddd = dir / (signal + ".ddd");
+    const CliRun run = RunCliProcess(read + upload.string() + " --ddd " + ddd.string(),
+                                     dir / "err.txt",
+                                     "LD_PRELOAD=" VELOMIR_SIGNAL_AT_TRANSMIT_LIBRARY
+                                     " VELOMIR_SIGNAL_AT_TRANSMIT=40 VELOMIR_SIGNAL=" + signal);
+    EXPECT_EQ(run.status, status) << run.err;
+    EXPECT_NE(run.err.find("Внимание: Чтение карты отменено\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Ошибка: Чтение прервано сигналом SIG" + signal + "\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(TreeOf(upload).empty());
+    EXPECT_FALSE(fs::exists(ddd));
+  }
+  EXPECT_EQ(RunCliProcess(read + (dir / "whole").string(), dir / "err.txt").status, kExitOk);
+  EXPECT_EQ(vcard.Stop(), 0);
+}
+
 // velomir-cli read --save-raw killed with SIGKILL before each step that
 // changes the card folder's parent or the folder (a preloaded library
 // counts mkdir, link, rename, unlink and rmdir calls and kills the process

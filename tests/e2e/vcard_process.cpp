@@ -95,7 +95,7 @@ bool SelectVirtualReaderWithCard(CardAccess& access, std::chrono::milliseconds l
   const auto end = Clock::now() + limit;
   do {
     access.FillReaderList();
-    for (const std::string& name : access.connection.readerList) {
+    for (const std::string& name : access.connection().readerList) {
       if (!name.starts_with("Virtual PCD")) continue;
       access.SelectReader(name);
       uint32_t state = 0;

@@ -73,24 +73,19 @@ TEST_F(VirtualCardEndToEnd, ReadsTheCardWholeInBothEndOfFileModes) {
     EXPECT_TRUE(state & kScardStatePresent);
 
     ASSERT_EQ(access.ConnectCard(access.SelectedReaderName(), 0), kScardSuccess);
-    EXPECT_TRUE(access.connection.connected);
-    EXPECT_EQ(access.connection.activeProtocol, kScardProtocolT0);
+    EXPECT_TRUE(access.connection().connected);
+    EXPECT_EQ(access.connection().activeProtocol, kScardProtocolT0);
 
-    StatusWord sw = 0;
-    uint8_t type = 0;
-    EXPECT_EQ(access.ProbeCardType(&type, &sw), kScardSuccess);
-    EXPECT_EQ(sw, kSwSuccess);
-    EXPECT_EQ(type, kCardDriver);
-    std::string number;
-    EXPECT_EQ(access.ProbeCardNumber(&number, &sw), kScardSuccess);
-    EXPECT_EQ(number, kCardNumber);
+    const CardTypeProbe type = access.ProbeCardType();
+    EXPECT_TRUE(type.ok());
+    EXPECT_EQ(type.cardType, kCardDriver);
+    const CardNumberProbe number = access.ProbeCardNumber();
+    EXPECT_TRUE(number.ok());
+    EXPECT_EQ(number.number, kCardNumber);
 
-    uint32_t count = 0;
-    ASSERT_EQ(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
-    EXPECT_EQ(sw, kSwSuccess);
-    ASSERT_EQ(count, 13780u);
-    const auto expected = ActivityBytes();
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), access.ScratchBuffer.begin()));
+    const Response read = access.ReadElementaryFile(0x0504);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.data, ActivityBytes());
 
     EXPECT_EQ(access.DisconnectCard(), kScardSuccess);
     EXPECT_EQ(vcard.Stop(), 0);
@@ -104,11 +99,9 @@ TEST_F(VirtualCardEndToEnd, CardPulledOutMidDownloadFailsTheRead) {
   ASSERT_TRUE(vcard.WaitUntilReady(15s));
   ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
   ASSERT_EQ(access.ConnectCard(access.SelectedReaderName(), 0), kScardSuccess);
-  StatusWord sw = 0;
-  ASSERT_EQ(access.SelectApplication(&sw), kScardSuccess);
-  uint32_t count = 0;
-  EXPECT_NE(access.ReadElementaryFile(0x0504, &sw, &count), kScardSuccess);
-  EXPECT_NE(access.connection.lastResult, kScardSuccess);
+  ASSERT_EQ(access.SelectApplication().result, kScardSuccess);
+  EXPECT_NE(access.ReadElementaryFile(0x0504).result, kScardSuccess);
+  EXPECT_NE(access.connection().lastResult, kScardSuccess);
   EXPECT_EQ(vcard.WaitForExit(10s), 0);
   EXPECT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
   access.DisconnectCard();

@@ -203,7 +203,7 @@ class LinkFaults : public ::testing::TestWithParam<CardCase> {
     const bool success = Succeeds(expectedCrosses);
     EXPECT_EQ(rig.progress.visible, !success) << "the window stays open with its crosses";
     EXPECT_EQ(rig.display.shown.empty(), !success);
-    EXPECT_FALSE(rig.card->connection.connected);
+    EXPECT_FALSE(rig.card->connection().connected);
     // A failed read puts none of its files into the card folder.
     if (success) {
       ExpectRawFilesOfReadNodes(rig, tree);
@@ -298,7 +298,7 @@ TEST_P(LinkFaults, CardRemovedAfterEveryApdu) {
       EXPECT_TRUE(rig.display.shown.empty());
       // The card took its connection with it: the next read, once the card
       // is back, connects anew without the user disconnecting first.
-      EXPECT_FALSE(rig.card->connection.connected);
+      EXPECT_FALSE(rig.card->connection().connected);
       EXPECT_EQ(rig.screen.LedIcon, LedPicture::LEDOFF);
       rig.ReinsertCard();
     } else {

@@ -22,10 +22,6 @@
 
 namespace velomir {
 
-// The folder of a card's files under the upload folder, named after the
-// card number (a name the file system could misread is replaced).
-std::string CardFolderPath(const std::string& uploadFolder, const std::string& cardNumber);
-
 // Seconds since 1970-01-01 UTC now.
 uint32_t SystemTimeNow();
 

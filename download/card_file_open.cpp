@@ -72,14 +72,7 @@ std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const st
   opened.download = std::move(contents.download);
 
   data = *loaded;
-  ResetScreenForRead(screen);
-  screen.visible.Panel3 = false;
-  screen.visible.Panel4 = false;
-  if (data.counts.cardType == kCardDriver) {
-    display.ShowDriverCard();
-  } else {
-    display.ShowWorkshopCard();
-  }
+  ShowCardAsRead(data.counts.cardType, screen, display);
   return opened;
 }
 

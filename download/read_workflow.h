@@ -46,6 +46,16 @@ class CardDisplay {
   virtual void ShowCompanyCard() = 0;
 };
 
+// Hands the card over to the display operation of its type: driver,
+// workshop, control, and any other as a company card.
+void ShowCardOfType(uint8_t cardType, CardDisplay& display);
+
+// What a read does around the display, for card data put in place
+// without a read (a saved card folder, a card download file): the screen
+// reset as for a read, the holder panel and the identification grids
+// hidden until the view shows them, then the view of the card type.
+void ShowCardAsRead(uint8_t cardType, Screen& screen, CardDisplay& display);
+
 // Production display: the views of views/ on the given screen and card data.
 class ViewsDisplay : public CardDisplay {
  public:

@@ -14,7 +14,7 @@ namespace {
 // Every block of the largest card (a workshop card's 16 files, each signed
 // file with its 128-byte signature, and the larger files of its DF
 // Tachograph_G2 with theirs) fits well below this.
-constexpr std::size_t kLargestCardFile = 256 * 1024;
+constexpr std::size_t kLargestCardFile = std::size_t{256} * 1024;
 
 const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён";
 

@@ -43,10 +43,11 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect w
 
 std::string MakerUrl() { return VELOMIR_MAKER_URL; }
 
-TAboutBox::TAboutBox(QWidget* mainWindow, UrlOpener& urls)
+TAboutBox::TAboutBox(QWidget* mainWindow, UrlOpener& urls, std::string url)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      urls_(urls) {
+      urls_(urls),
+      url_(std::move(url)) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("О программе"));
   setFont(Tahoma(13));
@@ -74,8 +75,7 @@ TAboutBox::TAboutBox(QWidget* mainWindow, UrlOpener& urls)
 
   AddLabel(panel, "Copyright", QStringLiteral("© Brantor, 2009–2014"), QRect(8, 112, 266, 18));
 
-  const QString url = QString::fromStdString(MakerUrl());
-  auto* link = new LinkLabel(url, panel, [this] { Label1Click(); });
+  auto* link = new LinkLabel(QString::fromStdString(url_), panel, [this] { Label1Click(); });
   link->setObjectName(QStringLiteral("Label1"));
   link->setGeometry(8, 134, 266, 18);
   QPalette navy = link->palette();
@@ -84,6 +84,7 @@ TAboutBox::TAboutBox(QWidget* mainWindow, UrlOpener& urls)
   QFont underlined = link->font();
   underlined.setUnderline(true);
   link->setFont(underlined);
+  link->setVisible(!url_.empty());
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("OKButton"));
@@ -95,7 +96,9 @@ TAboutBox::TAboutBox(QWidget* mainWindow, UrlOpener& urls)
 
 void TAboutBox::OKButtonClick() { hide(); }
 
-void TAboutBox::Label1Click() { urls_.Open(MakerUrl()); }
+void TAboutBox::Label1Click() {
+  if (!url_.empty()) urls_.Open(url_);
+}
 
 void TAboutBox::ShowAbout() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,5 +1,6 @@
-// The about window: product name, version, description and the maker's
-// web address, which opens in the default browser.
+// The about window: product name, version, description and, when the
+// build names one, the maker's web address, which opens in the default
+// browser.
 #pragma once
 
 #include <QDialog>
@@ -10,12 +11,14 @@
 
 namespace velomir {
 
-// The maker's web address, a setting of the build.
+// The maker's web address, a setting of the build (VELOMIR_MAKER_URL);
+// empty when the build names none.
 std::string MakerUrl();
 
 class TAboutBox : public QDialog {
  public:
-  TAboutBox(QWidget* mainWindow, UrlOpener& urls);
+  // Without an address the link line stays hidden and opens nothing.
+  TAboutBox(QWidget* mainWindow, UrlOpener& urls, std::string url = MakerUrl());
 
   void OKButtonClick();
   void Label1Click();
@@ -24,6 +27,7 @@ class TAboutBox : public QDialog {
 
  private:
   UrlOpener& urls_;
+  std::string url_;
 };
 
 }  // namespace velomir

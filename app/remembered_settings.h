@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <string>
 
-#include "download/read_workflow.h"
+#include "download/download_settings.h"
 
 namespace velomir {
 

@@ -38,37 +38,6 @@ class Silent : public MessageSink, public ProgressSink, public CardDisplay {
   void ShowCompanyCard() override {}
 };
 
-std::vector<uint16_t> PlanFiles(uint8_t cardType) {
-  auto snapshot = std::make_unique<CardSnapshot>();
-  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
-  std::vector<uint16_t> ids;
-  for (const auto* list : {&plan.masterFiles, &plan.applicationFiles}) {
-    for (const PlanFile& file : *list) ids.push_back(file.fileId);
-  }
-  return ids;
-}
-
-// The files the card signs in a signed download of its type (g2: in DF
-// Tachograph_G2); none when the download of the type is not signed.
-std::vector<uint16_t> SignedFiles(uint8_t cardType, bool g2) {
-  auto snapshot = std::make_unique<CardSnapshot>();
-  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
-  std::vector<uint16_t> ids;
-  if (!plan.signedDownload) return ids;
-  for (const PlanFile& file : g2 ? plan.g2Files : plan.applicationFiles) {
-    if (file.signedFile) ids.push_back(file.fileId);
-  }
-  return ids;
-}
-
-std::vector<uint16_t> G2PlanFiles(uint8_t cardType) {
-  auto snapshot = std::make_unique<CardSnapshot>();
-  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
-  std::vector<uint16_t> ids;
-  for (const PlanFile& file : plan.g2Files) ids.push_back(file.fileId);
-  return ids;
-}
-
 std::string ScratchFolder() {
   char pattern[] = "/tmp/velomir-bench-XXXXXX";
   const char* made = mkdtemp(pattern);
@@ -79,9 +48,9 @@ void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t c
                   sim::EndOfFile endOfFile) {
   sim::CardImage image = sample();
   image.endOfFile = endOfFile;
-  const std::size_t floor = sim::FloorApdus(image, PlanFiles(cardType), G2PlanFiles(cardType));
-  const std::size_t signedFloor =
-      floor + sim::SignedStepApdus(image, SignedFiles(cardType, false), SignedFiles(cardType, true));
+  const sim::PlanFloor planFloor = sim::PlanFloorOf(image, cardType);
+  const std::size_t floor = planFloor.apdus;
+  const std::size_t signedFloor = planFloor.signedApdus;
 
   sim::FakePcsc pcsc;
   pcsc.AddReader(kReader);

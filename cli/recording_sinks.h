@@ -25,17 +25,16 @@ class RecordingMessages : public MessageSink {
 
 class RecordingProgress : public ProgressSink {
  public:
-  void ShowWindow() override { windowVisible_ = true; }
-  void HideWindow() override { windowVisible_ = false; }
+  // The command line has no download window to show or hide.
+  void ShowWindow() override {}
+  void HideWindow() override {}
   void TreeChanged(const std::vector<ProgressNode>& nodes) override { nodes_ = nodes; }
   const std::vector<ProgressNode>& nodes() const { return nodes_; }
-  bool windowVisible() const { return windowVisible_; }
   // Asked before each exchange of a read: true stops it (none: never).
   std::function<bool()> cancel;
   bool CancelRequested() override { return cancel && cancel(); }
 
  private:
-  bool windowVisible_ = false;
   std::vector<ProgressNode> nodes_;
 };
 

@@ -1,6 +1,8 @@
 #include "ddd/ddd_file.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "ddd/ec_signature.h"
 #include "model/encodings.h"
@@ -93,108 +95,170 @@ bool AllowedG2Signature(std::size_t size) {
   return false;
 }
 
-// A block of DF Tachograph_G2: its data and its signature follow the rules
-// of the gen1 blocks; the signature is as long as the card's curve asks,
-// a certificate file at most 341 bytes. The sizes of the data files are
-// the records' to check when the slots are filled.
-std::optional<DddError> CollectG2Block(const Block& block, CardDownload& download,
-                                       const G2DownloadedFile*& previous) {
-  if (block.type == kG2SignatureBlock) {
-    if (!previous || previous->fileId != block.fileId || previous->signature) {
-      return DddError{"подпись файла " + G2NameOf(block.fileId) + " не следует за его данными" +
-                      Format(" (смещение %zu)", block.offset)};
-    }
-    if (!G2CarriesSignature(block.fileId)) {
-      return DddError{"у файла " + G2NameOf(block.fileId) + " не бывает подписи"};
-    }
-    if (!AllowedG2Signature(block.content.size())) {
-      return DddError{"подпись файла " + G2NameOf(block.fileId) +
-                      Format(" длиной %zu байт вместо 64, 96, 128 или 132", block.content.size())};
-    }
-    G2DownloadedFile file = *previous;
-    file.signature.emplace(block.content.begin(), block.content.end());
-    download.PutG2(std::move(file));
-    previous = download.FindG2(block.fileId);
+// What is wrong with a gen1 signature of `size` bytes (an RSA signature
+// of the modulus size), or nothing.
+std::optional<std::string> Gen1SignatureFault(std::size_t size) {
+  if (size == kModulusSize) return std::nullopt;
+  return Format(" длиной %zu байт вместо %zu", size, kModulusSize);
+}
+
+// A gen2 signature is as long as the card's curve asks.
+std::optional<std::string> G2SignatureFault(std::size_t size) {
+  if (AllowedG2Signature(size)) return std::nullopt;
+  return Format(" длиной %zu байт вместо 64, 96, 128 или 132", size);
+}
+
+// A gen1 file has the size rule of its card type.
+std::optional<std::string> Gen1SizeFault(uint8_t cardType, uint16_t fileId, std::size_t size) {
+  const FileSizeRule rule = *SizeRuleOf(cardType, fileId);
+  if (rule.Allows(size)) return std::nullopt;
+  return Format(" длиной %zu байт вместо %s%zu", size, rule.exact ? "" : "не более ", rule.size);
+}
+
+// A gen2 file is not empty and not of the reserved length, a certificate
+// file at most 341 bytes. The sizes of the data files are the records' to
+// check when the slots are filled.
+std::optional<std::string> G2SizeFault(uint8_t, uint16_t fileId, std::size_t size) {
+  const bool certificate = !G2CarriesSignature(fileId);
+  if (size != 0 && size != kReservedLength &&
+      !(certificate && size > kG2CertificateFileMaxSize)) {
     return std::nullopt;
   }
-  if (download.FindG2(block.fileId)) {
-    return DddError{"файл " + G2NameOf(block.fileId) + " встречается дважды"};
-  }
-  const bool certificate = !G2CarriesSignature(block.fileId);
-  if (block.content.empty() || block.content.size() == kReservedLength ||
-      (certificate && block.content.size() > kG2CertificateFileMaxSize)) {
-    return DddError{"файл " + G2NameOf(block.fileId) +
-                    Format(" длиной %zu байт", block.content.size()) +
-                    (certificate ? Format(": сертификат занимает не более %zu байт",
-                                          kG2CertificateFileMaxSize)
-                                 : std::string(": такой длины у файла не бывает"))};
-  }
-  download.PutG2(G2DownloadedFile{
-      block.fileId, std::vector<uint8_t>(block.content.begin(), block.content.end()), {}});
-  previous = download.FindG2(block.fileId);
-  return std::nullopt;
+  return Format(" длиной %zu байт", size) +
+         (certificate ? Format(": сертификат занимает не более %zu байт", kG2CertificateFileMaxSize)
+                      : std::string(": такой длины у файла не бывает"));
 }
+
+void SetSignature(DownloadedFile& file, Bytes signature) {
+  file.signature.emplace();
+  std::copy(signature.begin(), signature.end(), file.signature->begin());
+}
+
+void SetSignature(G2DownloadedFile& file, Bytes signature) {
+  file.signature.emplace(signature.begin(), signature.end());
+}
+
+// The blocks of one application in a card download: the gen1 blocks (00
+// data, 01 signature) or those of DF Tachograph_G2 (02, 03). Both follow
+// the same rules; these are what differ.
+template <typename File>
+struct Application {
+  uint8_t dataType;
+  uint8_t signatureType;
+  std::span<const uint16_t> (*blockOrderOf)(uint8_t cardType);
+  std::string (*nameOf)(uint16_t fileId);         // in the messages
+  std::string (*skippedNameOf)(uint16_t fileId);  // in the note of a skipped block
+  bool (*carriesSignature)(uint16_t fileId);
+  // The words after the file's name when its signature or its data have
+  // the wrong size, or nothing when the size is right.
+  std::optional<std::string> (*signatureFault)(std::size_t size);
+  std::optional<std::string> (*sizeFault)(uint8_t cardType, uint16_t fileId, std::size_t size);
+  const File* (CardDownload::*find)(uint16_t fileId) const;
+  void (CardDownload::*put)(File file);
+};
+
+const Application<DownloadedFile> kGen1{.dataType = kDataBlock,
+                                        .signatureType = kSignatureBlock,
+                                        .blockOrderOf = BlockOrderOf,
+                                        .nameOf = NameOf,
+                                        .skippedNameOf = Hex4,
+                                        .carriesSignature = CarriesSignature,
+                                        .signatureFault = Gen1SignatureFault,
+                                        .sizeFault = Gen1SizeFault,
+                                        .find = &CardDownload::Find,
+                                        .put = &CardDownload::Put};
+const Application<G2DownloadedFile> kGen2{.dataType = kG2DataBlock,
+                                          .signatureType = kG2SignatureBlock,
+                                          .blockOrderOf = G2BlockOrderOf,
+                                          .nameOf = G2NameOf,
+                                          .skippedNameOf = G2NameOf,
+                                          .carriesSignature = G2CarriesSignature,
+                                          .signatureFault = G2SignatureFault,
+                                          .sizeFault = G2SizeFault,
+                                          .find = &CardDownload::FindG2,
+                                          .put = &CardDownload::PutG2};
+
+// Takes the blocks of one application one by one into the download. A
+// signature block follows the data block of its file at once.
+template <typename File>
+class BlockCollector {
+ public:
+  BlockCollector(const Application<File>& application, DddContents& contents)
+      : application_(application), contents_(contents) {}
+
+  bool Owns(uint8_t type) const {
+    return type == application_.dataType || type == application_.signatureType;
+  }
+  // A block of the other application came between.
+  void Interrupt() { previous_ = nullptr; }
+
+  std::optional<DddError> Take(const Block& block) {
+    const Application<File>& a = application_;
+    CardDownload& download = contents_.download;
+    if (!Known(a.blockOrderOf(download.cardType), block.fileId)) {
+      contents_.notes.push_back("Пропущен блок неизвестного файла " + a.skippedNameOf(block.fileId) +
+                                Format(" (смещение %zu)", block.offset));
+      previous_ = nullptr;
+      return std::nullopt;
+    }
+    const std::string name = a.nameOf(block.fileId);
+    if (block.type == a.signatureType) {
+      if (!previous_ || previous_->fileId != block.fileId || previous_->signature) {
+        return DddError{"подпись файла " + name + " не следует за его данными" +
+                        Format(" (смещение %zu)", block.offset)};
+      }
+      if (!a.carriesSignature(block.fileId)) {
+        return DddError{"у файла " + name + " не бывает подписи"};
+      }
+      if (auto fault = a.signatureFault(block.content.size())) {
+        return DddError{"подпись файла " + name + *fault};
+      }
+      File file = *previous_;
+      SetSignature(file, block.content);
+      Keep(std::move(file));
+      return std::nullopt;
+    }
+    if ((download.*a.find)(block.fileId)) {
+      return DddError{"файл " + name + " встречается дважды"};
+    }
+    if (auto fault = a.sizeFault(download.cardType, block.fileId, block.content.size())) {
+      return DddError{"файл " + name + *fault};
+    }
+    Keep(File{block.fileId, std::vector<uint8_t>(block.content.begin(), block.content.end()), {}});
+    return std::nullopt;
+  }
+
+ private:
+  void Keep(File file) {
+    const uint16_t fileId = file.fileId;
+    (contents_.download.*application_.put)(std::move(file));
+    previous_ = (contents_.download.*application_.find)(fileId);
+  }
+
+  const Application<File>& application_;
+  DddContents& contents_;
+  const File* previous_ = nullptr;  // the data block just read
+};
 
 // The blocks of a card of a known type, checked one by one.
 std::variant<DddContents, DddError> Collect(uint8_t cardType, const std::vector<Block>& blocks) {
   DddContents contents;
   contents.download.cardType = cardType;
-  const DownloadedFile* previous = nullptr;  // the data block just read
-  const G2DownloadedFile* previousG2 = nullptr;
+  BlockCollector gen1(kGen1, contents);
+  BlockCollector gen2(kGen2, contents);
   for (const Block& block : blocks) {
-    if (block.type == kG2DataBlock || block.type == kG2SignatureBlock) {
-      previous = nullptr;
-      if (!Known(G2BlockOrderOf(cardType), block.fileId)) {
-        contents.notes.push_back("Пропущен блок неизвестного файла " + G2NameOf(block.fileId) +
-                                 Format(" (смещение %zu)", block.offset));
-        previousG2 = nullptr;
-        continue;
-      }
-      if (auto error = CollectG2Block(block, contents.download, previousG2)) return *error;
-      continue;
+    std::optional<DddError> error;
+    if (gen1.Owns(block.type)) {
+      gen2.Interrupt();
+      error = gen1.Take(block);
+    } else if (gen2.Owns(block.type)) {
+      gen1.Interrupt();
+      error = gen2.Take(block);
+    } else {
+      error = DddError{Format("блок неизвестного типа %.2X (смещение %zu)", block.type,
+                              block.offset)};
     }
-    previousG2 = nullptr;
-    if (block.type != kDataBlock && block.type != kSignatureBlock) {
-      return DddError{Format("блок неизвестного типа %.2X (смещение %zu)", block.type,
-                             block.offset)};
-    }
-    if (!Known(BlockOrderOf(cardType), block.fileId)) {
-      contents.notes.push_back("Пропущен блок неизвестного файла " + Hex4(block.fileId) +
-                               Format(" (смещение %zu)", block.offset));
-      previous = nullptr;
-      continue;
-    }
-    if (block.type == kSignatureBlock) {
-      if (!previous || previous->fileId != block.fileId || previous->signature) {
-        return DddError{"подпись файла " + NameOf(block.fileId) + " не следует за его данными" +
-                        Format(" (смещение %zu)", block.offset)};
-      }
-      if (!CarriesSignature(block.fileId)) {
-        return DddError{"у файла " + NameOf(block.fileId) + " не бывает подписи"};
-      }
-      if (block.content.size() != kModulusSize) {
-        return DddError{"подпись файла " + NameOf(block.fileId) +
-                        Format(" длиной %zu байт вместо %zu", block.content.size(), kModulusSize)};
-      }
-      DownloadedFile file = *previous;
-      file.signature.emplace();
-      std::copy(block.content.begin(), block.content.end(), file.signature->begin());
-      contents.download.Put(std::move(file));
-      previous = contents.download.Find(block.fileId);
-      continue;
-    }
-    if (contents.download.Find(block.fileId)) {
-      return DddError{"файл " + NameOf(block.fileId) + " встречается дважды"};
-    }
-    const FileSizeRule rule = *SizeRuleOf(cardType, block.fileId);
-    if (!rule.Allows(block.content.size())) {
-      return DddError{"файл " + NameOf(block.fileId) +
-                      Format(" длиной %zu байт вместо %s%zu", block.content.size(),
-                             rule.exact ? "" : "не более ", rule.size)};
-    }
-    contents.download.Put(DownloadedFile{
-        block.fileId, std::vector<uint8_t>(block.content.begin(), block.content.end()), {}});
-    previous = contents.download.Find(block.fileId);
+    if (error) return *error;
   }
   return contents;
 }

@@ -42,10 +42,6 @@ std::string Trimmed(Bytes slot, std::size_t offset, std::size_t width) {
 
 }  // namespace
 
-std::string CardNumberOfIdentification(const CardData& data) {
-  return FixedText(IdentificationOf(data), 1, 16);
-}
-
 std::string DddFileNameOf(const CardData& data, uint32_t downloadTime) {
   const Bytes id = IdentificationOf(data);
   const NameFields fields = data.counts.cardType == kCardWorkshop ? kWorkshopNames : kDriverNames;

@@ -15,8 +15,4 @@ namespace velomir {
 // not a letter, a digit or "-" becomes "_"; an empty part is "_".
 std::string DddFileNameOf(const CardData& data, uint32_t downloadTime);
 
-// The card number of the slot EF_Identification of the card type (bytes 1
-// to 16, up to the first zero byte).
-std::string CardNumberOfIdentification(const CardData& data);
-
 }  // namespace velomir

@@ -14,7 +14,7 @@ namespace {
 // Every block of the largest card (a workshop card's 16 files, each signed
 // file with its 128-byte signature, and the larger files of its DF
 // Tachograph_G2 with theirs) fits well below this.
-constexpr std::size_t kLargestCardFile = 256 * 1024;
+constexpr std::size_t kLargestCardFile = std::size_t{256} * 1024;
 
 const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён";
 
@@ -73,14 +73,7 @@ std::variant<OpenedCardFile, Message> OpenCardDownloadBytes(Bytes file, const st
   opened.fileBytes.assign(file.data(), file.data() + file.size());
 
   data = *loaded;
-  ResetScreenForRead(screen);
-  screen.visible.Panel3 = false;
-  screen.visible.Panel4 = false;
-  if (data.counts.cardType == kCardDriver) {
-    display.ShowDriverCard();
-  } else {
-    display.ShowWorkshopCard();
-  }
+  ShowCardAsRead(data.counts.cardType, screen, display);
   return opened;
 }
 

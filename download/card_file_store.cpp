@@ -74,13 +74,6 @@ Message NoFreeCardFileName(const std::string& folder, const std::string& name) {
   return Error("Файл карты не сохранён: в папке " + folder + " уже есть файлы с именем " + name);
 }
 
-std::string CardFolderPath(const std::string& uploadFolder, const std::string& cardNumber) {
-  std::array<uint8_t, 16> bytes{};
-  const std::string cp1251 = Utf8ToCp1251(cardNumber);
-  std::copy_n(cp1251.begin(), std::min(cp1251.size(), bytes.size()), bytes.begin());
-  return PathInFolder(uploadFolder, CardFolderName(cardNumber, bytes));
-}
-
 uint32_t SystemTimeNow() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void ReadWorkflow::FinishSignedDownload() {

@@ -160,7 +160,7 @@ void ReadWorkflow::ReadCard() {
   // After a failed plan the download window stays open with its crosses
   // and no view is built. A plan the user stopped builds none either; its
   // window closes and the message says why nothing was read.
-  auto downloadAndShow = [this](int (ReadWorkflow::*plan)(), void (CardDisplay::*show)()) {
+  auto downloadAndShow = [this, cardType](int (ReadWorkflow::*plan)()) {
     progress_.ShowWindow();
     const int result = (this->*plan)();
     if (result == kPlanCancelled) {
@@ -170,23 +170,23 @@ void ReadWorkflow::ReadCard() {
     }
     if (result != 0) return;
     progress_.HideWindow();
-    (display_.*show)();
+    ShowCardOfType(cardType, display_);
     FinishSignedDownload();
   };
   switch (cardType) {
     case kCardDriver:
-      downloadAndShow(&ReadWorkflow::DownloadDriverCard, &CardDisplay::ShowDriverCard);
+      downloadAndShow(&ReadWorkflow::DownloadDriverCard);
       break;
     case kCardWorkshop:
-      downloadAndShow(&ReadWorkflow::DownloadWorkshopCard, &CardDisplay::ShowWorkshopCard);
+      downloadAndShow(&ReadWorkflow::DownloadWorkshopCard);
       break;
     case kCardControl:
       messages_.Show(Warning(kAuthenticationWarning));
-      downloadAndShow(&ReadWorkflow::DownloadControlCard, &CardDisplay::ShowControlCard);
+      downloadAndShow(&ReadWorkflow::DownloadControlCard);
       break;
     case kCardCompany:
       messages_.Show(Warning(kAuthenticationWarning));
-      downloadAndShow(&ReadWorkflow::DownloadCompanyCard, &CardDisplay::ShowCompanyCard);
+      downloadAndShow(&ReadWorkflow::DownloadCompanyCard);
       break;
     default:
       messages_.Show(Error("Неопределенный тип карты"));

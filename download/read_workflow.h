@@ -12,6 +12,7 @@
 #include "ddd/card_download.h"
 #include "ddd/public_keys.h"
 #include "ddd/verification.h"
+#include "download/download_settings.h"
 #include "download/progress.h"
 #include "download/raw_file_store.h"
 #include "model/file_names.h"
@@ -20,29 +21,6 @@
 #include "views/screen.h"
 
 namespace velomir {
-
-struct DownloadSettings {
-  bool saveToDisk = false;
-  std::string uploadFolder;  // the user's home folder at start
-  // "Сохранять файл карты (.ddd)": the card download file of a driver or
-  // workshop card into its card-number folder under uploadFolder.
-  bool saveCardFile = false;
-  // "Корневой сертификат второго поколения": the file of the European gen2
-  // root certificate the signatures of DF Tachograph_G2 are verified
-  // against; empty for none (none is built in).
-  std::string g2RootFile{};
-  // "Корневой ключ первого поколения": the file of the gen1 European root
-  // key (144 bytes) the gen1 signatures are verified against; empty for
-  // the built-in one.
-  std::string gen1RootFile{};
-};
-// saveToDisk off, uploadFolder = $HOME (or "/" when unset), saveCardFile off
-// (the window switches it on).
-DownloadSettings DefaultDownloadSettings();
-
-// The folder of a card's files under the upload folder, named after the
-// card number (a name the file system could misread is replaced).
-std::string CardFolderPath(const std::string& uploadFolder, const std::string& cardNumber);
 
 // Seconds since 1970-01-01 UTC now.
 uint32_t SystemTimeNow();
@@ -67,6 +45,16 @@ class CardDisplay {
   virtual void ShowControlCard() = 0;
   virtual void ShowCompanyCard() = 0;
 };
+
+// Hands the card over to the display operation of its type: driver,
+// workshop, control, and any other as a company card.
+void ShowCardOfType(uint8_t cardType, CardDisplay& display);
+
+// What a read does around the display, for card data put in place
+// without a read (a saved card folder, a card download file): the screen
+// reset as for a read, the holder panel and the identification grids
+// hidden until the view shows them, then the view of the card type.
+void ShowCardAsRead(uint8_t cardType, Screen& screen, CardDisplay& display);
 
 // Production display: the views of views/ on the given screen and card data.
 class ViewsDisplay : public CardDisplay {

@@ -97,23 +97,7 @@ std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folde
   loaded->counts.cardType = cardType;
 
   data = *loaded;
-  ResetScreenForRead(screen);
-  screen.visible.Panel3 = false;
-  screen.visible.Panel4 = false;
-  switch (cardType) {
-    case kCardDriver:
-      display.ShowDriverCard();
-      break;
-    case kCardWorkshop:
-      display.ShowWorkshopCard();
-      break;
-    case kCardControl:
-      display.ShowControlCard();
-      break;
-    default:
-      display.ShowCompanyCard();
-      break;
-  }
+  ShowCardAsRead(cardType, screen, display);
   return std::nullopt;
 }
 

@@ -6,8 +6,12 @@
 #   scripts/fuzz.sh [SECONDS]
 #
 # The working corpus of each target grows in build-fuzz/corpus/<target>/
-# and is kept between runs; fuzz/corpus/<target>/ holds the seeds made from
-# the sample cards. A crash, hang or sanitizer report stops that target and
+# and is kept between runs. The seeds made from the sample cards are
+# written afresh into build-fuzz/seeds/<target>/ (the gen2 signatures are
+# random, so they differ on every run); fuzz/corpus/<target>/ holds the
+# tracked copy that ctest replays, which a run leaves as it is. To renew it
+# after the sample cards changed: build-fuzz/fuzz/velomir_fuzz_seeds fuzz/corpus
+# (and commit it). A crash, hang or sanitizer report stops that target and
 # leaves its input in build-fuzz/artifacts/<target>/: fix the fault, then
 # keep the input in fuzz/regressions/<target>/ so that ctest replays it.
 set -euo pipefail
@@ -25,7 +29,8 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-    -DVELOMIR_FUZZ=ON -DVELOMIR_SANITIZE=ON -DVELOMIR_BUILD_GUI=OFF -DVELOMIR_BENCH=OFF
+    -DVELOMIR_FUZZ=ON -DVELOMIR_SANITIZE=ON -DVELOMIR_BUILD_GUI=OFF -DVELOMIR_BENCH=OFF \
+    -DVELOMIR_WERROR=ON
 fi
 cmake --build "$BUILD_DIR" -j"$JOBS" --target "${TARGETS[@]}" velomir_fuzz_seeds
 
@@ -34,18 +39,20 @@ export TZ=VLA-10
 # page faults and stack walks that otherwise take a third of its time; a
 # kept input replayed alone (or by ctest) gets the full report.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=32:malloc_context_size=8}
-"$BUILD_DIR/fuzz/velomir_fuzz_seeds" fuzz/corpus
+seeds="$BUILD_DIR/seeds"
+rm -rf "$seeds"
+"$BUILD_DIR/fuzz/velomir_fuzz_seeds" "$seeds"
 ctest --test-dir "$BUILD_DIR" -R '^fuzz_replay_' --output-on-failure
 
 failed=()
 for target in "${TARGETS[@]}"; do
   corpus="$BUILD_DIR/corpus/$target"
   artifacts="$BUILD_DIR/artifacts/$target"
-  mkdir -p "$corpus" "$artifacts" "fuzz/regressions/$target"
+  mkdir -p "$corpus" "$artifacts" "$seeds/$target" "fuzz/regressions/$target"
   echo "== $target: ${PER_TARGET}s"
   if ! "$BUILD_DIR/fuzz/$target" -max_total_time="$PER_TARGET" -timeout=10 \
       -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-      "$corpus" "fuzz/corpus/$target" "fuzz/regressions/$target" \
+      "$corpus" "$seeds/$target" "fuzz/corpus/$target" "fuzz/regressions/$target" \
       >"$BUILD_DIR/fuzz-$target.log" 2>&1; then
     failed+=("$target")
     tail -n 60 "$BUILD_DIR/fuzz-$target.log"

@@ -93,9 +93,6 @@ void PutU8(FileBytes& file, std::size_t offset, uint32_t value) {
 void PutU16(FileBytes& file, std::size_t offset, uint32_t value) {
   PutBigEndian(file, offset, value, 2);
 }
-void PutU24(FileBytes& file, std::size_t offset, uint32_t value) {
-  PutBigEndian(file, offset, value, 3);
-}
 void PutU32(FileBytes& file, std::size_t offset, uint32_t value) {
   PutBigEndian(file, offset, value, 4);
 }

@@ -28,7 +28,6 @@ uint32_t UtcSeconds(int year, int month, int day, int hour = 0, int minute = 0,
 // Low-level writers, big-endian; bytes past the end of the file are dropped.
 void PutU8(FileBytes& file, std::size_t offset, uint32_t value);
 void PutU16(FileBytes& file, std::size_t offset, uint32_t value);
-void PutU24(FileBytes& file, std::size_t offset, uint32_t value);
 void PutU32(FileBytes& file, std::size_t offset, uint32_t value);
 // Raw bytes of `bytes`, at most `width`, the rest of the field filled with
 // `pad`.

@@ -1,5 +1,10 @@
 #include "sim/download_floor.h"
 
+#include <memory>
+#include <vector>
+
+#include "download/download_plan.h"
+
 namespace velomir::sim {
 
 namespace {
@@ -40,6 +45,26 @@ std::size_t SignedStepApdus(const CardImage& image, std::span<const uint16_t> si
     if (image.g2Files.count(fileId) != 0) apdus += kHashAndSignature;
   }
   return apdus;
+}
+
+PlanFloor PlanFloorOf(const CardImage& image, uint8_t cardType) {
+  auto snapshot = std::make_unique<CardSnapshot>();
+  const std::optional<DownloadPlan> plan = PlanOf(cardType, *snapshot);
+  if (!plan) return {};
+  std::vector<uint16_t> files, g2Files, signedFiles, g2SignedFiles;
+  for (const PlanFile& file : plan->masterFiles) files.push_back(file.fileId);
+  for (const PlanFile& file : plan->applicationFiles) {
+    files.push_back(file.fileId);
+    if (plan->signedDownload && file.signedFile) signedFiles.push_back(file.fileId);
+  }
+  for (const PlanFile& file : plan->g2Files) {
+    g2Files.push_back(file.fileId);
+    if (plan->signedDownload && file.signedFile) g2SignedFiles.push_back(file.fileId);
+  }
+  PlanFloor floor;
+  floor.apdus = FloorApdus(image, files, g2Files);
+  floor.signedApdus = floor.apdus + SignedStepApdus(image, signedFiles, g2SignedFiles);
+  return floor;
 }
 
 }  // namespace velomir::sim

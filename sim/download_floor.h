@@ -38,6 +38,19 @@ std::size_t FloorApdus(const CardImage& image, std::span<const uint16_t> planFil
 std::size_t SignedStepApdus(const CardImage& image, std::span<const uint16_t> signedFiles,
                             std::span<const uint16_t> g2SignedFiles = {});
 
+// The floors of a read of `image` by the download plan of `cardType` (1
+// to 4): `apdus` is FloorApdus of the plan's files (DF Tachograph_G2's
+// too), `signedApdus` adds SignedStepApdus of the files the plan has the
+// card sign when its download is signed (driver and workshop cards), and
+// is the floor itself for the others. The probes included: the files they
+// read (EF_Application_Identification, and EF_Identification when saving
+// probes the card number) are signed by the probes, not read again.
+struct PlanFloor {
+  std::size_t apdus = 0;
+  std::size_t signedApdus = 0;
+};
+PlanFloor PlanFloorOf(const CardImage& image, uint8_t cardType);
+
 // The modelled time of an exchange on a serial link: 12 ms per APDU plus
 // the time of every byte sent and received.
 struct LinkCost {

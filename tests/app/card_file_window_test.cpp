@@ -24,6 +24,7 @@
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 #include "tests/app/support/window_rig.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::testing {
 namespace {
@@ -38,14 +39,11 @@ std::string Contents(const fs::path& path) {
 class CardFileWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    upload = fs::temp_directory_path() / ("velomir-ddd-window-" + std::to_string(getpid()));
-    fs::remove_all(upload);
     fs::create_directories(upload / "elsewhere");
     rig.pcsc.AddReader(kReader);
     rig.Start();
     rig.main().downloadSettings().uploadFolder = upload.string();
   }
-  void TearDown() override { fs::remove_all(upload); }
 
   void UseTestRoot() {
     const std::vector<uint8_t> file = sim::TestRootKeyFile();
@@ -85,7 +83,8 @@ class CardFileWindow : public ::testing::Test {
     return shown;
   }
 
-  fs::path upload;
+  test::TemporaryFolder temporary;
+  fs::path upload{temporary.path()};
   WindowRig rig;
 };
 

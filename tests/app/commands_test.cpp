@@ -11,6 +11,7 @@
 
 #include "sim/sample_cards.h"
 #include "tests/app/support/window_rig.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::testing {
 namespace {
@@ -79,9 +80,8 @@ TEST_F(Commands, ExportWithoutCardIsRefusedFromButtonAndMenu) {
 TEST_F(Commands, ExportAsksBeforeReplacingTheFileItWrites) {
   rig.InsertCard(sim::SampleDriverCard());
   rig.main().PasteItemClick();
-  const fs::path folder = fs::temp_directory_path() / "velomir-app-export";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const test::TemporaryFolder temporary;
+  const fs::path folder = temporary.path();
   const fs::path target = folder / "report.xls";
   std::ofstream(target) << "old";
   rig.dialogs.saveName = (folder / "report").string();
@@ -96,7 +96,6 @@ TEST_F(Commands, ExportAsksBeforeReplacingTheFileItWrites) {
   EXPECT_GT(fs::file_size(target), 1000u);
   EXPECT_FALSE(fs::exists(folder / "report"));
   EXPECT_TRUE(rig.messages.shown.empty());
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "app/pictures.h"
 #include "sim/sample_cards.h"
 #include "tests/app/support/window_rig.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::testing {
 namespace {
@@ -239,14 +240,11 @@ class CancelledRead : public DownloadRead {
  protected:
   void SetUp() override {
     DownloadRead::SetUp();
-    upload = fs::temp_directory_path() / ("velomir-cancel-" + std::to_string(getpid()));
-    fs::remove_all(upload);
-    fs::create_directories(upload);
     rig.main().downloadSettings().uploadFolder = upload.string();
     rig.main().downloadSettings().saveToDisk = true;
   }
-  void TearDown() override { fs::remove_all(upload); }
-  fs::path upload;
+  test::TemporaryFolder temporary;
+  fs::path upload{temporary.path()};
 };
 
 // Stopped in the second-generation part, by "Отмена" or by the close box:

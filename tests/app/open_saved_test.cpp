@@ -13,6 +13,7 @@
 
 #include "sim/sample_cards.h"
 #include "tests/app/support/window_rig.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::testing {
 namespace {
@@ -25,16 +26,11 @@ const char kHolderWidgets[][8] = {"Edit2", "Edit3", "Edit4", "Edit5",
 class OpenSaved : public ::testing::Test {
  protected:
   void SetUp() override {
-    upload = fs::temp_directory_path() /
-             ("velomir-open-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(upload);
-    fs::create_directories(upload);
     rig.pcsc.AddReader(kReader);
     rig.Start();
     rig.main().downloadSettings().uploadFolder = upload.string();
     rig.main().downloadSettings().saveCardFile = false;  // raw files only, as the test asks
   }
-  void TearDown() override { fs::remove_all(upload); }
 
   void Read(sim::CardImage card, bool save) {
     rig.main().downloadSettings().saveToDisk = save;
@@ -84,8 +80,8 @@ class OpenSaved : public ::testing::Test {
     return shown;
   }
 
-  static inline int counter = 0;
-  fs::path upload;
+  test::TemporaryFolder temporary;
+  fs::path upload{temporary.path()};
   WindowRig rig;
 };
 

@@ -13,6 +13,7 @@
 #include "sim/sample_cards.h"
 #include "sim/test_pki.h"
 #include "tests/app/support/window_rig.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::testing {
 namespace {
@@ -22,13 +23,10 @@ namespace fs = std::filesystem;
 class Remembered : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("velomir-remembered-" + std::to_string(getpid()));
-    fs::remove_all(folder);
     fs::create_directories(folder / "exports");
     rig.pcsc.AddReader(kReader);
     rig.pcsc.AddReader("Second Reader 1");
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   // Closes the window as the user does, and starts the program again.
   void Restart() {
@@ -41,7 +39,8 @@ class Remembered : public ::testing::Test {
     return rig.windows.settings->findChild<T*>(QString::fromLatin1(name));
   }
 
-  fs::path folder;
+  test::TemporaryFolder temporary;
+  fs::path folder{temporary.path()};
   WindowRig rig;
 };
 

@@ -137,7 +137,7 @@ TEST_F(Windows, SettingsButtonAndMenuOpenTheWindowModally) {
   EXPECT_EQ(rig.windows.settings->size(), QSize(431, 291));
 }
 
-TEST_F(Windows, AboutLinkOpensTheMakersAddressAndOkHides) {
+TEST_F(Windows, AboutShowsTheBuildsAddressAndOkHides) {
   rig.Find<QAction>("Help1")->trigger();
   TAboutBox* about = rig.windows.about;
   ASSERT_TRUE(about->isVisible());
@@ -147,16 +147,34 @@ TEST_F(Windows, AboutLinkOpensTheMakersAddressAndOkHides) {
   EXPECT_TRUE(ok->isDefault());
   EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("ProductName"))->text(), "Velomir");
   EXPECT_EQ(about->findChild<QLabel*>(QStringLiteral("Version"))->text(), "Версия 1.07 beta");
-
   auto* link = about->findChild<QLabel*>(QStringLiteral("Label1"));
   EXPECT_EQ(link->text().toStdString(), MakerUrl());
-  EXPECT_FALSE(MakerUrl().empty());
-  QTest::mouseClick(link, Qt::LeftButton);
-  EXPECT_EQ(rig.urls.opened, std::vector<std::string>{MakerUrl()});
-  EXPECT_TRUE(about->isVisible());
+  EXPECT_EQ(link->isVisible(), !MakerUrl().empty());
 
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_FALSE(about->isVisible());
+}
+
+// The maker's address is shown and opened only when the build names one
+// (VELOMIR_MAKER_URL, empty by default): no address is made up.
+TEST_F(Windows, AboutLinkOpensOnlyANamedAddress) {
+  for (const std::string url : {"", "https://maker.test/velomir"}) {
+    SCOPED_TRACE(url);
+    RecordingUrls urls;
+    TAboutBox about(nullptr, urls, url);
+    about.ShowAbout();
+    auto* link = about.findChild<QLabel*>(QStringLiteral("Label1"));
+    EXPECT_EQ(link->isVisible(), !url.empty());
+    EXPECT_EQ(link->text().toStdString(), url);
+    if (url.empty()) {
+      about.Label1Click();
+    } else {
+      QTest::mouseClick(link, Qt::LeftButton);
+    }
+    EXPECT_EQ(urls.opened, url.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{url});
+    EXPECT_TRUE(about.isVisible());
+  }
 }
 
 TEST_F(Windows, ExitReleasesTheContextAndClosesEveryWindow) {

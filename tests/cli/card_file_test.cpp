@@ -22,6 +22,7 @@
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 #include "tests/ddd/download_fixture.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir {
 namespace {
@@ -35,15 +36,9 @@ constexpr char kReader[] = "Virtual Tachograph Reader 00 00";
 class CardFileCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("velomir-ddd-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     const std::vector<uint8_t> root = sim::TestRootKeyFile();
     Write("root.bin", std::string(root.begin(), root.end()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   int Run(std::vector<std::string> args) {
     out_.str("");
@@ -76,7 +71,8 @@ class CardFileCli : public ::testing::Test {
   RealFileSystem files_;
   std::ostringstream out_;
   std::ostringstream err_;
-  fs::path dir_;
+  test::TemporaryFolder temporary_;
+  fs::path dir_{temporary_.path()};
 };
 
 TEST_F(CardFileCli, OpenOfTheFileShowsWhatTheReadShowed) {

@@ -26,6 +26,7 @@
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir {
 namespace {
@@ -37,15 +38,6 @@ const char kReader[] = "Virtual PCD 00 00";
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("velomir-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   int Run(std::vector<std::string> args) {
     out_.str("");
     err_.str("");
@@ -67,7 +59,8 @@ class CliTest : public ::testing::Test {
   RealFileSystem files_;
   std::ostringstream out_;
   std::ostringstream err_;
-  fs::path dir_;
+  test::TemporaryFolder temporary_;
+  fs::path dir_{temporary_.path()};
 };
 
 // Every usage error names what was wrong, then the usage follows.
@@ -582,6 +575,8 @@ TEST_F(CliTest, NoAccessFailsNamingTheFile) {
                              fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec;
   fs::permissions(raw, readOnly);
+  // The other user reaches the files through the test's folder.
+  fs::permissions(dir_, fs::perms::owner_all | readOnly);
 
   const bool held = AsAnotherUser([&] {
     bool ok = true;

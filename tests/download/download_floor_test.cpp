@@ -17,23 +17,6 @@
 namespace velomir::test {
 namespace {
 
-std::vector<uint16_t> PlanFiles(uint8_t cardType) {
-  auto snapshot = std::make_unique<CardSnapshot>();
-  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
-  std::vector<uint16_t> ids;
-  for (const PlanFile& file : plan.masterFiles) ids.push_back(file.fileId);
-  for (const PlanFile& file : plan.applicationFiles) ids.push_back(file.fileId);
-  return ids;
-}
-
-std::vector<uint16_t> G2PlanFiles(uint8_t cardType) {
-  auto snapshot = std::make_unique<CardSnapshot>();
-  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
-  std::vector<uint16_t> ids;
-  for (const PlanFile& file : plan.g2Files) ids.push_back(file.fileId);
-  return ids;
-}
-
 const sim::EndOfFile kModes[] = {sim::EndOfFile::ExactLength, sim::EndOfFile::WrongLength};
 
 std::string ModeName(sim::EndOfFile mode) {
@@ -58,31 +41,13 @@ void ReadWhole(Rig& rig, const sim::CardImage& image) {
   }
 }
 
-// The files a signed download of the card type has the card sign, in DF
-// Tachograph or (g2) in DF Tachograph_G2; none for an unsigned download.
-std::vector<uint16_t> SignedFiles(uint8_t cardType, bool g2) {
-  auto snapshot = std::make_unique<CardSnapshot>();
-  const DownloadPlan plan = *PlanOf(cardType, *snapshot);
-  std::vector<uint16_t> ids;
-  if (!plan.signedDownload) return ids;
-  for (const PlanFile& file : g2 ? plan.g2Files : plan.applicationFiles) {
-    if (file.signedFile) ids.push_back(file.fileId);
-  }
-  return ids;
-}
-
 // Probes included. The size of EF_Application_Identification follows from
 // its first byte; its first chunk asks for a driver card's 10 bytes, so a
 // card of another type needs one READ more for it than the floor.
 // The signed download of a driver or workshop card adds, per signed file,
 // its PERFORM HASH OF FILE and PSO: COMPUTE DIGITAL SIGNATURE and nothing
-// else: no second SELECT, and the files the probes read
-// (EF_Application_Identification, and EF_Identification when saving probes
-// the card number) are signed by the probes, not read again.
-std::size_t SignedStepApdus(uint8_t cardType, const sim::CardImage& image) {
-  return sim::SignedStepApdus(image, SignedFiles(cardType, false), SignedFiles(cardType, true));
-}
-
+// else: no second SELECT, and the files the probes read are signed by the
+// probes, not read again (sim::PlanFloorOf).
 TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
   struct Case {
     const char* name;
@@ -113,8 +78,7 @@ TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
       EXPECT_EQ(rig.data.counts.cardType, c.cardType);
       EXPECT_THAT(rig.events, ::testing::Contains("hide window"));
       EXPECT_EQ(rig.pcsc.log().size(),
-                sim::FloorApdus(image, PlanFiles(c.cardType), G2PlanFiles(c.cardType)) +
-                    c.overFloor + SignedStepApdus(c.cardType, image));
+                sim::PlanFloorOf(image, c.cardType).signedApdus + c.overFloor);
     }
   }
 }

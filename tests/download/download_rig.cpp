@@ -4,94 +4,6 @@
 
 namespace velomir::test {
 
-std::string ParentOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return "";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool RecordingFiles::CreateDirectory(const std::string& path) {
-  directoryCalls.push_back(path);
-  if (directories.count(path) != 0 || directories.count(ParentOf(path)) == 0) return false;
-  directories.insert(path);
-  return true;
-}
-
-WriteResult RecordingFiles::WriteWhole(const std::string& path, const uint8_t* data,
-                                       std::size_t size) {
-  if (directories.count(ParentOf(path)) == 0) return WriteResult::CannotCreate;
-  if (shortWrites && size > 0) {
-    files[path].assign(data, data + size - 1);
-    return WriteResult::WriteFailed;
-  }
-  files[path].assign(data, data + size);
-  return WriteResult::Ok;
-}
-
-WriteResult RecordingFiles::ReplaceAtomically(const std::string& path,
-                                              const std::string& bytes) {
-  return WriteWhole(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-}
-
-namespace {
-
-class RecordingStagedFiles : public StagedFiles {
- public:
-  RecordingStagedFiles(RecordingFiles& files, std::string folder)
-      : files_(files), folder_(std::move(folder)) {}
-  WriteResult Add(const std::string& name, const std::string& bytes) override {
-    if (files_.directories.count(folder_) == 0 &&
-        files_.directories.count(ParentOf(folder_)) == 0) {
-      return WriteResult::CannotCreate;
-    }
-    if (files_.shortWrites && !bytes.empty()) return WriteResult::WriteFailed;
-    staged_[name].assign(bytes.begin(), bytes.end());
-    return WriteResult::Ok;
-  }
-  std::vector<std::string> Commit(const std::vector<std::string>& replaced) override {
-    std::vector<std::string> notPlaced;
-    if (files_.directories.count(folder_) == 0 && !files_.CreateDirectory(folder_)) {
-      for (const auto& [name, bytes] : staged_) notPlaced.push_back(name);
-      return notPlaced;
-    }
-    for (const auto& [name, bytes] : staged_) files_.files[folder_ + "/" + name] = bytes;
-    for (const std::string& name : replaced) {
-      if (staged_.count(name) == 0) files_.files.erase(folder_ + "/" + name);
-    }
-    return notPlaced;
-  }
-
- private:
-  RecordingFiles& files_;
-  std::string folder_;
-  std::map<std::string, std::vector<uint8_t>> staged_;
-};
-
-}  // namespace
-
-std::unique_ptr<StagedFiles> RecordingFiles::StageFiles(const std::string& folder) {
-  return std::make_unique<RecordingStagedFiles>(*this, folder);
-}
-
-EntryKind RecordingFiles::KindOf(const std::string& path) {
-  if (files.count(path) != 0) return EntryKind::RegularFile;
-  return directories.count(path) != 0 ? EntryKind::Other : EntryKind::None;
-}
-
-bool RecordingFiles::Exists(const std::string& path) {
-  return files.count(path) != 0 || directories.count(path) != 0;
-}
-
-std::optional<std::vector<uint8_t>> RecordingFiles::ReadWhole(const std::string& path,
-                                                             std::size_t maxBytes) {
-  const auto found = files.find(path);
-  if (found == files.end()) return std::nullopt;
-  std::vector<uint8_t> bytes = found->second;
-  if (bytes.size() > maxBytes) bytes.resize(maxBytes);
-  return bytes;
-}
-
 std::vector<uint8_t> Pattern(uint16_t fileId, std::size_t size) {
   std::vector<uint8_t> bytes(size);
   for (std::size_t i = 0; i < size; ++i) {
@@ -168,7 +80,7 @@ Rig::Rig() {
   pcsc.AddReader(kReader);
   card.OpenContext();
   workflow.FillReaderList();
-  files.directories = {"/", "/upload"};
+  files.folders = {"/", "/upload"};
 }
 
 void Rig::Insert(sim::CardImage image) {

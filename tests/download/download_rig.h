@@ -14,6 +14,7 @@
 #include "download/read_workflow.h"
 #include "sim/card_image.h"
 #include "sim/fake_pcsc.h"
+#include "tests/support/memory_file_system.h"
 #include "views/screen.h"
 
 namespace velomir::test {
@@ -76,30 +77,6 @@ class RecordingDisplay : public CardDisplay {
   EventLog& events_;
 };
 
-// A file system of folders and whole files in memory. A directory can be
-// made only inside an existing one, a file only inside an existing folder.
-class RecordingFiles : public FileSystem {
- public:
-  std::set<std::string> directories;
-  std::map<std::string, std::vector<uint8_t>> files;
-  std::vector<std::string> directoryCalls;
-  bool shortWrites = false;  // every write stores one byte less than asked
-
-  bool CreateDirectory(const std::string& path) override;
-  WriteResult WriteWhole(const std::string& path, const uint8_t* data,
-                         std::size_t size) override;
-  WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override;
-  // A set can be staged where the folder or its parent exists; its files
-  // appear only at the commit.
-  std::unique_ptr<StagedFiles> StageFiles(const std::string& folder) override;
-  bool Exists(const std::string& path) override;
-  EntryKind KindOf(const std::string& path) override;
-  std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path,
-                                               std::size_t maxBytes) override;
-};
-
-std::string ParentOf(const std::string& path);
-
 // Card images whose files have the sizes of their slots and distinct bytes.
 std::vector<uint8_t> Pattern(uint16_t fileId, std::size_t size);
 sim::CardImage DriverImage();
@@ -128,7 +105,7 @@ struct Rig {
   EventLog events;
   RecordingMessages messages{events};
   RecordingProgress progress{events, pcsc};
-  RecordingFiles files;
+  MemoryFileSystem files;  // "/" and "/upload"
   DownloadSettings settings{false, "/upload"};
   RecordingDisplay display{events};
   ReadWorkflow workflow{card, screen, messages, progress, files, settings, display};

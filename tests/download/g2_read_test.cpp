@@ -153,7 +153,7 @@ TEST(G2Read, RefusedApplicationFileFailsTheRead) {
 
 TEST(G2Read, SavedFolderOpensToWhatTheReadShowed) {
   const Read read = ReadCard(sim::SampleDriverG2Card());
-  RecordingFiles files;
+  MemoryFileSystem files;
   files.files = read.files;
   Screen screen = NewScreen();
   const auto data2 = std::make_unique<CardData>();

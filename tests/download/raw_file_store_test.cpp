@@ -2,13 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "download_rig.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::test {
 namespace {
@@ -48,7 +46,7 @@ std::string Joined(const std::vector<std::string>& names) {
 }
 
 // The folders below the upload folder that hold files.
-std::set<std::string> CardFolders(const RecordingFiles& files) {
+std::set<std::string> CardFolders(const MemoryFileSystem& files) {
   std::set<std::string> folders;
   for (const auto& [path, bytes] : files.files) folders.insert(ParentOf(path));
   return folders;
@@ -200,16 +198,11 @@ TEST(StoreRawFile, TheFolderHoldsTheFilesOfOneRead) {
   EXPECT_EQ(rig.files.files.at(kFolder + "/EF_Places.bin"), changed.files.at(0x0506).bytes);
 }
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // On the real file system a card number that climbs out still gives one
 // folder inside the upload folder, holding the card's files byte for byte.
 TEST(StoreRawFile, WritesTheCardsFilesOnDisk) {
-  std::string folder = (std::filesystem::temp_directory_path() / "velomir-raw-XXXXXX");
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const TemporaryFolder temporary;
+  const std::string& folder = temporary.path();
   const std::filesystem::path upload(folder);
 
   Rig rig;
@@ -236,10 +229,9 @@ TEST(StoreRawFile, WritesTheCardsFilesOnDisk) {
       return FileNameOf(f.first) == entry.path().filename();
     });
     ASSERT_NE(found, image.files.end()) << entry.path();
-    EXPECT_EQ(ReadFile(entry.path()), found->second.bytes) << entry.path();
+    EXPECT_EQ(ReadFileBytes(entry.path()), found->second.bytes) << entry.path();
   }
   EXPECT_EQ(files, 16);
-  std::filesystem::remove_all(upload);
 }
 
 }  // namespace

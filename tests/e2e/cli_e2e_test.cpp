@@ -27,6 +27,7 @@
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
 #include "tests/e2e/vcard_process.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::e2e {
 namespace {
@@ -34,6 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nlohmann::json;
+using test::TemporaryFolder;
+using test::TreeOf;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,14 +75,10 @@ CliRun RunCliProcess(const std::string& args, const fs::path& errFile,
 class CliEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("velomir-e2e-cli-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     ASSERT_EQ(access.OpenContext(), kScardSuccess);
   }
   void TearDown() override {
     access.CloseContext();
-    fs::remove_all(dir);
   }
 
   // The same read on the fake service, in this process.
@@ -98,7 +97,8 @@ class CliEndToEnd : public ::testing::Test {
     return json::parse(ReadFile(dir / "inproc.json"));
   }
 
-  fs::path dir;
+  TemporaryFolder temporary;
+  fs::path dir{temporary.path()};
   SystemPcsc pcsc;
   CardData data;
   CardAccess access{pcsc, data};
@@ -266,19 +266,6 @@ TEST_F(CliEndToEnd, CardPulledOutMidDownloadFailsWithoutViews) {
   EXPECT_EQ(vcard.WaitForExit(10s), 0);
 }
 
-// Every entry under a folder, subfolders included, by its bytes; without
-// the marker of a complete staged folder (bookkeeping of the commit).
-std::map<std::string, std::string> TreeOf(const fs::path& folder) {
-  std::map<std::string, std::string> tree;
-  if (!fs::is_directory(folder)) return tree;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    if (name == ".velomir-complete") continue;
-    tree[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path());
-  }
-  return tree;
-}
-
 // SIGINT (Ctrl+C) or SIGTERM in the middle of a read through the real
 // stack, raised by a preloaded library once the 40th exchange has its
 // answer: the read stops there, saves no card folder and no card file, and
@@ -308,7 +295,7 @@ TEST_F(CliEndToEnd, ASignalStopsTheReadAndSavesNothing) {
     EXPECT_NE(run.err.find("Ошибка: Чтение прервано сигналом SIG" + signal + "\n"),
               std::string::npos)
         << run.err;
-    EXPECT_TRUE(TreeOf(upload).empty());
+    EXPECT_TRUE(TreeOf(upload.string()).empty());
     EXPECT_FALSE(fs::exists(ddd));
   }
   EXPECT_EQ(RunCliProcess(read + (dir / "whole").string(), dir / "err.txt").status, kExitOk);

@@ -11,12 +11,14 @@
 #include "card/card_access.h"
 #include "card/system_pcsc.h"
 #include "sim/card_image.h"
+#include "tests/support/temporary_folder.h"
 #include "vcard_process.h"
 
 namespace velomir::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+using test::TemporaryFolder;
 namespace fs = std::filesystem;
 
 constexpr const char* kCardNumber = "D000012345678901";
@@ -42,16 +44,15 @@ sim::CardImage DriverCard() {
 class VirtualCardEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("velomir-e2e-card-" + std::to_string(::getpid()));
     ASSERT_TRUE(sim::SaveCardImage(DriverCard(), folder.string()));
     ASSERT_EQ(access.OpenContext(), kScardSuccess);
   }
   void TearDown() override {
     access.CloseContext();
-    fs::remove_all(folder);
   }
 
-  fs::path folder;
+  TemporaryFolder temporary;
+  fs::path folder{temporary.path()};
   SystemPcsc pcsc;
   CardData data;
   CardAccess access{pcsc, data};

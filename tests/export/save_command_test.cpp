@@ -2,8 +2,6 @@
 // replace question, and what the user sees when the file cannot be written.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +10,8 @@
 #include "export/tsv_export.h"
 #include "model/file_system.h"
 #include "tests/export/export_cards.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::test {
 namespace {
@@ -24,37 +24,10 @@ class RecordingMessages : public MessageSink {
   std::vector<Message> shown;
 };
 
-// A file system that keeps its files in memory and answers every write with
-// a chosen result.
-class MemoryFiles : public FileSystem {
- public:
-  bool CreateDirectory(const std::string&) override { return false; }
-  WriteResult WriteWhole(const std::string&, const uint8_t*, std::size_t) override {
-    return WriteResult::WriteFailed;
-  }
-  WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override {
-    ++writes;
-    if (result == WriteResult::Ok) files[path] = bytes;
-    return result;
-  }
-  bool Exists(const std::string& path) override { return files.count(path) != 0; }
-  std::unique_ptr<StagedFiles> StageFiles(const std::string&) override {
-    struct Refusing : StagedFiles {
-      WriteResult Add(const std::string&, const std::string&) override {
-        return WriteResult::CannotCreate;
-      }
-      std::vector<std::string> Commit(const std::vector<std::string>&) override { return {}; }
-    };
-    return std::make_unique<Refusing>();
-  }
-  EntryKind KindOf(const std::string&) override { return EntryKind::None; }
-  std::optional<std::vector<uint8_t>> ReadWhole(const std::string&, std::size_t) override {
-    return std::nullopt;
-  }
-
-  std::map<std::string, std::string> files;
-  WriteResult result = WriteResult::Ok;
-  int writes = 0;
+// The export's files in memory: the working folder and the folders "out"
+// and "dir" exist.
+struct MemoryFiles : MemoryFileSystem {
+  MemoryFiles() { folders = {"", "out", "dir"}; }
 };
 
 bool SameMessage(const Message& a, const Message& b) {
@@ -162,7 +135,7 @@ TEST(ExportCommand, ControlAndCompanyCardsExportWorkbooksOnly) {
     EXPECT_TRUE(run.written);
     EXPECT_TRUE(run.messages.shown.empty());
     ASSERT_EQ(files.files.count("report.xlsx"), 1u);
-    EXPECT_EQ(files.files["report.xlsx"].substr(0, 2), "PK");  // a zip container
+    EXPECT_EQ(files.Text("report.xlsx").substr(0, 2), "PK");  // a zip container
   }
 }
 
@@ -173,7 +146,7 @@ TEST(ExportCommand, DriverCardOffersBothFiltersAndWritesTheWorkbook) {
   EXPECT_EQ(run.dialogs, std::vector<bool>{true});
   EXPECT_TRUE(run.written);
   ASSERT_EQ(files.files.size(), 1u);
-  EXPECT_EQ(files.files["out/report.xlsx"].substr(0, 2), "PK");
+  EXPECT_EQ(files.Text("out/report.xlsx").substr(0, 2), "PK");
 }
 
 TEST(ExportCommand, WritesTheExportUnderTheFinalName) {
@@ -185,7 +158,7 @@ TEST(ExportCommand, WritesTheExportUnderTheFinalName) {
   EXPECT_EQ(run.dialogs.size(), 1u);
   EXPECT_TRUE(run.messages.shown.empty());
   ASSERT_EQ(files.files.size(), 1u);
-  EXPECT_EQ(files.files["out/report.xls"], run.ExpectedBytes());
+  EXPECT_EQ(files.Text("out/report.xls"), run.ExpectedBytes());
 }
 
 TEST(ExportCommand, CancelledDialogWritesAndShowsNothing) {
@@ -218,14 +191,14 @@ TEST(ExportCommand, AsksBeforeReplacingTheNameWithTheSuffix) {
     SCOPED_TRACE(std::string(c.chosen) + " over " + c.existing + (c.answer ? " yes" : " no"));
     CommandRun run;
     MemoryFiles files;
-    files.files[c.existing] = "previous";
+    files.Put(c.existing, "previous");
     run.Run(files, c.chosen, c.answer);
 
     EXPECT_EQ(run.questions, c.asked ? std::vector<std::string>{"report.xls"}
                                      : std::vector<std::string>{});
     EXPECT_EQ(run.written, c.written);
     EXPECT_EQ(files.writes, c.written ? 1 : 0);
-    EXPECT_EQ(files.files[c.existing], c.written && c.existing == std::string("report.xls")
+    EXPECT_EQ(files.Text(c.existing), c.written && c.existing == std::string("report.xls")
                                            ? run.ExpectedBytes()
                                            : "previous");
     EXPECT_TRUE(run.messages.shown.empty());
@@ -240,7 +213,7 @@ TEST(ExportCommand, FailedWritesNameTheFile) {
   for (const auto& [result, text] : cases) {
     CommandRun run;
     MemoryFiles files;
-    files.result = result;
+    files.refuseWrites = result;
     run.Run(files, "dir/report");
 
     EXPECT_FALSE(run.written);
@@ -253,12 +226,6 @@ TEST(ExportCommand, FailedWritesNameTheFile) {
 // On the real file system, in a folder of its own.
 class ExportToDisk : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "velomir-export-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
 
   static std::string Contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -275,7 +242,8 @@ class ExportToDisk : public testing::Test {
     return entries;
   }
 
-  fs::path folder_;
+  TemporaryFolder temporary_;
+  fs::path folder_{temporary_.path()};
   RealFileSystem files_;
 };
 

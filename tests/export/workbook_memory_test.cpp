@@ -7,18 +7,17 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "export/workbook.h"
 #include "tests/export/export_cards.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::test {
 namespace {
 
-namespace fs = std::filesystem;
 
 // A private temporary folder set as $TMPDIR for the life of the object,
 // with every name made in it recorded by inotify: the kernel queues the
@@ -27,13 +26,11 @@ namespace fs = std::filesystem;
 class WatchedTemporaryFolder {
  public:
   WatchedTemporaryFolder() {
-    std::string pattern = (fs::temp_directory_path() / "velomir-tmpdir-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
     const char* before = ::getenv("TMPDIR");
     if (before != nullptr) before_ = before;
-    ::setenv("TMPDIR", folder_.c_str(), 1);
+    ::setenv("TMPDIR", folder_.path().c_str(), 1);
     watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ::inotify_add_watch(watch_, folder_.c_str(), IN_CREATE | IN_MOVED_TO);
+    ::inotify_add_watch(watch_, folder_.path().c_str(), IN_CREATE | IN_MOVED_TO);
   }
   ~WatchedTemporaryFolder() {
     ::close(watch_);
@@ -42,10 +39,9 @@ class WatchedTemporaryFolder {
     } else {
       ::unsetenv("TMPDIR");
     }
-    fs::remove_all(folder_);
   }
 
-  bool Watching() const { return !folder_.empty() && watch_ >= 0; }
+  bool Watching() const { return watch_ >= 0; }
 
   // The names made in the folder since it was set up.
   std::vector<std::string> NamesMade() const {
@@ -61,16 +57,10 @@ class WatchedTemporaryFolder {
     return names;
   }
 
-  std::vector<std::string> NamesLeft() const {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::vector<std::string> NamesLeft() const { return NamesIn(folder_.path()); }
 
  private:
-  std::string folder_;
+  TemporaryFolder folder_;
   std::optional<std::string> before_;
   int watch_ = -1;
 };

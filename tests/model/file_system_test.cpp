@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -17,37 +16,15 @@
 #include <gtest/gtest.h>
 
 #include "model/file_system.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir {
 namespace {
 
+using test::NamesIn;
+
 class FileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velomir-fs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : Names(folder_)) {
-      const std::string path = folder_ + "/" + name;
-      if (rmdir(path.c_str()) != 0) unlink(path.c_str());
-    }
-    rmdir(folder_.c_str());
-  }
-
-  static std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-  }
-
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -88,7 +65,8 @@ class FileSystemTest : public ::testing::Test {
     EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
   }
 
-  std::string folder_;
+  test::TemporaryFolder temporary_;
+  std::string folder_ = temporary_.path();
   RealFileSystem fs_;
 };
 
@@ -115,7 +93,7 @@ TEST_F(FileSystemTest, ReplaceAtomicallyWritesTheExactBytesWithTheUsualMode) {
   const std::string bytes("a\tb\r\n\x00\xFF", 7);
   ASSERT_EQ(fs_.ReplaceAtomically(path, bytes), WriteResult::Ok);
   EXPECT_EQ(Contents(path), bytes);
-  EXPECT_EQ(Names(folder_), std::vector<std::string>{"export.xls"});
+  EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"export.xls"});
 
   const mode_t mask = umask(0);
   umask(mask);
@@ -128,7 +106,7 @@ TEST_F(FileSystemTest, ReplaceAtomicallyIntoAMissingFolderCreatesNothing) {
   EXPECT_EQ(fs_.ReplaceAtomically(folder_ + "/missing/export.xls", "data"),
             WriteResult::CannotCreate);
   EXPECT_EQ(fs_.ReplaceAtomically("/dev/full/export.xls", "data"), WriteResult::CannotCreate);
-  EXPECT_TRUE(Names(folder_).empty());
+  EXPECT_TRUE(NamesIn(folder_).empty());
 }
 
 TEST_F(FileSystemTest, FailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
@@ -140,8 +118,8 @@ TEST_F(FileSystemTest, FailedReplaceKeepsTheOldFileAndLeavesNoTemporary) {
   // The rename cannot put a file over a directory.
   EXPECT_EQ(fs_.ReplaceAtomically(target, "new bytes"), WriteResult::WriteFailed);
   EXPECT_EQ(Contents(kept), "previous");
-  EXPECT_EQ(Names(folder_), std::vector<std::string>{"export.xls"});
-  EXPECT_EQ(Names(target), std::vector<std::string>{"kept.txt"});
+  EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"export.xls"});
+  EXPECT_EQ(NamesIn(target), std::vector<std::string>{"kept.txt"});
   unlink(kept.c_str());
 }
 
@@ -211,7 +189,7 @@ TEST_F(FileSystemTest, ReplaceAtomicallyWritesThroughLinksAndIntoFifos) {
   EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
   ::close(reader);
 
-  EXPECT_EQ(Names(folder_).size(), 6u);  // no temporary left beside them
+  EXPECT_EQ(NamesIn(folder_).size(), 6u);  // no temporary left beside them
 }
 
 TEST_F(FileSystemTest, ReplaceAtomicallyKeepsTheModeAndRefusesReadOnlyFiles) {
@@ -238,7 +216,7 @@ TEST_F(FileSystemTest, AKilledWriteLeavesNoTemporaryFile) {
   ASSERT_EQ(fs_.ReplaceAtomically(path, "earlier"), WriteResult::Ok);
   const std::string big(64 * 1024, 'n');
   CrashWhileWriting([&] { RealFileSystem().ReplaceAtomically(path, big); });
-  EXPECT_EQ(Names(folder_), std::vector<std::string>{"out.xls"});
+  EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"out.xls"});
   EXPECT_EQ(Contents(path), "earlier");
 
   const std::string card = folder_ + "/card";
@@ -248,7 +226,7 @@ TEST_F(FileSystemTest, AKilledWriteLeavesNoTemporaryFile) {
     set->Add("EF_ICC.bin", "icc");
     set->Add("EF_Places.bin", big);
   });
-  EXPECT_EQ(Names(folder_), std::vector<std::string>{"out.xls"});
+  EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"out.xls"});
 }
 
 // The staged set shows nothing in the folder before its commit, then all
@@ -259,7 +237,7 @@ TEST_F(FileSystemTest, StagedFilesAppearTogetherAtTheCommit) {
     std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
     ASSERT_EQ(set->Add("EF_ICC.bin", "icc 1"), WriteResult::Ok);
     ASSERT_EQ(set->Add("EF_IC.bin", "ic 1"), WriteResult::Ok);
-    EXPECT_TRUE(Names(folder_).empty());
+    EXPECT_TRUE(NamesIn(folder_).empty());
     EXPECT_TRUE(set->Commit({"EF_ICC.bin", "EF_IC.bin"}).empty());
   }
   ASSERT_EQ(fs_.ReplaceAtomically(card + "/C_note.DDD", "other"), WriteResult::Ok);
@@ -275,10 +253,10 @@ TEST_F(FileSystemTest, StagedFilesAppearTogetherAtTheCommit) {
   EXPECT_EQ(Contents(card + "/EF_ICC.bin"), "icc 1");
   EXPECT_TRUE(set->Commit({"EF_ICC.bin", "EF_IC.bin"}).empty());
   EXPECT_EQ(Contents(card + "/EF_ICC.bin"), "icc 2");
-  std::vector<std::string> names = Names(card);
+  std::vector<std::string> names = NamesIn(card);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"C_note.DDD", "EF_ICC.bin"}));
-  EXPECT_EQ(Names(folder_), std::vector<std::string>{"card"});
+  EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"card"});
   for (const std::string& name : names) ::unlink((card + "/" + name).c_str());
 }
 
@@ -290,14 +268,14 @@ TEST_F(FileSystemTest, StagedFilesOfASubfolder) {
     std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
     ASSERT_EQ(set->Add("EF_ICC.bin", "icc"), WriteResult::Ok);
     ASSERT_EQ(set->Add("G2/EF_Places.bin", "places"), WriteResult::Ok);
-    EXPECT_TRUE(Names(folder_).empty());
+    EXPECT_TRUE(NamesIn(folder_).empty());
     EXPECT_TRUE(set->Commit({"EF_ICC.bin", "G2/EF_Places.bin"}).empty());
   }
   EXPECT_EQ(Contents(card + "/G2/EF_Places.bin"), "places");
   std::unique_ptr<StagedFiles> set = fs_.StageFiles(card);
   ASSERT_EQ(set->Add("EF_ICC.bin", "icc 2"), WriteResult::Ok);
   EXPECT_TRUE(set->Commit({"EF_ICC.bin", "G2/EF_Places.bin"}).empty());
-  EXPECT_TRUE(Names(card + "/G2").empty());
+  EXPECT_TRUE(NamesIn(card + "/G2").empty());
   ::rmdir((card + "/G2").c_str());
   ::unlink((card + "/EF_ICC.bin").c_str());
 }
@@ -306,7 +284,7 @@ TEST_F(FileSystemTest, StagedFilesNeedTheFolderOrItsParent) {
   std::unique_ptr<StagedFiles> set = fs_.StageFiles(folder_ + "/missing/card");
   EXPECT_EQ(set->Add("EF_ICC.bin", "icc"), WriteResult::CannotCreate);
   EXPECT_TRUE(set->Commit({"EF_ICC.bin"}).empty());
-  EXPECT_TRUE(Names(folder_).empty());
+  EXPECT_TRUE(NamesIn(folder_).empty());
 }
 
 // A FIFO that nobody reads is given up when the wait is over (nil here:
@@ -324,7 +302,7 @@ TEST_F(FileSystemTest, AFifoWithoutAReaderIsGivenUp) {
   EXPECT_EQ(::read(reader, got, sizeof got), 4);
   EXPECT_EQ(std::string(got), "read");
   ::close(reader);
-  EXPECT_EQ(Names(folder_), std::vector<std::string>{"out.xls"});
+  EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"out.xls"});
 }
 
 TEST_F(FileSystemTest, DescribeNamesWhatThePathIs) {
@@ -389,10 +367,10 @@ TEST_F(FileSystemTest, StagedFilesKeepWhatTheSetDoesNotReplace) {
   struct stat kept {};
   ASSERT_EQ(::stat((real + "/C_1.DDD").c_str(), &kept), 0);
   EXPECT_EQ(kept.st_ino, earlier.st_ino);  // the very file, not a copy
-  std::vector<std::string> names = Names(folder_);
+  std::vector<std::string> names = NamesIn(folder_);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"card", "real"}));
-  for (const std::string& name : Names(real)) ::unlink((real + "/" + name).c_str());
+  for (const std::string& name : NamesIn(real)) ::unlink((real + "/" + name).c_str());
 }
 
 TEST_F(FileSystemTest, CreateDirectoryMakesOneLevel) {

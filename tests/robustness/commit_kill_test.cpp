@@ -15,9 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,46 +23,17 @@
 #include "sim/sample_cards.h"
 #include "tests/robustness/robustness_rig.h"
 #include "tests/robustness/scratch_mount.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every entry under a folder: a file by its bytes, a folder as "<folder>".
-using Tree = std::map<std::string, std::string>;
+using Tree = FolderTree;
 
-constexpr char kMarker[] = ".velomir-complete";
 constexpr uint32_t kDownloadTime = 1700000000;  // names the card download file
 constexpr const char* kEarlierCardFile = "C_20230101_0000_D_EARLIER_1.DDD";
-
-Tree TreeOf(const std::string& folder, bool withMarker) {
-  Tree tree;
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return tree;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
-    if (!withMarker && name == kMarker) continue;
-    if (entry.is_directory()) {
-      tree[name] = "<folder>";
-    } else {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::stringstream bytes;
-      bytes << in.rdbuf();
-      tree[name] = bytes.str();
-    }
-  }
-  return tree;
-}
-
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A read of the sample driver card saving its raw files and its card
 // download file under `upload`, on the real disk with `disk`.

@@ -1,6 +1,6 @@
 // A read workflow wired to a FakePcsc with one reader and a virtual card,
 // with seams that record what the user would see, and a file system in
-// memory that can run full.
+// memory that can run full (tests/support).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,7 @@
 #include "download/read_workflow.h"
 #include "sim/card_image.h"
 #include "sim/fake_pcsc.h"
+#include "tests/support/memory_file_system.h"
 #include "views/screen.h"
 
 namespace velomir::test {
@@ -45,31 +46,6 @@ class RecordingDisplay : public CardDisplay {
   void ShowControlCard() override { shown.push_back(kCardControl); }
   void ShowCompanyCard() override { shown.push_back(kCardCompany); }
   std::vector<uint8_t> shown;
-};
-
-// Folders and whole files in memory. A folder or file can be made only in
-// an existing folder. With a capacity, a write that does not fit stores
-// what fits (as a real disk does) and fails; a replacement that does not
-// fit changes nothing.
-class MemoryFileSystem : public FileSystem {
- public:
-  std::set<std::string> folders{"/"};
-  std::map<std::string, std::vector<uint8_t>> files;
-  std::optional<std::size_t> capacity;
-
-  std::size_t Used() const;
-  bool CreateDirectory(const std::string& path) override;
-  WriteResult WriteWhole(const std::string& path, const uint8_t* data,
-                         std::size_t size) override;
-  WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override;
-  // Staged files take their room when they are added; the commit only
-  // names them.
-  std::unique_ptr<StagedFiles> StageFiles(const std::string& folder) override;
-  std::size_t staged = 0;  // bytes held by sets not yet committed
-  bool Exists(const std::string& path) override;
-  EntryKind KindOf(const std::string& path) override;
-  std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path,
-                                               std::size_t maxBytes) override;
 };
 
 inline constexpr const char* kReader = "Virtual Reader 0";

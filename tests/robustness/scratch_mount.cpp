@@ -8,15 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace velomir::test {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,27 +23,7 @@ bool RefusesNewFiles(const std::string& folder) {
   return false;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
-
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (fs::temp_directory_path() / "velomir-robust-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
 
 std::unique_ptr<ScratchMount> ScratchMount::Make(std::size_t bytes, bool readOnly) {
   std::unique_ptr<ScratchMount> mount(new ScratchMount);
@@ -96,15 +70,5 @@ ReadOnlyFolder::~ReadOnlyFolder() {
 }
 
 std::vector<std::string> ReadOnlyFolder::Names() const { return NamesIn(path()); }
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 }  // namespace velomir::test

@@ -1,5 +1,5 @@
-// Real folders for disk faults: a fresh temporary folder, and a small tmpfs
-// mounted on one (read-only, or filled up) for the length of a test.
+// Real folders for disk faults: a small tmpfs mounted on a temporary
+// folder (read-only, or filled up) for the length of a test.
 #pragma once
 
 #include <cstddef>
@@ -8,20 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temporary_folder.h"
+
 namespace velomir::test {
-
-// A fresh folder under the temporary folder, removed with all it holds.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // A tmpfs of `bytes` on a temporary folder, unmounted when destroyed.
 class ScratchMount {
@@ -63,8 +52,5 @@ class ReadOnlyFolder {
   std::unique_ptr<ScratchMount> mount_;
   bool usable_ = false;
 };
-
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace velomir::test

@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "sim/card_image.h"
+#include "tests/support/temporary_folder.h"
 
 namespace velomir::sim {
 namespace {
@@ -15,14 +14,8 @@ namespace fs = std::filesystem;
 
 class CardImageFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("velomir-card-image-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-  fs::path folder;
+  test::TemporaryFolder temporary;
+  fs::path folder = temporary / "card";  // not there until a test makes it
 };
 
 TEST_F(CardImageFolder, RoundTripKeepsReadableFilesOnly) {

@@ -8,6 +8,7 @@
 #include "download/read_workflow.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
+#include "tests/support/memory_file_system.h"
 #include "views/card_views.h"
 
 namespace velomir {
@@ -28,31 +29,6 @@ class NoProgress : public ProgressSink {
   void TreeChanged(const std::vector<ProgressNode>&) override {}
 };
 
-class NoFiles : public FileSystem {
- public:
-  bool CreateDirectory(const std::string&) override { return false; }
-  WriteResult WriteWhole(const std::string&, const uint8_t*, std::size_t) override {
-    return WriteResult::CannotCreate;
-  }
-  WriteResult ReplaceAtomically(const std::string&, const std::string&) override {
-    return WriteResult::CannotCreate;
-  }
-  bool Exists(const std::string&) override { return false; }
-  std::unique_ptr<StagedFiles> StageFiles(const std::string&) override {
-    struct Refusing : StagedFiles {
-      WriteResult Add(const std::string&, const std::string&) override {
-        return WriteResult::CannotCreate;
-      }
-      std::vector<std::string> Commit(const std::vector<std::string>&) override { return {}; }
-    };
-    return std::make_unique<Refusing>();
-  }
-  EntryKind KindOf(const std::string&) override { return EntryKind::None; }
-  std::optional<std::vector<uint8_t>> ReadWhole(const std::string&, std::size_t) override {
-    return std::nullopt;
-  }
-};
-
 // Reads the card in the reader as the "GetData" command does.
 struct Reader {
   explicit Reader(sim::CardImage image) {
@@ -69,7 +45,7 @@ struct Reader {
   Screen screen = NewScreen();
   SilentMessages messages;
   NoProgress progress;
-  NoFiles files;
+  test::MemoryFileSystem files;  // saving is off: never written
   DownloadSettings settings{false, "/"};
   ViewsDisplay display{screen, *data};
   ReadWorkflow workflow{card, screen, messages, progress, files, settings, display};

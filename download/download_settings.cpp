@@ -1,7 +1,7 @@
 // The two download settings at start: saving off, the user's home folder.
 #include <cstdlib>
 
-#include "download/read_workflow.h"
+#include "download/download_settings.h"
 
 namespace velomir {
 

@@ -1,0 +1,29 @@
+// The download settings of the settings window: where and whether a read
+// saves its raw files and its card download file, and the trust roots'
+// files.
+#pragma once
+
+#include <string>
+
+namespace velomir {
+
+struct DownloadSettings {
+  bool saveToDisk = false;
+  std::string uploadFolder;  // the user's home folder at start
+  // "Сохранять файл карты (.ddd)": the card download file of a driver or
+  // workshop card into its card-number folder under uploadFolder.
+  bool saveCardFile = false;
+  // "Корневой сертификат второго поколения": the file of the European gen2
+  // root certificate the signatures of DF Tachograph_G2 are verified
+  // against; empty for none (none is built in).
+  std::string g2RootFile{};
+  // "Корневой ключ первого поколения": the file of the gen1 European root
+  // key (144 bytes) the gen1 signatures are verified against; empty for
+  // the built-in one.
+  std::string gen1RootFile{};
+};
+// saveToDisk off, uploadFolder = $HOME (or "/" when unset), saveCardFile off
+// (the window switches it on).
+DownloadSettings DefaultDownloadSettings();
+
+}  // namespace velomir

@@ -3,20 +3,13 @@
 #include <string>
 
 #include "analysis/report_texts.h"
-#include "model/encodings.h"
 
 namespace velomir {
 
 namespace {
 
-using Row = std::vector<std::string>;
-
-// "DD.MM.YYYY HH:MM" of the analysis as the time text the other sheets
-// hold, so that it is written as a date and time cell.
-std::string TimeCellText(analysis::Minute minute) {
-  const std::string text = analysis::MinuteText(minute);
-  return text.substr(0, 10) + "    " + text.substr(11) + " GMT";
-}
+// A minute of the analysis as a TimeReal.
+uint32_t TimeOf(analysis::Minute minute) { return static_cast<uint32_t>(minute * 60); }
 
 Sheet DayTotalsSheet(const analysis::CardAnalysis& a, const analysis::AnalysisSettings& settings) {
   Sheet sheet{"Итоги",
@@ -25,13 +18,12 @@ Sheet DayTotalsSheet(const analysis::CardAnalysis& a, const analysis::AnalysisSe
                                         : "Без карты (считается отдыхом)",
                "Пробег"},
               {},
-              false,
-              {1, 2, 3, 4, 5}};
+              false};
   for (const analysis::DayTotals& d : a.days) {
-    sheet.rows.push_back({DayText(d.day), analysis::DurationText(d.driving),
-                          analysis::DurationText(d.work), analysis::DurationText(d.availability),
-                          analysis::DurationText(d.rest), analysis::DurationText(d.nocard),
-                          Format("%d км", d.distance)});
+    sheet.rows.push_back({{TableCell::Date(d.day), TableCell::Duration(d.driving),
+                           TableCell::Duration(d.work), TableCell::Duration(d.availability),
+                           TableCell::Duration(d.rest), TableCell::Duration(d.nocard),
+                           TableCell::Distance(d.distance)}});
   }
   return sheet;
 }
@@ -39,19 +31,23 @@ Sheet DayTotalsSheet(const analysis::CardAnalysis& a, const analysis::AnalysisSe
 // The window lists the newest week first; the sheet, as every other, the
 // oldest first.
 Sheet WeeksSheet(const analysis::CardAnalysis& a) {
-  Sheet sheet{"Итоги по неделям", analysis::WeekHeader(), {}, false, {1, 2, 3}};
-  const std::vector<analysis::TextRow> rows = analysis::WeekRows(a);
-  sheet.rows.assign(rows.rbegin(), rows.rend());
+  Sheet sheet{"Итоги по неделям", analysis::WeekHeader(), {}, false};
+  for (const analysis::WeekSummary& week : a.weeks) {
+    sheet.rows.push_back({{TableCell::Date(TimeOf(week.monday)), TableCell::Duration(week.driving),
+                           TableCell::Duration(week.twoWeekDriving), TableCell::Duration(week.work),
+                           TableCell::Count(week.daysWorked), TableCell::Distance(week.distance)}});
+  }
   return sheet;
 }
 
 Sheet InfringementsSheet(const analysis::CardAnalysis& a) {
-  Sheet sheet{"Нарушения", analysis::InfringementHeader(), {}, false, {2, 3, 4}};
-  sheet.rows = analysis::InfringementRows(a);
-  for (std::size_t i = 0; i < sheet.rows.size(); ++i) {
-    const analysis::Infringement& found = a.infringements[i];
-    sheet.rows[i][6] = TimeCellText(found.start);
-    sheet.rows[i][7] = TimeCellText(found.end);
+  Sheet sheet{"Нарушения", analysis::InfringementHeader(), {}, false};
+  for (const analysis::Infringement& i : a.infringements) {
+    sheet.rows.push_back({{TableCell::Date(TimeOf(i.start)), TableCell::Text(RuleName(i.rule)),
+                           TableCell::Duration(i.value), TableCell::Duration(i.limit),
+                           TableCell::Duration(i.Excess()),
+                           TableCell::Text(SeverityName(i.severity)),
+                           TableCell::Time(TimeOf(i.start)), TableCell::Time(TimeOf(i.end))}});
   }
   return sheet;
 }

@@ -10,25 +10,20 @@
 #include "model/file_system.h"
 #include "model/messages.h"
 #include "views/screen.h"
+#include "views/table.h"
 
 namespace velomir {
 
-// One sheet: a header row and the rows under it, as the views' texts with
-// the blanks at both ends trimmed. A label-value sheet (identification,
-// control) has a label and a value column; its section titles (labels that
-// end in ":" with an empty value) are set off in bold.
+// One sheet: a header row and the rows under it, the views' table cells,
+// each written by its kind (a time as a date and time, a distance as km,
+// ...; texts with the blanks at both ends trimmed). A label-value sheet
+// (identification, control) has a label and a value column; its section
+// titles are set off in bold.
 struct Sheet {
   std::string name;
   std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
+  std::vector<TableRow> rows;
   bool labelValue = false;
-  // Columns of "hh:mm" lengths of time (hours past 24 too), written as
-  // time cells that add up.
-  std::vector<std::size_t> durationColumns;
-  // Columns written as texts whatever they hold: registration numbers,
-  // identification numbers and hexadecimal counters, which only look like
-  // numbers.
-  std::vector<std::size_t> textColumns = {};
   bool operator==(const Sheet&) const = default;
 };
 
@@ -40,9 +35,9 @@ struct Workbook {
   std::string title;
 };
 
-// The sheets of the loaded card, for all four card types; nothing when no
-// card of a known type is loaded. Runs the views on a copy of the screen,
-// so that what the window shows stays as it was.
+// The sheets of the loaded card, for all four card types, from the tables
+// of its views; nothing when no card of a known type is loaded. The screen
+// gives the title and how the analysis reads time without the card.
 std::optional<Workbook> BuildWorkbook(const Screen& screen, const CardData& data);
 
 // The .xlsx bytes of the workbook; nothing when libxlsxwriter failed.

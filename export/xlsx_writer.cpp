@@ -150,60 +150,39 @@ std::string WellFormedUtf8(const std::string& text) {
   return out;
 }
 
-// How the texts of a column are written.
-enum class ColumnKind { Typed, Duration, Text };
-
-ColumnKind KindOf(const Sheet& sheet, std::size_t col) {
-  const auto in = [col](const std::vector<std::size_t>& columns) {
-    return std::find(columns.begin(), columns.end(), col) != columns.end();
-  };
-  if (in(sheet.durationColumns)) return ColumnKind::Duration;
-  return in(sheet.textColumns) ? ColumnKind::Text : ColumnKind::Typed;
-}
-
-TypedCell CellOf(const std::string& text, ColumnKind kind) {
-  if (kind == ColumnKind::Duration) return TypeDuration(text);
-  if (kind == ColumnKind::Text) return TypedCell{.text = text};
-  return TypeCell(text);
-}
-
 // Writes one cell and returns the width it needs on screen.
-double WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::string& text,
-                 const Formats& f, lxw_format* textFormat, ColumnKind kind) {
-  const TypedCell cell = CellOf(text, kind);
+double WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const TableCell& value,
+                 const Formats& f, lxw_format* textFormat) {
+  const WrittenCell cell = WrittenCellOf(value);
+  const std::string& text = cell.text;
   lxw_datetime when{cell.year, cell.month, cell.day, cell.hour, cell.minute,
                     static_cast<double>(cell.second)};
   switch (cell.kind) {
-    case CellKind::Date:
+    case WrittenKind::Date:
       worksheet_write_datetime(sheet, row, col, &when, f.date);
       return 11;
-    case CellKind::DateTimeMinutes:
+    case WrittenKind::DateTimeMinutes:
       worksheet_write_datetime(sheet, row, col, &when, f.minutes);
       return 21;
-    case CellKind::DateTimeSeconds:
+    case WrittenKind::DateTimeSeconds:
       worksheet_write_datetime(sheet, row, col, &when, f.seconds);
       return 26;
-    case CellKind::Kilometres:
+    case WrittenKind::Kilometres:
       worksheet_write_number(sheet, row, col, cell.number, f.kilometres);
       return TextWidth(text);
-    case CellKind::Duration:  // a spreadsheet counts time in days
+    case WrittenKind::Duration:  // a spreadsheet counts time in days
       worksheet_write_number(sheet, row, col, cell.number / (24 * 60), f.duration);
       return TextWidth(text);
-    case CellKind::Number:
+    case WrittenKind::Number:
       worksheet_write_number(sheet, row, col, cell.number, textFormat);
       return TextWidth(text);
-    case CellKind::Text:
+    case WrittenKind::Text:
       break;
   }
   if (!text.empty()) {
     worksheet_write_string(sheet, row, col, WellFormedUtf8(text).c_str(), textFormat);
   }
   return TextWidth(text);
-}
-
-bool IsSectionTitle(const Sheet& sheet, const std::vector<std::string>& row) {
-  return sheet.labelValue && row.size() == 2 && !row[0].empty() && row[0].back() == ':' &&
-         row[1].empty();
 }
 
 // A text as a part of a page header: well-formed, one line, every "&"
@@ -268,11 +247,12 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const Sheet& sheet,
   if (page == nullptr) return;  // workbook_close reports the failure
   std::vector<double> widths(sheet.header.size(), kMinWidth);
   lxw_row_t row = 1;
-  for (const std::vector<std::string>& cells : sheet.rows) {
-    lxw_format* textFormat = IsSectionTitle(sheet, cells) ? f.title : f.text;
-    for (std::size_t col = 0; col < cells.size() && col < widths.size(); ++col) {
-      const double width = WriteCell(page, row, static_cast<lxw_col_t>(col), cells[col], f,
-                                     textFormat, KindOf(sheet, col));
+  for (const TableRow& cells : sheet.rows) {
+    // The section titles of a label-value sheet are set off in bold.
+    lxw_format* textFormat = sheet.labelValue && cells.section ? f.title : f.text;
+    for (std::size_t col = 0; col < cells.cells.size() && col < widths.size(); ++col) {
+      const double width = WriteCell(page, row, static_cast<lxw_col_t>(col), cells.cells[col], f,
+                                     textFormat);
       widths[col] = std::max(widths[col], width + 1);
     }
     ++row;

@@ -46,6 +46,8 @@ inline std::string DayText(uint32_t timeReal) { return DateText(timeReal); }
 // Datef: 4 BCD bytes century, year, month, day shown as "dd.mm.ccyy"
 // (each byte printed as two hex digits).
 std::string DatefText(Bytes slot, std::size_t offset);
+// The same of the four bytes read as one big-endian number.
+std::string DatefText(uint32_t datef);
 
 // A fixed-width text field: the bytes from offset, up to the first zero byte,
 // at most `width` bytes, decoded from Windows-1251 to UTF-8. Blanks are kept.

@@ -89,8 +89,9 @@ std::string DateText(uint32_t timeReal) {
 }
 
 // Each BCD byte shown as its two hex digits: day.month.centuryyear.
-std::string DatefText(Bytes slot, std::size_t offset) {
-  const uint32_t value = U32BE(slot, offset);
+std::string DatefText(Bytes slot, std::size_t offset) { return DatefText(U32BE(slot, offset)); }
+
+std::string DatefText(uint32_t value) {
   return Format("%.2x.%.2x.%.2x%.2x", value & 0xFF, value >> 8 & 0xFF, value >> 24,
                 value >> 16 & 0xFF);
 }

@@ -7,7 +7,6 @@
 #include "model/reference_tables.h"
 #include "records/control_activity.h"
 #include "records/cyclic_tables.h"
-#include "views/grid_header.h"
 
 namespace velomir {
 
@@ -39,41 +38,49 @@ Bytes RecordBytes(const ActivityLog& log, int index) {
 
 std::string ListLine(uint32_t time) { return "Контроль от  " + TimeTextMinutes(time); }
 
-std::string PeriodText(uint32_t time) {
-  return time == 0 ? std::string("не выбиралась") : TimeTextMinutes(time);
+TableCell PeriodCell(uint32_t time) {
+  return time == 0 ? TableCell::Text("не выбиралась") : TableCell::Time(time);
 }
 
-void WriteLabels(Grid& detail, const ActivityLogKind& kind) {
-  detail.SetCell(0, 1, "Действия при проверке:");
-  for (int action = 0; action < 4; ++action) detail.SetCell(0, 2 + action, kind.actionLabels[action]);
-  detail.SetCell(0, 6, "Объект контроля:");
-  detail.SetCell(0, 7, "Тип карты");
-  detail.SetCell(0, 8, "Страна выдачи");
-  detail.SetCell(0, 9, "Номер карты");
-  detail.SetCell(0, 10, "Транспортное средство:");
-  detail.SetCell(0, 11, "Страна регистрации");
-  detail.SetCell(0, 12, "Рег. номер");
-  detail.SetCell(0, 13, "Загрузка данных:");
-  detail.SetCell(0, 14, "Начальная дата");
-  detail.SetCell(0, 15, "Конечная дата");
+RecordDetail Labels(const ActivityLogKind& kind) {
+  DetailLabel labels[kDetailRows] = {
+      {"", false},
+      {"Действия при проверке:", true},
+      {kind.actionLabels[0], false},
+      {kind.actionLabels[1], false},
+      {kind.actionLabels[2], false},
+      {kind.actionLabels[3], false},
+      {"Объект контроля:", true},
+      {"Тип карты", false},
+      {"Страна выдачи", false},
+      {"Номер карты", false},
+      {"Транспортное средство:", true},
+      {"Страна регистрации", false},
+      {"Рег. номер", false},
+      {"Загрузка данных:", true},
+      {"Начальная дата", false},
+      {"Конечная дата", false},
+  };
+  return LabelledDetail(labels, kDetailRows);
 }
 
-void WriteValues(Grid& detail, const ActivityLogKind& kind,
+void WriteValues(RecordDetail& detail, const ActivityLogKind& kind,
                  const records::CardControlActivityDataRecord& record) {
   const uint32_t time = record.controlTime;
-  if (time != 0) detail.SetCell(0, 0, ListLine(time) + " ");
+  if (time != 0) SetListTime(detail, ListLine(time), time);
+  const auto value = [&detail](int row, TableCell cell) {
+    detail.rows.rows[row].cells[1] = std::move(cell);
+  };
   for (int action = 0; action < 4; ++action) {
-    detail.SetCell(1, 2 + action, kind.actionDone(record.controlType, action) ? "+" : "-");
+    value(2 + action, TableCell::Text(kind.actionDone(record.controlType, action) ? "+" : "-"));
   }
-  detail.SetCell(1, 7, CardTypeName(record.cardType));
-  detail.SetCell(1, 8, NationAbbreviation(record.cardIssuingMemberState));
-  detail.SetCell(1, 9, FixedText(record.cardNumber));
-  detail.SetCell(1, 11, NationAbbreviation(record.vehicleRegistrationNation));
-  detail.SetCell(1, 12, FixedText(record.vehicleRegistrationNumber));
-  WriteTimeCell(detail, 1, 14, PeriodText(record.controlDownloadPeriodBegin),
-                record.controlDownloadPeriodBegin);
-  WriteTimeCell(detail, 1, 15, PeriodText(record.controlDownloadPeriodEnd),
-                record.controlDownloadPeriodEnd);
+  value(7, TableCell::Text(CardTypeName(record.cardType)));
+  value(8, TableCell::Text(NationAbbreviation(record.cardIssuingMemberState)));
+  value(9, TableCell::Card(FixedText(record.cardNumber)));
+  value(11, TableCell::Text(NationAbbreviation(record.vehicleRegistrationNation)));
+  value(12, TableCell::Card(FixedText(record.vehicleRegistrationNumber)));
+  value(14, PeriodCell(record.controlDownloadPeriodBegin));
+  value(15, PeriodCell(record.controlDownloadPeriodEnd));
 }
 
 }  // namespace
@@ -99,26 +106,36 @@ int ActivityRecordsHeld(const ActivityLog& log) {
   return std::min(room, kActivityLogCapacity);
 }
 
-int FillActivityLogList(Grid& list, const ActivityLog& log) {
-  list.EmptyFrom(0);
+std::vector<uint32_t> ActivityLogListTimes(const ActivityLog& log) {
   const int held = ActivityRecordsHeld(log);
-  int lines = 0;
+  std::vector<uint32_t> times;
   for (int i = 0; i < held; ++i) {
     const uint32_t time =
         records::Read32(RecordBytes(log, i), records::control_activity_record::controlTime);
-    if (time != 0) list.SetCell(0, lines++, ListLine(time));
+    if (time != 0) times.push_back(time);
   }
+  return times;
+}
+
+int FillActivityLogList(Grid& list, const ActivityLog& log) {
+  list.EmptyFrom(0);
+  const std::vector<uint32_t> times = ActivityLogListTimes(log);
+  const int lines = static_cast<int>(times.size());
+  for (int row = 0; row < lines; ++row) list.SetCell(0, row, ListLine(times[row]));
   list.SetRowCount(lines + 1);
   return lines;
 }
 
-void ShowActivityLogRecord(Grid& detail, const ActivityLog& log, uint16_t index) {
-  detail.EmptyFrom(0);
-  WriteLabels(detail, *log.kind);
-  if (index < ActivityRecordsHeld(log)) {
+RecordDetail ActivityLogDetail(const ActivityLog& log, int index) {
+  RecordDetail detail = Labels(*log.kind);
+  if (index >= 0 && index < ActivityRecordsHeld(log)) {
     WriteValues(detail, *log.kind, records::DecodeControlActivityRecord(RecordBytes(log, index)));
   }
-  detail.SetRowCount(kDetailRows);
+  return detail;
+}
+
+void ShowActivityLogRecord(Grid& detail, const ActivityLog& log, uint16_t index) {
+  WriteLabelTable(detail, ActivityLogDetail(log, index).rows);
 }
 
 void ClearActivityDetail(Grid& detail) {

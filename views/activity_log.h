@@ -8,9 +8,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "model/card_snapshot.h"
 #include "records/control_activity.h"
+#include "views/record_detail.h"
 #include "views/screen.h"
 
 namespace velomir {
@@ -42,11 +44,16 @@ uint16_t NewestActivityRecord(const ActivityLog& log);
 // of the slot (and so by 520).
 int ActivityRecordsHeld(const ActivityLog& log);
 
+// The time of every record that has one, in table order: the lines of the
+// list.
+std::vector<uint32_t> ActivityLogListTimes(const ActivityLog& log);
 // Rebuilds the list: one line for every record with a time, in table order,
 // and one empty row below them. Returns the number of lines.
 int FillActivityLogList(Grid& list, const ActivityLog& log);
-// Rebuilds the detail of record `index`; an index that names no record held
-// gives the labels with every value empty.
+// The detail of record `index`; an index that names no record held gives
+// the labels with every value empty.
+RecordDetail ActivityLogDetail(const ActivityLog& log, int index);
+// Rebuilds StringGrid9 from the detail of record `index`.
 void ShowActivityLogRecord(Grid& detail, const ActivityLog& log, uint16_t index);
 // The detail when no record is listed: nothing of an earlier card stays.
 void ClearActivityDetail(Grid& detail);

@@ -1,7 +1,6 @@
 #include "model/encodings.h"
 #include "records/activity_area.h"
 #include "views/card_views.h"
-#include "views/grid_header.h"
 
 namespace velomir {
 
@@ -12,25 +11,39 @@ using records::CardActivityDailyRecord;
 
 const char* const kActivityTexts[] = {"Отдых", "Готовность", "Работа", "Управление"};
 
-// "HH:MM" of the minute of the change, as "%.2d:%.2d" gives it: a change
-// holds at most 2047 minutes, so the hours have two digits. The day list of
-// a full card writes this text thousands of times.
-std::string ChangeTime(int minute) {
-  const int hours = minute / 60;
-  const int minutes = minute % 60;
-  return {static_cast<char>('0' + hours / 10), static_cast<char>('0' + hours % 10), ':',
-          static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10)};
-}
-
-void WriteChangeRow(Grid& grid, int row, const ActivityChangeInfo& change) {
-  grid.SetCell(0, row, ChangeTime(change.minute));
-  grid.SetCell(1, row, kActivityTexts[static_cast<int>(change.activity)]);
-  grid.SetCell(2, row, change.crew ? "2" : "1");
-  grid.SetCell(3, row, change.coDriverSlot ? "Соводитель" : "Водитель");
-  grid.SetCell(4, row, change.cardNotInserted ? "-" : "+");
+TableRow ChangeRow(uint32_t day, const ActivityChangeInfo& change) {
+  return {{TableCell::ChangeTime(day, change.minute),
+           TableCell::Text(kActivityTexts[static_cast<int>(change.activity)]),
+           TableCell::Crew(change.crew),
+           TableCell::Text(change.coDriverSlot ? "Соводитель" : "Водитель"),
+           TableCell::Text(change.cardNotInserted ? "-" : "+")}};
 }
 
 }  // namespace
+
+const std::vector<std::string>& ActivityHeader() {
+  static const std::vector<std::string> header = {"Время изменения", "Вид деятельности",
+                                                  "Водитель/Экипаж", "Слот карты",
+                                                  "Наличие карты"};
+  return header;
+}
+
+int64_t TotalDistance(const std::vector<CardActivityDailyRecord>& days) {
+  int64_t total = 0;
+  for (const CardActivityDailyRecord& day : days) {
+    if (day.day != 0) total += day.distance;
+  }
+  return total;
+}
+
+Table ActivityChangesTable(const CardActivityDailyRecord& record) {
+  Table table{ActivityHeader(), {}};
+  table.rows.reserve(record.changes.size());
+  for (const ActivityChangeInfo& change : record.changes) {
+    table.rows.push_back(ChangeRow(record.day, change));
+  }
+  return table;
+}
 
 std::vector<CardActivityDailyRecord> ActivityDaysOf(const RecordSlots& slots,
                                                     const CardCounts& counts) {
@@ -47,41 +60,32 @@ std::size_t ActivityRecordForText(const std::vector<CardActivityDailyRecord>& da
 
 int FillActivityDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts) {
   Grid& grid = screen.StringGrid2;
-  WriteHeaderRow(grid,
-                 "Время_изменения, Вид_деятельности, Водитель/Экипаж, Слот_карты, "
-                 "Наличие_карты");
+  WriteHeaderRow(grid, ActivityHeader());
   grid.EmptyFrom(1);
   ComboBox& days = screen.ComboBox3;
   days.items.clear();
-  long total = 0;
   // The list needs the heads only.
   const records::ActivityArea area(slots.activity, counts.activityStructureLength);
+  std::vector<CardActivityDailyRecord> heads;
   for (const uint16_t position : area.WalkNewestFirst()) {
-    const CardActivityDailyRecord record = records::ReadDailyHead(area, position);
-    if (record.day == 0) continue;
-    days.items.push_back(DayText(record.day));
-    total += record.distance;
+    heads.push_back(records::ReadDailyHead(area, position));
+    if (heads.back().day != 0) days.items.push_back(DayText(heads.back().day));
   }
-  screen.Edit11 = Format("%ld км", total);
+  screen.Edit11 = CellText(TableCell::Distance(TotalDistance(heads)));
   days.current = days.items.empty() ? -1 : 0;
   return static_cast<int>(days.items.size());
 }
 
 void ShowActivityRecord(Screen& screen, const std::vector<CardActivityDailyRecord>& days,
                         std::size_t index) {
-  Grid& grid = screen.StringGrid2;
-  grid.EmptyFrom(1);
   if (index >= days.size()) {  // no record lies inside the area
-    screen.Edit10 = "0 км";
-    grid.SetRowCount(2);
+    screen.Edit10 = CellText(TableCell::Distance(0));
+    WriteTableRows(screen.StringGrid2, Table{ActivityHeader(), {}}, 1);
     return;
   }
   const CardActivityDailyRecord& record = days[index];
-  screen.Edit10 = Format("%d км", record.distance);
-  const int changes = static_cast<int>(record.changes.size());
-  // The rows are made once, at their number, before they are written.
-  grid.SetRowCount(changes + 2);
-  for (int i = 0; i < changes; ++i) WriteChangeRow(grid, i + 1, record.changes[i]);
+  screen.Edit10 = CellText(TableCell::Distance(record.distance));
+  WriteTableRows(screen.StringGrid2, ActivityChangesTable(record), 1);
 }
 
 // One day: the heads are walked to find it, and only its changes are read.

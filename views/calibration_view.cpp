@@ -5,8 +5,8 @@
 #include "records/calibration.h"
 #include "records/control_activity.h"
 #include "views/card_views.h"
-#include "views/grid_header.h"
-#include "views/identification_rows.h"
+#include "views/activity_log.h"
+#include "views/record_detail.h"
 
 namespace velomir {
 
@@ -14,30 +14,31 @@ namespace {
 
 constexpr int kDetailRows = 23;
 
-const char* const kDetailLabels[kDetailRows] = {
-    "",
-    "Цель калибровки",
-    "Бортовое устройство:",
-    "Заводской номер",
-    "Серийный номер",
-    "Транспортное средство:",
-    "VIN - код",
-    "Регистрационный номер",
-    "Страна",
-    "Калибровочные коэффициенты:",
-    "Характеристический коэф. ТС (W)",
-    "Коэффициент КУ (K)",
-    "Окружность шин в мм (L)",
-    "Изменение показания одометра:",
-    "Старое значение",
-    "Новое значение",
-    "Изменение системного времени:",
-    "Старое значение",
-    "Новое значение",
-    "Тип шин",
-    "Ограничение скорости",
-    "Серийный номер датчика",
-    "Дата следующей калибровки",
+// The labels of the detail rows; a section title names the rows under it.
+const DetailLabel kDetailLabels[kDetailRows] = {
+    {"", false},
+    {"Цель калибровки", false},
+    {"Бортовое устройство:", true},
+    {"Заводской номер", false},
+    {"Серийный номер", false},
+    {"Транспортное средство:", true},
+    {"VIN - код", false},
+    {"Регистрационный номер", false},
+    {"Страна", false},
+    {"Калибровочные коэффициенты:", true},
+    {"Характеристический коэф. ТС (W)", false},
+    {"Коэффициент КУ (K)", false},
+    {"Окружность шин в мм (L)", false},
+    {"Изменение показания одометра:", true},
+    {"Старое значение", false},
+    {"Новое значение", false},
+    {"Изменение системного времени:", true},
+    {"Старое значение", false},
+    {"Новое значение", false},
+    {"Тип шин", false},
+    {"Ограничение скорости", false},
+    {"Серийный номер датчика", false},
+    {"Дата следующей калибровки", false},
 };
 
 Bytes CalibrationFile(const CardData& data) { return View(data.snapshot.workshop.EF_Calibration); }
@@ -56,34 +57,39 @@ std::string PurposeText(uint8_t purpose) {
   }
 }
 
-std::string TimeOrEmpty(uint32_t timeReal) {
-  return timeReal == 0 ? std::string() : TimeTextMinutes(timeReal);
+TableCell TimeOrEmpty(uint32_t timeReal) {
+  return timeReal == 0 ? TableCell{} : TableCell::Time(timeReal);
 }
 
 std::string ListLine(uint32_t timeBefore) {
   return "Калибровка от  " + TimeTextMinutes(timeBefore);
 }
 
-void WriteDetailValues(Grid& grid, const records::WorkshopCardCalibrationRecord& c) {
+TableCell Card(CardText text) { return TableCell::Card(std::move(text)); }
+
+void WriteDetailValues(RecordDetail& detail, const records::WorkshopCardCalibrationRecord& c) {
   const uint32_t timeBefore = c.oldTimeValue;
-  if (timeBefore != 0) grid.SetCell(0, 0, ListLine(timeBefore) + " ");
-  grid.SetCell(1, 1, PurposeText(c.calibrationPurpose));
-  grid.SetCell(1, 3, FixedText(c.vuPartNumber));
-  grid.SetCell(1, 4, FixedText(c.vuSerialNumber));
-  grid.SetCell(1, 6, FixedText(c.vehicleIdentificationNumber));
-  grid.SetCell(1, 7, FixedText(c.vehicleRegistrationNumber));
-  grid.SetCell(1, 8, NationAbbreviation(c.vehicleRegistrationNation));
-  grid.SetCell(1, 10, Format("%d", c.wVehicleCharacteristicConstant));
-  grid.SetCell(1, 11, Format("%d", c.kConstantOfRecordingEquipment));
-  grid.SetCell(1, 12, Format("%d", c.lTyreCircumference >> 3));
-  grid.SetCell(1, 14, Format("%u", c.oldOdometerValue));
-  grid.SetCell(1, 15, Format("%u", c.newOdometerValue));
-  WriteTimeCell(grid, 1, 17, TimeOrEmpty(timeBefore), timeBefore);
-  WriteTimeCell(grid, 1, 18, TimeOrEmpty(c.newTimeValue), c.newTimeValue);
-  grid.SetCell(1, 19, FixedText(c.tyreSize));
-  grid.SetCell(1, 20, Format("%d", c.authorisedSpeed));
-  grid.SetCell(1, 21, FixedText(c.sensorSerialNumber));
-  WriteTimeCell(grid, 1, 22, TimeOrEmpty(c.nextCalibrationDate), c.nextCalibrationDate);
+  if (timeBefore != 0) SetListTime(detail, ListLine(timeBefore), timeBefore);
+  const auto value = [&detail](int row, TableCell cell) {
+    detail.rows.rows[row].cells[1] = std::move(cell);
+  };
+  value(1, TableCell::Text(PurposeText(c.calibrationPurpose)));
+  value(3, Card(FixedText(c.vuPartNumber)));
+  value(4, Card(FixedText(c.vuSerialNumber)));
+  value(6, Card(FixedText(c.vehicleIdentificationNumber)));
+  value(7, Card(FixedText(c.vehicleRegistrationNumber)));
+  value(8, TableCell::Text(NationAbbreviation(c.vehicleRegistrationNation)));
+  value(10, TableCell::Count(c.wVehicleCharacteristicConstant));
+  value(11, TableCell::Count(c.kConstantOfRecordingEquipment));
+  value(12, TableCell::Count(c.lTyreCircumference >> 3));
+  value(14, TableCell::Count(c.oldOdometerValue));
+  value(15, TableCell::Count(c.newOdometerValue));
+  value(17, TimeOrEmpty(timeBefore));
+  value(18, TimeOrEmpty(c.newTimeValue));
+  value(19, Card(FixedText(c.tyreSize)));
+  value(20, TableCell::Count(c.authorisedSpeed));
+  value(21, Card(FixedText(c.sensorSerialNumber)));
+  value(22, TimeOrEmpty(c.nextCalibrationDate));
 }
 
 records::WorkshopCardCalibrationRecord CalibrationRecord(const CardData& data, int index) {
@@ -91,34 +97,47 @@ records::WorkshopCardCalibrationRecord CalibrationRecord(const CardData& data, i
       records::CalibrationRecordBytes(CalibrationFile(data), index));
 }
 
+std::vector<uint32_t> CalibrationListTimes(const CardData& data) {
+  const Bytes file = CalibrationFile(data);
+  const int records = CalibrationRecords(data);
+  std::vector<uint32_t> times;
+  for (int index = 0; index < records; ++index) {
+    const uint32_t timeBefore =
+        records::Read32(records::CalibrationRecordBytes(file, index),
+                        records::calibration_record::oldTimeValue);
+    if (timeBefore != 0) times.push_back(timeBefore);
+  }
+  return times;
+}
+
 }  // namespace
 
 int FillCalibrationList(Screen& screen, const CardData& data) {
   Grid& grid = screen.StringGrid10;
   grid.EmptyFrom(0);
-  const Bytes file = CalibrationFile(data);
-  const int records = CalibrationRecords(data);
-  int row = 0;
-  for (int index = 0; index < records; ++index) {
-    const uint32_t timeBefore =
-        records::Read32(records::CalibrationRecordBytes(file, index),
-                        records::calibration_record::oldTimeValue);
-    if (timeBefore != 0) grid.SetCell(0, row++, ListLine(timeBefore));
-  }
-  grid.SetRowCount(row + 1);
-  return row;
+  const std::vector<uint32_t> times = CalibrationListTimes(data);
+  const int lines = static_cast<int>(times.size());
+  for (int row = 0; row < lines; ++row) grid.SetCell(0, row, ListLine(times[row]));
+  grid.SetRowCount(lines + 1);
+  return lines;
 }
 
-void ShowCalibrationRecord(Screen& screen, const CardData& data, uint8_t index) {
-  Grid& grid = screen.StringGrid9;
-  grid.EmptyFrom(0);
-  for (int row = 1; row < kDetailRows; ++row) grid.SetCell(0, row, kDetailLabels[row]);
+namespace {
+
+RecordDetail CalibrationDetail(const CardData& data, int index) {
+  RecordDetail detail = LabelledDetail(kDetailLabels, kDetailRows);
   // An index past the card's records names none: the labels stay, the
   // values stay empty.
-  if (index < CalibrationRecords(data)) {
-    WriteDetailValues(grid, CalibrationRecord(data, index));
+  if (index >= 0 && index < CalibrationRecords(data)) {
+    WriteDetailValues(detail, CalibrationRecord(data, index));
   }
-  grid.SetRowCount(kDetailRows);
+  return detail;
+}
+
+}  // namespace
+
+void ShowCalibrationRecord(Screen& screen, const CardData& data, uint8_t index) {
+  WriteLabelTable(screen.StringGrid9, CalibrationDetail(data, index).rows);
 }
 
 void StringGrid10MouseUp(Screen& screen, const CardData& data, int col, int row) {
@@ -147,6 +166,24 @@ bool StringGrid9Click(Screen& screen, int col, int row) {
   screen.visible.StringGrid9 = false;
   screen.visible.StringGrid10 = true;
   return true;
+}
+
+std::vector<uint32_t> RecordListTimes(const CardData& data) {
+  switch (data.counts.cardType) {
+    case kCardWorkshop: return CalibrationListTimes(data);
+    case kCardControl: return ActivityLogListTimes(ControllerActivityLog(data));
+    case kCardCompany: return ActivityLogListTimes(CompanyActivityLog(data));
+    default: return {};
+  }
+}
+
+RecordDetail RecordDetailOf(const CardData& data, int index) {
+  switch (data.counts.cardType) {
+    case kCardWorkshop: return CalibrationDetail(data, index);
+    case kCardControl: return ActivityLogDetail(ControllerActivityLog(data), index);
+    case kCardCompany: return ActivityLogDetail(CompanyActivityLog(data), index);
+    default: return {};
+  }
 }
 
 int NewestRecordRow(const CardData& data) {

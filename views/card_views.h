@@ -11,6 +11,7 @@
 #include "records/activity_area.h"
 #include "records/vehicles_used.h"
 #include "views/screen.h"
+#include "views/table.h"
 
 namespace velomir {
 
@@ -39,12 +40,21 @@ void ShowWorkshopCard(Screen& screen, CardData& data);
 void ShowControlCard(Screen& screen, CardData& data);
 void ShowCompanyCard(Screen& screen, CardData& data);
 
-// Events and faults: kind 2 events, 1 faults.
+// Events and faults: kind 2 events, 1 faults. The table holds the records
+// of the kind with a type, in stored order.
 constexpr uint8_t kEventListEvents = 2;
 constexpr uint8_t kEventListFaults = 1;
+const std::vector<std::string>& EventsHeader();
+Table EventsTable(const RecordSlots& slots, const CardCounts& counts, uint8_t kind);
 void ShowEventsAndFaults(Screen& screen, const RecordSlots& slots,
                          const CardCounts& counts, uint8_t kind);
 
+// The distance of every day of the day list (a record with a day), the
+// total that Edit11 shows.
+int64_t TotalDistance(const std::vector<records::CardActivityDailyRecord>& days);
+// The changes of one day of activity, in stored order.
+const std::vector<std::string>& ActivityHeader();
+Table ActivityChangesTable(const records::CardActivityDailyRecord& record);
 int FillActivityDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
 void ShowActivityDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                      const std::string& text);
@@ -62,8 +72,23 @@ void ShowActivityRecord(Screen& screen,
                         std::size_t index);
 // The end of a vehicle's use in both generations' grids: empty while the
 // vehicle is still in use, and the time also when none was written (0).
-std::string VehicleLastUseText(const records::CardVehicleRecord& vehicle);
-std::string VehicleOdometerEndText(const records::CardVehicleRecord& vehicle);
+TableCell VehicleLastUse(const records::CardVehicleRecord& vehicle);
+TableCell VehicleOdometerEnd(const records::CardVehicleRecord& vehicle);
+
+// The filtered views: the days of their lists newest first (the texts of
+// ComboBox5, ComboBox6, ComboBox4), and the records of one day in stored
+// order, which the grid shows when the day is chosen.
+const std::vector<std::string>& VehiclesHeader();
+std::vector<std::string> VehicleDays(const RecordSlots& slots, const CardCounts& counts);
+Table VehiclesOfDayTable(const RecordSlots& slots, const CardCounts& counts,
+                         const std::string& day);
+const std::vector<std::string>& PlacesHeader();
+std::vector<std::string> PlaceDays(const RecordSlots& slots, const CardCounts& counts);
+Table PlacesOfDayTable(const RecordSlots& slots, const CardCounts& counts, const std::string& day);
+const std::vector<std::string>& ConditionsHeader();
+std::vector<std::string> ConditionDays(const RecordSlots& slots);
+Table ConditionsOfDayTable(const RecordSlots& slots, const std::string& day);
+
 int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
 void ShowVehiclesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                        const std::string& text);
@@ -73,6 +98,8 @@ void ShowPlacesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts&
 int FillConditionDays(Screen& screen, const RecordSlots& slots);
 void ShowConditionsOfDay(Screen& screen, const RecordSlots& slots, const std::string& text);
 
+// The last control of the card (StringGrid6) as label-value rows.
+Table ControlActivityTable(const CardSnapshot& snapshot);
 void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot);
 
 int FillCalibrationList(Screen& screen, const CardData& data);

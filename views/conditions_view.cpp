@@ -3,7 +3,6 @@
 #include "records/specific_conditions.h"
 #include "views/card_views.h"
 #include "views/day_list.h"
-#include "views/grid_header.h"
 
 namespace velomir {
 
@@ -15,30 +14,39 @@ std::vector<records::SpecificConditionRecord> ConditionsOf(const RecordSlots& sl
 
 }  // namespace
 
-int FillConditionDays(Screen& screen, const RecordSlots& slots) {
-  Grid& grid = screen.StringGrid5;
-  WriteHeaderRow(grid, "Дата, Состояние");
-  grid.EmptyFrom(1);
-  ComboBox& days = screen.ComboBox4;
-  days.items.clear();
+const std::vector<std::string>& ConditionsHeader() {
+  static const std::vector<std::string> header = {"Дата", "Состояние"};
+  return header;
+}
+
+std::vector<std::string> ConditionDays(const RecordSlots& slots) {
+  std::vector<std::string> days;
   const std::vector<records::SpecificConditionRecord> table = ConditionsOf(slots);
   for (auto record = table.rbegin(); record != table.rend(); ++record) {
     if (record->entryTime != 0) AddDistinctDay(days, DayText(record->entryTime));
   }
-  return SelectFirstDay(days);
+  return days;
+}
+
+Table ConditionsOfDayTable(const RecordSlots& slots, const std::string& day) {
+  Table table{ConditionsHeader(), {}};
+  for (const records::SpecificConditionRecord& record : ConditionsOf(slots)) {
+    if (record.entryTime == 0 || DayText(record.entryTime) != day) continue;
+    table.rows.push_back({{TableCell::Time(record.entryTime),
+                           TableCell::Text(SpecificConditionText(record.specificConditionType))}});
+  }
+  return table;
+}
+
+int FillConditionDays(Screen& screen, const RecordSlots& slots) {
+  Grid& grid = screen.StringGrid5;
+  WriteHeaderRow(grid, ConditionsHeader());
+  grid.EmptyFrom(1);
+  return ShowDayList(screen.ComboBox4, ConditionDays(slots));
 }
 
 void ShowConditionsOfDay(Screen& screen, const RecordSlots& slots, const std::string& text) {
-  Grid& grid = screen.StringGrid5;
-  grid.EmptyFrom(1);
-  int row = 1;
-  for (const records::SpecificConditionRecord& record : ConditionsOf(slots)) {
-    if (record.entryTime == 0 || DayText(record.entryTime) != text) continue;
-    WriteTimeCell(grid, 0, row, TimeTextMinutes(record.entryTime), record.entryTime);
-    grid.SetCell(1, row, SpecificConditionText(record.specificConditionType));
-    ++row;
-  }
-  grid.SetRowCount(row + 1);
+  WriteTableRows(screen.StringGrid5, ConditionsOfDayTable(slots, text), 1);
 }
 
 }  // namespace velomir

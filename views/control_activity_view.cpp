@@ -2,57 +2,55 @@
 #include "model/reference_tables.h"
 #include "records/control_activity.h"
 #include "views/card_views.h"
-#include "views/grid_header.h"
-#include "views/identification_rows.h"
 
 namespace velomir {
 
 namespace {
 
-const char* PlusMinus(uint8_t controlType, int bit) {
-  return controlType >> bit & 1 ? "+" : "-";
+TableCell PlusMinus(uint8_t controlType, int bit) {
+  return TableCell::Text(controlType >> bit & 1 ? "+" : "-");
 }
 
-std::string PeriodBound(uint32_t timeReal) {
-  return timeReal == 0 ? "не выбиралась" : TimeTextMinutes(timeReal);
+TableCell PeriodBound(uint32_t timeReal) {
+  return timeReal == 0 ? TableCell::Text("не выбиралась") : TableCell::Time(timeReal);
 }
 
 }  // namespace
 
-void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot) {
-  Grid& grid = screen.StringGrid6;
-  grid.EmptyFrom(0);
+Table ControlActivityTable(const CardSnapshot& snapshot) {
+  Table table;
   const records::CardControlActivityDataRecord control =
       records::DecodeControlActivityRecord(View(snapshot.shared.EF_Control_Activity_Data));
   const uint32_t time = control.controlTime;
   if (time == 0) {
-    grid.SetCell(0, 0, "Проверка не проводилась");
-    grid.SetRowCount(1);
-    return;
+    SetLabelRow(table, 0, "Проверка не проводилась");
+    return table;
   }
   const uint8_t type = control.controlType;
-  grid.SetRowCount(17);
-  SetLabelRow(grid, 0, "Дата проверки");
-  WriteTimeCell(grid, 1, 0, TimeTextMinutes(time), time);
-  SetLabelRow(grid, 1, "Действия при проверке:");
-  SetLabelRow(grid, 2, "Загрузка данных с карты", PlusMinus(type, 7));
-  SetLabelRow(grid, 3, "Загрузка данных с БУ", PlusMinus(type, 6));
-  SetLabelRow(grid, 4, "Вывод на печать", PlusMinus(type, 5));
-  SetLabelRow(grid, 5, "Вывод на дисплей", PlusMinus(type, 4));
-  SetLabelRow(grid, 6, "Карта инспектора:");
-  SetLabelRow(grid, 7, "Тип карты", CardTypeName(control.cardType));
-  SetLabelRow(grid, 8, "Страна выдачи", NationAbbreviation(control.cardIssuingMemberState));
-  SetLabelRow(grid, 9, "Номер карты", FixedText(control.cardNumber));
-  SetLabelRow(grid, 10, "Транспортное средство:");
-  SetLabelRow(grid, 11, "Страна", NationAbbreviation(control.vehicleRegistrationNation));
-  SetLabelRow(grid, 12, "Номер", FixedText(control.vehicleRegistrationNumber));
-  SetLabelRow(grid, 13, "Загрузка данных:");
-  SetLabelRow(grid, 14, "Начальная дата");
-  WriteTimeCell(grid, 1, 14, PeriodBound(control.controlDownloadPeriodBegin),
-                control.controlDownloadPeriodBegin);
-  SetLabelRow(grid, 15, "Конечная дата");
-  WriteTimeCell(grid, 1, 15, PeriodBound(control.controlDownloadPeriodEnd),
-                control.controlDownloadPeriodEnd);
+  SetLabelRow(table, 0, "Дата проверки", TableCell::Time(time));
+  SetSectionRow(table, 1, "Действия при проверке:");
+  SetLabelRow(table, 2, "Загрузка данных с карты", PlusMinus(type, 7));
+  SetLabelRow(table, 3, "Загрузка данных с БУ", PlusMinus(type, 6));
+  SetLabelRow(table, 4, "Вывод на печать", PlusMinus(type, 5));
+  SetLabelRow(table, 5, "Вывод на дисплей", PlusMinus(type, 4));
+  SetSectionRow(table, 6, "Карта инспектора:");
+  SetLabelRow(table, 7, "Тип карты", TableCell::Text(CardTypeName(control.cardType)));
+  SetLabelRow(table, 8, "Страна выдачи",
+              TableCell::Text(NationAbbreviation(control.cardIssuingMemberState)));
+  SetLabelRow(table, 9, "Номер карты", TableCell::Card(FixedText(control.cardNumber)));
+  SetSectionRow(table, 10, "Транспортное средство:");
+  SetLabelRow(table, 11, "Страна",
+              TableCell::Text(NationAbbreviation(control.vehicleRegistrationNation)));
+  SetLabelRow(table, 12, "Номер", TableCell::Card(FixedText(control.vehicleRegistrationNumber)));
+  SetSectionRow(table, 13, "Загрузка данных:");
+  SetLabelRow(table, 14, "Начальная дата", PeriodBound(control.controlDownloadPeriodBegin));
+  SetLabelRow(table, 15, "Конечная дата", PeriodBound(control.controlDownloadPeriodEnd));
+  table.rows.resize(17);  // the grid ends with an empty row
+  return table;
+}
+
+void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot) {
+  WriteLabelTable(screen.StringGrid6, ControlActivityTable(snapshot));
 }
 
 }  // namespace velomir

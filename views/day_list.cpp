@@ -1,18 +1,20 @@
 #include "views/day_list.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velomir {
 
-void AddDistinctDay(ComboBox& days, std::string dayText) {
-  if (std::find(days.items.begin(), days.items.end(), dayText) == days.items.end()) {
-    days.items.push_back(std::move(dayText));
+void AddDistinctDay(std::vector<std::string>& days, std::string dayText) {
+  if (std::find(days.begin(), days.end(), dayText) == days.end()) {
+    days.push_back(std::move(dayText));
   }
 }
 
-int SelectFirstDay(ComboBox& days) {
-  days.current = days.items.empty() ? -1 : 0;
-  return static_cast<int>(days.items.size());
+int ShowDayList(ComboBox& box, std::vector<std::string> days) {
+  box.items = std::move(days);
+  box.current = box.items.empty() ? -1 : 0;
+  return static_cast<int>(box.items.size());
 }
 
 }  // namespace velomir

@@ -2,14 +2,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "views/screen.h"
 
 namespace velomir {
 
 // Appends the day text unless an item is equal to it already.
-void AddDistinctDay(ComboBox& days, std::string dayText);
-// Selects item 0 when there is one and returns the number of items.
-int SelectFirstDay(ComboBox& days);
+void AddDistinctDay(std::vector<std::string>& days, std::string dayText);
+// The days into the box, item 0 selected when there is one; returns the
+// number of items.
+int ShowDayList(ComboBox& box, std::vector<std::string> days);
 
 }  // namespace velomir

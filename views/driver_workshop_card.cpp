@@ -19,10 +19,8 @@ namespace {
 
 struct CardForm {
   Bytes applicationIdentification;
-  Bytes identification;
   RecordSlots slots;
   bool workshop = false;
-  int identificationRows = 0;  // row count of both identification grids
   std::vector<std::string> tabs;
 };
 
@@ -36,71 +34,92 @@ void CopyCounts(CardCounts& counts, const records::ApplicationIdentification& a,
 }
 
 // StringGrid7 rows 13 to 17, and 18 on a workshop card.
-void WriteCountRows(Grid& grid, const records::ApplicationIdentification& a, bool workshop) {
-  SetLabelRow(grid, 13, "Число событий по типу", Format("%d", a.noOfEventsPerType));
-  SetLabelRow(grid, 14, "Число неисправностей по типу", Format("%d", a.noOfFaultsPerType));
-  SetLabelRow(grid, 15, "Длина записи вида деятельности",
-              Format("%d", a.activityStructureLength));
-  SetLabelRow(grid, 16, "Чило записей относящихся к ТС", Format("%d", a.noOfCardVehicleRecords));
-  SetLabelRow(grid, 17, "Чило записей относящихся к месту", Format("%d", a.noOfCardPlaceRecords));
+void WriteCountRows(Table& table, const records::ApplicationIdentification& a, bool workshop) {
+  SetLabelRow(table, 13, "Число событий по типу", TableCell::Count(a.noOfEventsPerType));
+  SetLabelRow(table, 14, "Число неисправностей по типу", TableCell::Count(a.noOfFaultsPerType));
+  SetLabelRow(table, 15, "Длина записи вида деятельности",
+              TableCell::Count(a.activityStructureLength));
+  SetLabelRow(table, 16, "Чило записей относящихся к ТС",
+              TableCell::Count(a.noOfCardVehicleRecords));
+  SetLabelRow(table, 17, "Чило записей относящихся к месту",
+              TableCell::Count(a.noOfCardPlaceRecords));
   if (workshop) {
-    SetLabelRow(grid, 18, "Чило записей калибровки", Format("%d", a.noOfCalibrationRecords));
+    SetLabelRow(table, 18, "Чило записей калибровки", TableCell::Count(a.noOfCalibrationRecords));
   }
 }
 
+TableCell Card(CardText text) { return TableCell::Card(std::move(text)); }
+
 // StringGrid8 rows 8, 10 to 14 and 16 to 19 of a driver card.
-void WriteDriverHolderRows(Grid& grid, const CardData& data) {
+void WriteDriverHolderRows(Table& table, const CardData& data) {
   const DriverSlots& d = data.snapshot.driver;
   const records::DriverCardHolderIdentification holder =
       records::DecodeDriverHolder(View(d.EF_Identification));
   const records::CardDrivingLicenceInformation licence =
       records::DecodeDrivingLicence(View(d.EF_Driving_Licence_Info));
-  SetLabelTimeRow(grid, 8, "Дата последней выгрузки данных",
-                  records::DecodeLastCardDownload(View(d.EF_Driver_Card_Download)));
-  SetLabelRow(grid, 10, "Владелец:");
-  SetLabelRow(grid, 11, "Фамилия", TrimmedText(holder.holderSurname));
-  SetLabelRow(grid, 12, "Имя", TrimmedText(holder.holderFirstNames));
-  SetLabelRow(grid, 13, "Дата рождения", DatefText(holder.cardHolderBirthDate, 0));
-  SetLabelRow(grid, 14, "Предпочитаемый язык", FixedText(holder.cardHolderPreferredLanguage));
-  SetLabelRow(grid, 16, "Водительское удостоверение:");
-  SetLabelRow(grid, 17, "Орган выдачи", TrimmedText(licence.drivingLicenceIssuingAuthority));
-  SetLabelRow(grid, 18, "Числовой код страны", NationWithCode(licence.drivingLicenceIssuingNation));
-  SetLabelRow(grid, 19, "Номер", TrimmedText(licence.drivingLicenceNumber));
+  SetLabelRow(table, 8, "Дата последней выгрузки данных",
+              IdentificationTime(records::DecodeLastCardDownload(View(d.EF_Driver_Card_Download))));
+  SetSectionRow(table, 10, "Владелец:");
+  SetLabelRow(table, 11, "Фамилия", Card(TrimmedText(holder.holderSurname)));
+  SetLabelRow(table, 12, "Имя", Card(TrimmedText(holder.holderFirstNames)));
+  SetLabelRow(table, 13, "Дата рождения", TableCell::Datef(U32BE(holder.cardHolderBirthDate, 0)));
+  SetLabelRow(table, 14, "Предпочитаемый язык", Card(FixedText(holder.cardHolderPreferredLanguage)));
+  SetSectionRow(table, 16, "Водительское удостоверение:");
+  SetLabelRow(table, 17, "Орган выдачи", Card(TrimmedText(licence.drivingLicenceIssuingAuthority)));
+  SetLabelRow(table, 18, "Числовой код страны",
+              TableCell::Text(NationWithCode(licence.drivingLicenceIssuingNation)));
+  SetLabelRow(table, 19, "Номер", Card(TrimmedText(licence.drivingLicenceNumber)));
 }
 
 // StringGrid8 rows 10 to 16 of a workshop card.
-void WriteWorkshopHolderRows(Grid& grid, const CardData& data) {
+void WriteWorkshopHolderRows(Table& table, const CardData& data) {
   const records::BodyCardHolderIdentification holder =
       records::DecodeBodyHolder(View(data.snapshot.workshop.EF_Identification));
-  SetLabelRow(grid, 10, "Мастерская:");
-  SetLabelRow(grid, 11, "Название", TrimmedText(holder.bodyName));
-  SetLabelRow(grid, 12, "Адрес", TrimmedText(holder.bodyAddress));
-  SetLabelRow(grid, 13, "Владелец карты:");
-  SetLabelRow(grid, 14, "Фамилия", TrimmedText(holder.holderSurname));
-  SetLabelRow(grid, 15, "Имя", TrimmedText(holder.holderFirstNames));
-  SetLabelRow(grid, 16, "Предпочитаемый язык", FixedText(holder.cardHolderPreferredLanguage));
+  SetSectionRow(table, 10, "Мастерская:");
+  SetLabelRow(table, 11, "Название", Card(TrimmedText(holder.bodyName)));
+  SetLabelRow(table, 12, "Адрес", Card(TrimmedText(holder.bodyAddress)));
+  SetSectionRow(table, 13, "Владелец карты:");
+  SetLabelRow(table, 14, "Фамилия", Card(TrimmedText(holder.holderSurname)));
+  SetLabelRow(table, 15, "Имя", Card(TrimmedText(holder.holderFirstNames)));
+  SetLabelRow(table, 16, "Предпочитаемый язык", Card(FixedText(holder.cardHolderPreferredLanguage)));
 }
 
+// The two identification grids of a driver (20 rows) or workshop card (19).
+}  // namespace
+
+IdentificationTables DriverWorkshopIdentification(const CardData& data, bool workshop) {
+  const CardSnapshot& s = data.snapshot;
+  const Bytes application = workshop ? View(s.workshop.EF_Application_Identification)
+                                     : View(s.driver.EF_Application_Identification);
+  const std::size_t rows = workshop ? 19 : 20;
+  IdentificationTables tables;
+  WriteChipRows(tables.chip, View(s.shared.EF_ICC), View(s.shared.EF_IC));
+  WriteApplicationRows(tables.chip, application);
+  WriteCountRows(tables.chip,
+                 records::DecodeApplicationIdentification(
+                     application, workshop ? kCardWorkshop : kCardDriver),
+                 workshop);
+  tables.chip.rows.resize(rows);
+  WriteCardIdentificationRows(tables.card, workshop ? View(s.workshop.EF_Identification)
+                                                    : View(s.driver.EF_Identification));
+  if (workshop) {
+    WriteWorkshopHolderRows(tables.card, data);
+  } else {
+    WriteDriverHolderRows(tables.card, data);
+  }
+  tables.card.rows.resize(rows);
+  return tables;
+}
+
+namespace {
+
 void WriteIdentificationGrids(Screen& screen, CardData& data, const CardForm& form) {
-  Grid& chip = screen.StringGrid7;
-  chip.EmptyFrom(0);
-  WriteChipRows(chip, View(data.snapshot.shared.EF_ICC), View(data.snapshot.shared.EF_IC));
   const records::ApplicationIdentification application = records::DecodeApplicationIdentification(
       form.applicationIdentification, form.workshop ? kCardWorkshop : kCardDriver);
   CopyCounts(data.counts, application, form.workshop);
-  WriteApplicationRows(chip, form.applicationIdentification);
-  WriteCountRows(chip, application, form.workshop);
-  chip.SetRowCount(form.identificationRows);
-
-  Grid& card = screen.StringGrid8;
-  card.EmptyFrom(0);
-  WriteCardIdentificationRows(card, form.identification);
-  if (form.workshop) {
-    WriteWorkshopHolderRows(card, data);
-  } else {
-    WriteDriverHolderRows(card, data);
-  }
-  card.SetRowCount(form.identificationRows);
+  const IdentificationTables tables = DriverWorkshopIdentification(data, form.workshop);
+  WriteLabelTable(screen.StringGrid7, tables.chip);
+  WriteLabelTable(screen.StringGrid8, tables.card);
 }
 
 // Step 5: every record view on the first entry of its filter list; a day
@@ -151,9 +170,7 @@ void ShowCard(Screen& screen, CardData& data, const CardForm& form) {
 void ShowDriverCard(Screen& screen, CardData& data) {
   CardForm form;
   form.applicationIdentification = View(data.snapshot.driver.EF_Application_Identification);
-  form.identification = View(data.snapshot.driver.EF_Identification);
   form.slots = DriverRecordSlots(data.snapshot);
-  form.identificationRows = 20;
   form.tabs = {"События/Ошибки", "Деятельность", "Использование ТС", "Местность",
                "Специальные состояния", "Контроль"};
   ShowCard(screen, data, form);
@@ -163,10 +180,8 @@ void ShowDriverCard(Screen& screen, CardData& data) {
 void ShowWorkshopCard(Screen& screen, CardData& data) {
   CardForm form;
   form.applicationIdentification = View(data.snapshot.workshop.EF_Application_Identification);
-  form.identification = View(data.snapshot.workshop.EF_Identification);
   form.slots = WorkshopRecordSlots(data.snapshot);
   form.workshop = true;
-  form.identificationRows = 19;
   form.tabs = {"События/Ошибки", "Деятельность водителя", "Использование ТС", "Местность",
                "Специальные состояния", "Контроль", "Калибровка"};
   ShowCard(screen, data, form);

@@ -7,38 +7,47 @@ namespace velomir {
 
 namespace {
 
-std::string RecordTime(uint32_t timeReal) {
-  return timeReal == 0 ? "нет данных" : TimeTextSeconds(timeReal);
+TableCell RecordTime(uint32_t timeReal) {
+  return timeReal == 0 ? TableCell::Text("нет данных") : TableCell::TimeSeconds(timeReal);
 }
 
-void WriteRecordRow(Grid& grid, int row, const records::CardEventRecord& record) {
+TableRow RecordRow(const records::CardEventRecord& record) {
   const uint8_t type = record.eventType;
-  grid.SetCell(0, row, Format("  %.3d - %s", type, EventFaultText(type).c_str()));
-  grid.SetCell(1, row, RecordTime(record.eventBeginTime));
-  grid.SetCell(2, row, RecordTime(record.eventEndTime));
-  grid.SetCell(3, row, FixedText(record.vehicleRegistrationNumber));
-  grid.SetCell(4, row, NationAbbreviation(record.vehicleRegistrationNation));
+  return {{TableCell::Text(Format("  %.3d - %s", type, EventFaultText(type).c_str())),
+           RecordTime(record.eventBeginTime), RecordTime(record.eventEndTime),
+           TableCell::Card(FixedText(record.vehicleRegistrationNumber)),
+           TableCell::Text(NationAbbreviation(record.vehicleRegistrationNation))}};
 }
 
 }  // namespace
 
+const std::vector<std::string>& EventsHeader() {
+  static const std::vector<std::string> header = {"Тип", "Дата начала фиксации",
+                                                  "Дата окончания фиксации",
+                                                  "Номер транспортного средства", "Страна"};
+  return header;
+}
+
+Table EventsTable(const RecordSlots& slots, const CardCounts& counts, uint8_t kind) {
+  Table table{EventsHeader(), {}};
+  std::vector<records::CardEventRecord> records;
+  if (kind == kEventListEvents) {
+    records = records::ReadEventRecords(slots.events, records::kEventTypeBlocks,
+                                        counts.noOfEventsPerType);
+  } else if (kind == kEventListFaults) {
+    records = records::ReadEventRecords(slots.faults, records::kFaultTypeBlocks,
+                                        counts.noOfFaultsPerType);
+  }
+  for (const records::CardEventRecord& record : records) {
+    if (record.eventType != 0) table.rows.push_back(RecordRow(record));
+  }
+  return table;
+}
+
+// The header row stays as the new window wrote it.
 void ShowEventsAndFaults(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                          uint8_t kind) {
-  Grid& grid = screen.StringGrid1;
-  grid.EmptyFrom(1);
-  std::vector<records::CardEventRecord> table;
-  if (kind == kEventListEvents) {
-    table = records::ReadEventRecords(slots.events, records::kEventTypeBlocks,
-                                      counts.noOfEventsPerType);
-  } else if (kind == kEventListFaults) {
-    table = records::ReadEventRecords(slots.faults, records::kFaultTypeBlocks,
-                                      counts.noOfFaultsPerType);
-  }
-  int row = 1;
-  for (const records::CardEventRecord& record : table) {
-    if (record.eventType != 0) WriteRecordRow(grid, row++, record);
-  }
-  grid.SetRowCount(row + 1);
+  WriteTableRows(screen.StringGrid1, EventsTable(slots, counts, kind), 1);
 }
 
 }  // namespace velomir

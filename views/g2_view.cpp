@@ -13,7 +13,6 @@
 #include "records/g2_operations.h"
 #include "records/g2_vehicles.h"
 #include "views/card_views.h"
-#include "views/grid_header.h"
 
 namespace velomir {
 
@@ -29,7 +28,9 @@ std::string Coordinate(int32_t value, const char* positive, const char* negative
                 value < 0 ? negative : positive);
 }
 
-std::string Kilometres(uint32_t odometer) { return Format("%u км", odometer); }
+TableCell Kilometres(uint32_t odometer) { return TableCell::Distance(odometer); }
+TableCell Text(std::string text) { return TableCell::Text(std::move(text)); }
+TableCell Card(CardText text) { return TableCell::Card(std::move(text)); }
 
 // GNSSAccuracy is the HDOP times ten, 1 to 100 (Annex 1C, Appendix 1,
 // point 2.77), shown as the HDOP with one decimal, "1,2"; a value outside the
@@ -46,7 +47,9 @@ std::string ManufacturerText(uint8_t code) {
 }
 
 // The time of a GNSS fix; none (0) when the receiver gave no position.
-std::string GnssTimeText(uint32_t time) { return time == 0 ? kUnknown : TimeTextSeconds(time); }
+TableCell GnssTime(uint32_t time) {
+  return time == 0 ? TableCell::Text(kUnknown) : TableCell::TimeSeconds(time);
+}
 
 std::string AuthenticationText(uint8_t status) {
   switch (status) {
@@ -85,40 +88,10 @@ std::vector<int> NewestFirst(const G2Table<Record>& table, TimeOf timeOf) {
   return indexes;
 }
 
-// A cell of a row: its text and, for a time, the TimeReal it shows.
-struct RowCell {
-  RowCell(std::string text) : text(std::move(text)) {}
-  RowCell(const char* text) : text(text) {}
-  std::string text;
-  std::optional<uint32_t> time;
-};
-using Rows = std::vector<std::vector<RowCell>>;
+TableCell MinutesCell(uint32_t time) { return TableCell::Time(time); }
 
-// The text a view gives a time, its seconds kept for the workbook.
-RowCell TimeCell(std::string text, uint32_t time) {
-  RowCell cell(std::move(text));
-  cell.time = time;
-  return cell;
-}
-
-RowCell MinutesCell(uint32_t time) { return TimeCell(TimeTextMinutes(time), time); }
-
-// Writes the rows under the header and ends the grid with one empty row.
-void WriteRows(Grid& grid, const char* header, const Rows& rows) {
-  WriteHeaderRow(grid, header);
-  grid.EmptyFrom(1);
-  int row = 1;
-  for (const auto& cells : rows) {
-    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-      if (cells[c].time) {
-        WriteTimeCell(grid, c, row, cells[c].text, *cells[c].time);
-      } else {
-        grid.SetCell(c, row, cells[c].text);
-      }
-    }
-    ++row;
-  }
-  grid.SetRowCount(row + 1);
+std::vector<std::string> Titles(std::initializer_list<const char*> titles) {
+  return {titles.begin(), titles.end()};
 }
 
 // The authentication of record `index` of a table, when the card keeps one
@@ -135,43 +108,41 @@ struct G2Files {
   const G2Slots& slots;
 };
 
-void ShowVehicles(Grid& grid, const G2Files& g2) {
+Table Vehicles(const G2Files& g2) {
   const auto table =
       ReadG2VehiclesUsed(View(g2.slots.EF_Vehicles_Used), g2.application.noOfCardVehicleRecords);
-  Rows rows;
+  Table rows{Titles({"Начало использования", "Окончание использования", "Начальный пробег",
+                     "Конечный пробег", "Номер ТС", "Страна", "VIN", "Счётчик блоков"}),
+             {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.vehicle.vehicleFirstUse; })) {
     const CardVehicleRecord& v = table.records[i].vehicle;
-    rows.push_back({MinutesCell(v.vehicleFirstUse),
-                    TimeCell(VehicleLastUseText(v), v.vehicleLastUse),
-                    Kilometres(v.vehicleOdometerBegin), VehicleOdometerEndText(v),
-                    FixedText(v.vehicleRegistrationNumber),
-                    NationAbbreviation(v.vehicleRegistrationNation),
-                    TrimmedText(table.records[i].vehicleIdentificationNumber),
-                    Format("%.4x", v.vuDataBlockCounter)});
+    rows.rows.push_back({{MinutesCell(v.vehicleFirstUse), VehicleLastUse(v),
+                          Kilometres(v.vehicleOdometerBegin), VehicleOdometerEnd(v),
+                          Card(FixedText(v.vehicleRegistrationNumber)),
+                          Text(NationAbbreviation(v.vehicleRegistrationNation)),
+                          Card(TrimmedText(table.records[i].vehicleIdentificationNumber)),
+                          Text(Format("%.4x", v.vuDataBlockCounter))}});
   }
-  WriteRows(grid,
-            "Начало_использования, Окончание_использования, Начальный_пробег, Конечный_пробег, "
-            "Номер_ТС, Страна, VIN, Счётчик_блоков",
-            rows);
+  return rows;
 }
 
-void ShowVehicleUnits(Grid& grid, const G2Files& g2) {
+Table VehicleUnits(const G2Files& g2) {
   const auto table = ReadVehicleUnitsUsed(View(g2.slots.EF_VehicleUnits_Used),
                                           g2.application.noOfCardVehicleUnitRecords);
-  Rows rows;
+  Table rows{Titles({"Время вставки карты", "Изготовитель БУ", "Устройство", "Версия ПО"}), {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
     const CardVehicleUnitRecord& u = table.records[i];
-    rows.push_back({MinutesCell(u.timeStamp), ManufacturerText(u.manufacturerCode),
-                    Format("%u", u.deviceID), TrimmedText(u.vuSoftwareVersion)});
+    rows.rows.push_back({{MinutesCell(u.timeStamp), Text(ManufacturerText(u.manufacturerCode)),
+                          TableCell::Count(u.deviceID), Card(TrimmedText(u.vuSoftwareVersion))}});
   }
-  WriteRows(grid, "Время_вставки_карты, Изготовитель_БУ, Устройство, Версия_ПО", rows);
+  return rows;
 }
 
 // Places and positions after three hours of driving together, newest first.
-void ShowPositions(Grid& grid, const G2Files& g2) {
+Table Positions(const G2Files& g2) {
   struct Row {
     uint32_t time;
-    std::vector<RowCell> cells;
+    TableRow cells;
   };
   std::vector<Row> rows;
   const int placeCount = g2.application.noOfCardPlaceRecords;
@@ -181,11 +152,13 @@ void ShowPositions(Grid& grid, const G2Files& g2) {
     const PlaceRecord& p = places.records[i].place;
     const GNSSPlaceRecord& gnss = places.records[i].entryGNSSPlaceRecord;
     rows.push_back({p.entryTime,
-                    {MinutesCell(p.entryTime), EntryTypeText(p.entryTypeDailyWorkPeriod),
-                     NationAbbreviation(p.dailyWorkPeriodCountry), LatitudeText(gnss.geoCoordinates),
-                     LongitudeText(gnss.geoCoordinates), AccuracyText(gnss.gnssAccuracy),
-                     Kilometres(p.vehicleOdometerValue), StatusOf(placeStatuses, i, p.entryTime),
-                     Format("0x%.2x", p.dailyWorkPeriodRegion), GnssTimeText(gnss.timeStamp)}});
+                    {{MinutesCell(p.entryTime), Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
+                      Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
+                      Text(LatitudeText(gnss.geoCoordinates)),
+                      Text(LongitudeText(gnss.geoCoordinates)), Text(AccuracyText(gnss.gnssAccuracy)),
+                      Kilometres(p.vehicleOdometerValue),
+                      Text(StatusOf(placeStatuses, i, p.entryTime)),
+                      Text(Format("0x%.2x", p.dailyWorkPeriodRegion)), GnssTime(gnss.timeStamp)}}});
   }
   const int drivingCount = g2.application.noOfGNSSADRecords;
   const auto driving = ReadGNSSAccumulatedDriving(View(g2.slots.EF_GNSS_Places), drivingCount);
@@ -195,63 +168,69 @@ void ShowPositions(Grid& grid, const G2Files& g2) {
     const GNSSAccumulatedDrivingRecord& d = driving.records[i];
     const GNSSPlaceRecord& gnss = d.gnssPlaceRecord;
     rows.push_back({d.timeStamp,
-                    {MinutesCell(d.timeStamp), "3 ч вождения", "",
-                     LatitudeText(gnss.geoCoordinates), LongitudeText(gnss.geoCoordinates),
-                     AccuracyText(gnss.gnssAccuracy), Kilometres(d.vehicleOdometerValue),
-                     StatusOf(drivingStatuses, i, d.timeStamp), "", GnssTimeText(gnss.timeStamp)}});
+                    {{MinutesCell(d.timeStamp), Text("3 ч вождения"), TableCell{},
+                      Text(LatitudeText(gnss.geoCoordinates)),
+                      Text(LongitudeText(gnss.geoCoordinates)), Text(AccuracyText(gnss.gnssAccuracy)),
+                      Kilometres(d.vehicleOdometerValue),
+                      Text(StatusOf(drivingStatuses, i, d.timeStamp)), TableCell{},
+                      GnssTime(gnss.timeStamp)}}});
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.time > b.time; });
-  Rows cells;
-  for (Row& row : rows) cells.push_back(std::move(row.cells));
-  WriteRows(grid,
-            "Время, Запись, Страна, Широта, Долгота, Точность, Одометр, Подлинность, Регион, "
-            "Время_GNSS",
-            cells);
+  Table table{Titles({"Время", "Запись", "Страна", "Широта", "Долгота", "Точность", "Одометр",
+                      "Подлинность", "Регион", "Время GNSS"}),
+              {}};
+  for (Row& row : rows) table.rows.push_back(std::move(row.cells));
+  return table;
 }
 
-void ShowBorderCrossings(Grid& grid, const G2Files& g2) {
+Table BorderCrossings(const G2Files& g2) {
   const auto table = ReadBorderCrossings(View(g2.slots.EF_Border_Crossings),
                                          g2.version2.noOfBorderCrossingRecords);
-  Rows rows;
+  Table rows{Titles({"Время", "Выезд из", "Въезд в", "Широта", "Долгота", "Точность", "Одометр",
+                     "Подлинность"}),
+             {}};
   for (const int i :
        NewestFirst(table, [](const auto& r) { return r.gnssPlaceAuthRecord.timeStamp; })) {
     const CardBorderCrossingRecord& b = table.records[i];
     const GNSSPlaceRecord& gnss = b.gnssPlaceAuthRecord;
-    rows.push_back({MinutesCell(gnss.timeStamp), NationAbbreviation(b.countryLeft),
-                    NationAbbreviation(b.countryEntered), LatitudeText(gnss.geoCoordinates),
-                    LongitudeText(gnss.geoCoordinates), AccuracyText(gnss.gnssAccuracy),
-                    Kilometres(b.vehicleOdometerValue),
-                    AuthenticationText(gnss.authenticationStatus)});
+    rows.rows.push_back({{MinutesCell(gnss.timeStamp), Text(NationAbbreviation(b.countryLeft)),
+                          Text(NationAbbreviation(b.countryEntered)),
+                          Text(LatitudeText(gnss.geoCoordinates)),
+                          Text(LongitudeText(gnss.geoCoordinates)),
+                          Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(b.vehicleOdometerValue),
+                          Text(AuthenticationText(gnss.authenticationStatus))}});
   }
-  WriteRows(grid,
-            "Время, Выезд_из, Въезд_в, Широта, Долгота, Точность, Одометр, Подлинность", rows);
+  return rows;
 }
 
-void ShowLoadUnload(Grid& grid, const G2Files& g2) {
+Table LoadUnload(const G2Files& g2) {
   const auto table = ReadLoadUnloadOperations(View(g2.slots.EF_Load_Unload_Operations),
                                               g2.version2.noOfLoadUnloadRecords);
-  Rows rows;
+  Table rows{Titles({"Время", "Операция", "Широта", "Долгота", "Точность", "Одометр",
+                     "Подлинность"}),
+             {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
     const CardLoadUnloadRecord& l = table.records[i];
     const GNSSPlaceRecord& gnss = l.gnssPlaceAuthRecord;
-    rows.push_back({MinutesCell(l.timeStamp), OperationText(l.operationType),
-                    LatitudeText(gnss.geoCoordinates), LongitudeText(gnss.geoCoordinates),
-                    AccuracyText(gnss.gnssAccuracy), Kilometres(l.vehicleOdometerValue),
-                    AuthenticationText(gnss.authenticationStatus)});
+    rows.rows.push_back({{MinutesCell(l.timeStamp), Text(OperationText(l.operationType)),
+                          Text(LatitudeText(gnss.geoCoordinates)),
+                          Text(LongitudeText(gnss.geoCoordinates)),
+                          Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(l.vehicleOdometerValue),
+                          Text(AuthenticationText(gnss.authenticationStatus))}});
   }
-  WriteRows(grid, "Время, Операция, Широта, Долгота, Точность, Одометр, Подлинность", rows);
+  return rows;
 }
 
-void ShowLoadTypes(Grid& grid, const G2Files& g2) {
+Table LoadTypes(const G2Files& g2) {
   const auto table = ReadLoadTypeEntries(View(g2.slots.EF_Load_Type_Entries),
                                          g2.version2.noOfLoadTypeEntryRecords);
-  Rows rows;
+  Table rows{Titles({"Время", "Тип груза"}), {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
-    rows.push_back({MinutesCell(table.records[i].timeStamp),
-                    LoadTypeText(table.records[i].loadTypeEntered)});
+    rows.rows.push_back({{MinutesCell(table.records[i].timeStamp),
+                          Text(LoadTypeText(table.records[i].loadTypeEntered))}});
   }
-  WriteRows(grid, "Время, Тип_груза", rows);
+  return rows;
 }
 
 }  // namespace
@@ -264,23 +243,49 @@ std::string LongitudeText(const GeoCoordinates& position) {
   return position.Known() ? Coordinate(position.longitude, "в.д.", "з.д.") : kUnknown;
 }
 
-void ShowG2Records(Screen& screen, const CardData& data) {
-  screen.g2 = G2Screen{};
+G2Tables G2TablesOf(const CardData& data) {
+  G2Tables tables;
   const G2Slots& slots = data.snapshot.g2;
   const G2Files g2{DecodeG2ApplicationIdentification(View(slots.EF_Application_Identification)),
                    DecodeG2ApplicationIdentificationV2(View(slots.EF_Application_Identification_V2)),
                    slots};
-  if (g2.application.typeOfTachographCardId == kCardNone) return;
+  if (g2.application.typeOfTachographCardId == kCardNone) return tables;
+  tables.present = true;
+  tables.version2 = g2.application.IsVersion2();
+  tables.vehicles = Vehicles(g2);
+  tables.vehicleUnits = VehicleUnits(g2);
+  tables.positions = Positions(g2);
+  if (!tables.version2) return tables;
+  tables.borderCrossings = BorderCrossings(g2);
+  tables.loadUnload = LoadUnload(g2);
+  tables.loadTypes = LoadTypes(g2);
+  return tables;
+}
+
+namespace {
+
+// The table under its header, ending with one empty row.
+void WriteG2Grid(Grid& grid, const Table& table) {
+  WriteHeaderRow(grid, table.header);
+  WriteTableRows(grid, table, 1);
+}
+
+}  // namespace
+
+void ShowG2Records(Screen& screen, const CardData& data) {
+  screen.g2 = G2Screen{};
+  const G2Tables tables = G2TablesOf(data);
+  if (!tables.present) return;
   G2Screen& s = screen.g2;
   s.present = true;
-  s.version2 = g2.application.IsVersion2();
-  ShowVehicles(s.Vehicles, g2);
-  ShowVehicleUnits(s.VehicleUnits, g2);
-  ShowPositions(s.Positions, g2);
+  s.version2 = tables.version2;
+  WriteG2Grid(s.Vehicles, tables.vehicles);
+  WriteG2Grid(s.VehicleUnits, tables.vehicleUnits);
+  WriteG2Grid(s.Positions, tables.positions);
   if (!s.version2) return;
-  ShowBorderCrossings(s.BorderCrossings, g2);
-  ShowLoadUnload(s.LoadUnload, g2);
-  ShowLoadTypes(s.LoadTypes, g2);
+  WriteG2Grid(s.BorderCrossings, tables.borderCrossings);
+  WriteG2Grid(s.LoadUnload, tables.loadUnload);
+  WriteG2Grid(s.LoadTypes, tables.loadTypes);
 }
 
 }  // namespace velomir

@@ -8,10 +8,20 @@
 #include "model/card_snapshot.h"
 #include "records/g2_places.h"
 #include "views/screen.h"
+#include "views/table.h"
 
 namespace velomir {
 
-// Fills screen.g2 from the snapshot; a card without the application (its
+// The record tables of the application, newest first; `present` false for
+// a card without it, the version-2 tables empty on a card of version 1.
+struct G2Tables {
+  bool present = false;
+  bool version2 = false;
+  Table vehicles, vehicleUnits, positions, borderCrossings, loadUnload, loadTypes;
+};
+G2Tables G2TablesOf(const CardData& data);
+
+// Fills screen.g2 from the tables; a card without the application (its
 // identification slot empty) leaves it as a new screen has it.
 void ShowG2Records(Screen& screen, const CardData& data);
 

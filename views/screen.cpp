@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "views/card_views.h"
+
 namespace velomir {
 
 const Grid::Cell_* Grid::Find(int col, int row) const {
@@ -25,20 +27,11 @@ bool Grid::IsCardText(int col, int row) const {
   return cell != nullptr && cell->fromCard != 0;
 }
 
-int Grid::Seconds(int col, int row) const {
-  const Cell_* cell = Find(col, row);
-  return cell == nullptr ? 0 : cell->seconds;
-}
-
 void Grid::SetCell(int col, int row, std::string_view text) { Store(col, row, text, false); }
-
-void Grid::SetTimeCell(int col, int row, std::string_view minutesText, int seconds) {
-  Store(col, row, minutesText, false, seconds >= 0 && seconds < 60 ? seconds : 0);
-}
 
 void Grid::SetCell(int col, int row, const CardText& text) { Store(col, row, text, true); }
 
-void Grid::Store(int col, int row, std::string_view text, bool fromCard, int seconds) {
+void Grid::Store(int col, int row, std::string_view text, bool fromCard) {
   if (col < 0 || col >= colCount_ || row < 0) return;
   text = text.substr(0, kMaxCellText);
   const std::size_t index = static_cast<std::size_t>(row) * colCount_ + col;
@@ -52,7 +45,6 @@ void Grid::Store(int col, int row, std::string_view text, bool fromCard, int sec
   cell.offset = static_cast<uint32_t>(offset);
   cell.length = static_cast<uint32_t>(text.size());
   cell.fromCard = fromCard ? 1 : 0;
-  cell.seconds = static_cast<uint32_t>(seconds);
   usedBytes_ += text.size();
   if (texts_.size() > 2 * usedBytes_ + 4096) Compact();
 }
@@ -108,7 +100,6 @@ bool Grid::operator==(const Grid& other) const {
   }
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     if (cells_[i].fromCard != other.cells_[i].fromCard ||
-        cells_[i].seconds != other.cells_[i].seconds ||
         TextOf(cells_[i]) != other.TextOf(other.cells_[i])) {
       return false;
     }
@@ -127,9 +118,9 @@ HolderField Field(const char* text, int top) { return HolderField{text, top, tru
 
 Screen NewScreen() {
   Screen s;
-  const char* headers[] = {"Тип", "Дата начала фиксации", "Дата окончания фиксации",
-                           "Номер транспортного средства", "Страна"};
-  for (int c = 0; c < 5; ++c) s.StringGrid1.SetCell(c, 0, headers[c]);
+  // The events header with its blanks, as the events view's table names it.
+  const std::vector<std::string>& header = EventsHeader();
+  for (int c = 0; c < static_cast<int>(header.size()); ++c) s.StringGrid1.SetCell(c, 0, header[c]);
   s.ComboBox1.items = {"События", "Ошибки"};
   s.HolderLabel = "тип карты";
   s.HolderLangLabel = "RU";

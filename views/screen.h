@@ -32,18 +32,13 @@ class Grid {
   // Whether the cell's text was read from the card rather than written by
   // the program.
   bool IsCardText(int col, int row) const;
-  // Writes a time shown to the minute and remembers the seconds (0..59) the
-  // text leaves out, for outputs that keep them (the workbook).
-  void SetTimeCell(int col, int row, std::string_view minutesText, int seconds);
-  // The seconds remembered for a cell; 0 for every other cell.
-  int Seconds(int col, int row) const;
   // Empties every cell of the rows from `row` to the last stored row.
   void EmptyFrom(int row);
   // Sets the row count (at least 1); rows from the new count on are dropped.
   void SetRowCount(int rows);
 
-  // Equal in row and column counts and in every stored cell's text, origin
-  // and seconds.
+  // Equal in row and column counts and in every stored cell's text and
+  // origin.
   bool operator==(const Grid& other) const;
 
  private:
@@ -52,10 +47,9 @@ class Grid {
     uint32_t offset = 0;
     uint32_t length : 25 = 0;  // a longer text is cut (no view writes one)
     uint32_t fromCard : 1 = 0;
-    uint32_t seconds : 6 = 0;
   };
   static constexpr std::size_t kMaxCellText = (std::size_t{1} << 25) - 1;
-  void Store(int col, int row, std::string_view text, bool fromCard, int seconds = 0);
+  void Store(int col, int row, std::string_view text, bool fromCard);
   // The cell at col, row, or nullptr outside the stored cells.
   const Cell_* Find(int col, int row) const;
   std::string_view TextOf(const Cell_& cell) const;

@@ -4,7 +4,6 @@
 #include "records/vehicles_used.h"
 #include "views/card_views.h"
 #include "views/day_list.h"
-#include "views/grid_header.h"
 
 namespace velomir {
 
@@ -16,54 +15,63 @@ records::CardVehiclesUsed VehiclesOf(const RecordSlots& slots, const CardCounts&
   return records::ReadVehiclesUsed(slots.vehicles, counts.noOfCardVehicleRecords);
 }
 
-void WriteVehicleRow(Grid& grid, int row, const CardVehicleRecord& v) {
-  WriteTimeCell(grid, 0, row, TimeTextMinutes(v.vehicleFirstUse), v.vehicleFirstUse);
-  WriteTimeCell(grid, 1, row, VehicleLastUseText(v), v.vehicleLastUse);
-  grid.SetCell(2, row, Format("%u км", v.vehicleOdometerBegin));
-  grid.SetCell(3, row, VehicleOdometerEndText(v));
-  grid.SetCell(4, row, FixedText(v.vehicleRegistrationNumber));
-  grid.SetCell(5, row, NationAbbreviation(v.vehicleRegistrationNation));
+TableRow VehicleRow(const CardVehicleRecord& v) {
+  return {{TableCell::Time(v.vehicleFirstUse), VehicleLastUse(v),
+           TableCell::Distance(v.vehicleOdometerBegin), VehicleOdometerEnd(v),
+           TableCell::Card(FixedText(v.vehicleRegistrationNumber)),
+           TableCell::Text(NationAbbreviation(v.vehicleRegistrationNation))}};
 }
 
 }  // namespace
 
-std::string VehicleLastUseText(const CardVehicleRecord& vehicle) {
+TableCell VehicleLastUse(const CardVehicleRecord& vehicle) {
   const uint32_t end = vehicle.vehicleLastUse;
-  return end == 0 || end == records::kStillInUseTime ? std::string() : TimeTextMinutes(end);
+  return end == 0 || end == records::kStillInUseTime ? TableCell{} : TableCell::Time(end);
 }
 
-std::string VehicleOdometerEndText(const CardVehicleRecord& vehicle) {
+TableCell VehicleOdometerEnd(const CardVehicleRecord& vehicle) {
   const uint32_t end = vehicle.vehicleOdometerEnd;
-  return end == records::kStillInUseOdometer ? std::string() : Format("%u км", end);
+  return end == records::kStillInUseOdometer ? TableCell{} : TableCell::Distance(end);
 }
 
-int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts) {
-  Grid& grid = screen.StringGrid3;
-  WriteHeaderRow(grid,
-                 "Начало_использования, Окончание_использования, Начальный_пробег, "
-                 "Конечный_пробег, Номер_ТС, Страна");
-  grid.EmptyFrom(1);
-  ComboBox& days = screen.ComboBox5;
-  days.items.clear();
+std::vector<std::string> VehicleDays(const RecordSlots& slots, const CardCounts& counts) {
+  std::vector<std::string> days;
   const records::CardVehiclesUsed table = VehiclesOf(slots, counts);
   const int held = static_cast<int>(table.records.size());
   for (const int index : records::NewestFirstIndexes(table.vehiclePointerNewestRecord, held)) {
     const uint32_t firstUse = table.records[index].vehicleFirstUse;
     if (firstUse != 0) AddDistinctDay(days, DayText(firstUse));
   }
-  return SelectFirstDay(days);
+  return days;
+}
+
+const std::vector<std::string>& VehiclesHeader() {
+  static const std::vector<std::string> header = {"Начало использования",
+                                                  "Окончание использования", "Начальный пробег",
+                                                  "Конечный пробег", "Номер ТС", "Страна"};
+  return header;
+}
+
+Table VehiclesOfDayTable(const RecordSlots& slots, const CardCounts& counts,
+                         const std::string& day) {
+  Table table{VehiclesHeader(), {}};
+  for (const CardVehicleRecord& v : VehiclesOf(slots, counts).records) {
+    if (v.vehicleFirstUse == 0 || DayText(v.vehicleFirstUse) != day) continue;
+    table.rows.push_back(VehicleRow(v));
+  }
+  return table;
+}
+
+int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts) {
+  Grid& grid = screen.StringGrid3;
+  WriteHeaderRow(grid, VehiclesHeader());
+  grid.EmptyFrom(1);
+  return ShowDayList(screen.ComboBox5, VehicleDays(slots, counts));
 }
 
 void ShowVehiclesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                        const std::string& text) {
-  Grid& grid = screen.StringGrid3;
-  grid.EmptyFrom(1);
-  int row = 1;
-  for (const CardVehicleRecord& v : VehiclesOf(slots, counts).records) {
-    if (v.vehicleFirstUse == 0 || DayText(v.vehicleFirstUse) != text) continue;
-    WriteVehicleRow(grid, row++, v);
-  }
-  grid.SetRowCount(row + 1);
+  WriteTableRows(screen.StringGrid3, VehiclesOfDayTable(slots, counts, text), 1);
 }
 
 }  // namespace velomir

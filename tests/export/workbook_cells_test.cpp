@@ -1,93 +1,97 @@
-// Which view texts become dates, numbers or stay text in a workbook.
+// What each kind of table cell is in the grid and in a workbook.
 #include <gtest/gtest.h>
 
-#include <utility>
-
 #include "export/workbook_cells.h"
+#include "sim/card_builders.h"
 
 namespace velomir::test {
 namespace {
 
-TEST(WorkbookCells, TimeTextsDistancesAndNumbersAreTyped) {
-  struct Case {
-    const char* text;
-    CellKind kind;
+using sim::UtcSeconds;
+
+// One case per kind: the grid's text and the workbook's value.
+TEST(WorkbookCells, EachKindIsShownAndWrittenAsItsValue) {
+  const uint32_t day = UtcSeconds(2024, 4, 28);
+  const struct Case {
+    TableCell cell;
+    const char* grid;
+    WrittenKind kind;
     int year, month, day, hour, minute, second;
     double number;
+    const char* text;
   } cases[] = {
-      {"12.03.2014", CellKind::Date, 2014, 3, 12, 0, 0, 0, 0},
-      {"29.02.2024    23:59 GMT", CellKind::DateTimeMinutes, 2024, 2, 29, 23, 59, 0, 0},
-      {"01.01.1900    00:00:59 GMT", CellKind::DateTimeSeconds, 1900, 1, 1, 0, 0, 59, 0},
-      {"51200 км", CellKind::Kilometres, 0, 0, 0, 0, 0, 0, 51200},
-      {"0 км", CellKind::Kilometres, 0, 0, 0, 0, 0, 0, 0},
-      {"8300", CellKind::Number, 0, 0, 0, 0, 0, 0, 8300},
-      {"999999999999999", CellKind::Number, 0, 0, 0, 0, 0, 0, 999999999999999.0},
+      {TableCell::Time(UtcSeconds(2026, 3, 14, 23, 59, 59)), "14.03.2026    23:59 GMT",
+       WrittenKind::DateTimeSeconds, 2026, 3, 14, 23, 59, 59, 0, ""},
+      {TableCell::Time(UtcSeconds(2026, 3, 14, 23, 59)), "14.03.2026    23:59 GMT",
+       WrittenKind::DateTimeMinutes, 2026, 3, 14, 23, 59, 0, 0, ""},
+      {TableCell::TimeSeconds(UtcSeconds(2024, 2, 29)), "29.02.2024    00:00:00 GMT",
+       WrittenKind::DateTimeSeconds, 2024, 2, 29, 0, 0, 0, 0, ""},
+      {TableCell::Date(UtcSeconds(2014, 3, 12, 10, 30)), "12.03.2014", WrittenKind::Date, 2014,
+       3, 12, 0, 0, 0, 0, ""},
+      {TableCell::Datef(0x19850312), "12.03.1985", WrittenKind::Date, 1985, 3, 12, 0, 0, 0, 0,
+       ""},
+      {TableCell::ChangeTime(day, 9 * 60 + 27), "09:27", WrittenKind::DateTimeMinutes, 2024, 4,
+       28, 9, 27, 0, 0, ""},
+      {TableCell::ChangeTime(day, 24 * 60 - 1), "23:59", WrittenKind::DateTimeMinutes, 2024, 4,
+       28, 23, 59, 0, 0, ""},
+      {TableCell::Distance(51200), "51200 км", WrittenKind::Kilometres, 0, 0, 0, 0, 0, 0, 51200,
+       "51200 км"},
+      {TableCell::Distance(0), "0 км", WrittenKind::Kilometres, 0, 0, 0, 0, 0, 0, 0, "0 км"},
+      {TableCell::Count(8300), "8300", WrittenKind::Number, 0, 0, 0, 0, 0, 0, 8300, "8300"},
+      {TableCell::Count(0), "0", WrittenKind::Number, 0, 0, 0, 0, 0, 0, 0, "0"},
+      {TableCell::Duration(6005), "100:05", WrittenKind::Duration, 0, 0, 0, 0, 0, 0, 6005,
+       "100:05"},
+      {TableCell::Duration(0), "00:00", WrittenKind::Duration, 0, 0, 0, 0, 0, 0, 0, "00:00"},
+      {TableCell::Crew(false), "1", WrittenKind::Text, 0, 0, 0, 0, 0, 0, 0, "Водитель"},
+      {TableCell::Crew(true), "2", WrittenKind::Text, 0, 0, 0, 0, 0, 0, 0, "Экипаж"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const TypedCell cell = TypeCell(c.text);
-    EXPECT_EQ(cell.kind, c.kind);
-    if (c.kind == CellKind::Kilometres || c.kind == CellKind::Number) {
-      EXPECT_EQ(cell.number, c.number);
-      continue;
-    }
-    EXPECT_EQ(cell.year, c.year);
-    EXPECT_EQ(cell.month, c.month);
-    EXPECT_EQ(cell.day, c.day);
-    EXPECT_EQ(cell.hour, c.hour);
-    EXPECT_EQ(cell.minute, c.minute);
-    EXPECT_EQ(cell.second, c.second);
+    SCOPED_TRACE(c.grid);
+    EXPECT_EQ(CellText(c.cell), c.grid);
+    const WrittenCell written = WrittenCellOf(c.cell);
+    EXPECT_EQ(written.kind, c.kind);
+    EXPECT_EQ(written.number, c.number);
+    EXPECT_EQ(written.text, c.text);
+    EXPECT_EQ(written.year, c.year);
+    EXPECT_EQ(written.month, c.month);
+    EXPECT_EQ(written.day, c.day);
+    EXPECT_EQ(written.hour, c.hour);
+    EXPECT_EQ(written.minute, c.minute);
+    EXPECT_EQ(written.second, c.second);
   }
 }
 
-// Impossible dates, dates a spreadsheet cannot hold, numbers whose leading
-// zeros or length matter, and near misses of the time texts stay as written.
-TEST(WorkbookCells, EverythingElseStaysText) {
-  for (const char* text :
-       {"", "нет данных", "29.02.2023", "31.04.2024", "00.00.0000", "31.12.1899",
-        "12.03.2014    24:00 GMT", "12.03.2014    10:60 GMT", "12.03.2014    10:00",
-        "12.03.2014 10:00 GMT", "12.03.2014    10:00:60 GMT", "12.03.2014x", "00412607", "007",
-        "1234567890123456", "-5", "5 км ", "км", " км", "1.5", "0x03", "RUS (0x2b)"}) {
-    const TypedCell cell = TypeCell(text);
-    EXPECT_EQ(cell.kind, CellKind::Text) << text;
-    EXPECT_EQ(cell.text, text);
-  }
-}
-
-// Lengths of time as the analysis writes them, hours past a day included;
-// anything that is no "hh:mm" stays text.
-TEST(WorkbookCells, DurationsAreMinutes) {
-  const std::pair<const char*, double> durations[] = {
-      {"00:00", 0}, {"09:59", 599}, {"100:05", 6005}, {"999999999:59", 59999999999.0}};
-  for (const auto& [text, minutes] : durations) {
-    const TypedCell cell = TypeDuration(text);
-    EXPECT_EQ(cell.kind, CellKind::Duration) << text;
-    EXPECT_EQ(cell.number, minutes) << text;
-  }
-  for (const char* text : {"", ":", "9:00", "09:60", "09:5", "09:000", "0a:00", "09:0x",
-                           "-1:00", "1234567890:00", "12.03.2014"}) {
-    const TypedCell cell = TypeDuration(text);
-    EXPECT_EQ(cell.kind, CellKind::Text) << text;
-    EXPECT_EQ(cell.text, text);
-  }
-}
-
-// A time shown to the minute gets the seconds its grid cell keeps.
-TEST(WorkbookCells, MinuteTimesGetTheSecondsTheirCellKeeps) {
-  const struct {
-    const char* text;
-    int seconds;
-    const char* written;
-  } cases[] = {
-      {"14.03.2026    23:59 GMT", 59, "14.03.2026    23:59:59 GMT"},
-      {"14.03.2026    23:59 GMT", 1, "14.03.2026    23:59:01 GMT"},
-      {"14.03.2026    23:59 GMT", 0, "14.03.2026    23:59 GMT"},
-      {"14.03.2026    23:59:30 GMT", 59, "14.03.2026    23:59:30 GMT"},  // has its own
-      {"14.03.2026", 59, "14.03.2026"},
-      {"нет данных", 59, "нет данных"},
-      {"", 59, ""},
+// What no spreadsheet value holds is written as the grid shows it: Datefs
+// of impossible days, before 1900 or of no BCD digits, a change time past
+// the day, negative numbers; and every text stays text, the card's too when
+// it looks like a number or a date (a registration or serial number is no
+// number), only the blanks at its ends trimmed.
+TEST(WorkbookCells, EverythingElseIsWrittenAsItsText) {
+  const uint32_t day = UtcSeconds(2024, 4, 28);
+  const std::pair<TableCell, const char*> cases[] = {
+      {TableCell::Datef(0x20230229), "29.02.2023"},
+      {TableCell::Datef(0x20240431), "31.04.2024"},
+      {TableCell::Datef(0x00000000), "00.00.0000"},
+      {TableCell::Datef(0x18991231), "31.12.1899"},
+      {TableCell::Datef(0x20241a01), "01.1a.2024"},
+      {TableCell::ChangeTime(day, 24 * 60), "28.04.2024    24:00 GMT"},
+      {TableCell::ChangeTime(day, 2047), "28.04.2024    34:07 GMT"},
+      {TableCell::Distance(-5), "-5 км"},
+      {TableCell::Count(-5), "-5"},
+      {TableCell::Duration(-90), "-01:-30"},
+      {TableCell::Text(""), ""},
+      {TableCell::Text("  001 - Ввод недействительной карты "), "001 - Ввод недействительной карты"},
+      {TableCell::Text("нет данных"), "нет данных"},
+      {TableCell::Card(CardText("8300")), "8300"},
+      {TableCell::Card(CardText("00412607")), "00412607"},
+      {TableCell::Card(CardText(" 12.03.2014 ")), "12.03.2014"},
+      {TableCell::Card(CardText("51200 км")), "51200 км"},
   };
-  for (const auto& c : cases) EXPECT_EQ(WithSeconds(c.text, c.seconds), c.written) << c.text;
+  for (const auto& [cell, text] : cases) {
+    const WrittenCell written = WrittenCellOf(cell);
+    EXPECT_EQ(written.kind, WrittenKind::Text) << text;
+    EXPECT_EQ(written.text, text);
+  }
 }
 
 }  // namespace

@@ -5,20 +5,21 @@
 #include <string>
 
 #include "export/workbook.h"
+#include "export/workbook_cells.h"
 #include "sim/card_builders.h"
 #include "tests/export/export_cards.h"
 
 namespace velomir::test {
 namespace {
 
-std::string CellOf(const Workbook& book, const std::string& sheet, std::size_t row,
+WrittenCell CellOf(const Workbook& book, const std::string& sheet, std::size_t row,
                    std::size_t col) {
   for (const Sheet& s : book.sheets) {
-    if (s.name == sheet && row < s.rows.size() && col < s.rows[row].size()) {
-      return s.rows[row][col];
+    if (s.name == sheet && row < s.rows.size() && col < s.rows[row].cells.size()) {
+      return WrittenCellOf(s.rows[row].cells[col]);
     }
   }
-  return "<none>";
+  return {};
 }
 
 // A vehicle used from 08:40:59 to 23:59:59: the window shows 08:40 and 23:59,
@@ -29,10 +30,16 @@ TEST(WorkbookTimes, VehicleTimesKeepTheirSeconds) {
                        sim::UtcSeconds(2024, 3, 10, 23, 59, 59), 0x2B, "A123BC77", 1}};
   records.newestVehicle = 0;
   const ShownCard shown = ShowDriver(DriverImage(records));
+  EXPECT_EQ(shown.screen.StringGrid3.Cell(0, 1), "10.03.2024    08:40 GMT");
   const std::optional<Workbook> book = BuildWorkbook(shown.screen, *shown.data);
   ASSERT_TRUE(book.has_value());
-  EXPECT_EQ(CellOf(*book, "Использование ТС", 0, 0), "10.03.2024    08:40:59 GMT");
-  EXPECT_EQ(CellOf(*book, "Использование ТС", 0, 1), "10.03.2024    23:59:59 GMT");
+  for (const auto& [col, hour, minute] : {std::tuple{0, 8, 40}, std::tuple{1, 23, 59}}) {
+    const WrittenCell cell = CellOf(*book, "Использование ТС", 0, col);
+    EXPECT_EQ(cell.kind, WrittenKind::DateTimeSeconds);
+    EXPECT_EQ(cell.hour, hour);
+    EXPECT_EQ(cell.minute, minute);
+    EXPECT_EQ(cell.second, 59);
+  }
 }
 
 }  // namespace

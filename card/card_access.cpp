@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/cp1251.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
@@ -19,8 +20,8 @@ constexpr std::size_t kCardNumberAt = 1;
 constexpr std::size_t kCardNumberLength = 16;
 constexpr std::size_t kProbedApplication = 0;
 constexpr std::size_t kProbedIdentification = 1;
-constexpr uint16_t kApplicationIdentificationId = 0x0501;
-constexpr uint16_t kIdentificationId = 0x0520;
+constexpr uint16_t kApplicationIdentificationId = ef::Application_Identification;
+constexpr uint16_t kIdentificationId = ef::Identification;
 constexpr uint8_t kReadBinary = 0xB0;  // the instruction byte
 
 StatusWord LastTwoBytes(const uint8_t* response, std::size_t received) {
@@ -145,8 +146,8 @@ PcscResult CardAccess::SelectMasterFile(StatusWord* sw) {
 }
 
 PcscResult CardAccess::SelectApplication(StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF,
-                             0x54, 0x41, 0x43, 0x48, 0x4F};
+  const auto& a = kTachographAid;
+  const uint8_t command[] = {0x00, 0xA4, 0x04, 0x0C, 0x06, a[0], a[1], a[2], a[3], a[4], a[5]};
   uint8_t response[kSelectReceiveSize] = {};
   std::size_t received = 0;
   const PcscResult result = Transmit(command, sizeof command, response, sizeof response, &received);
@@ -157,8 +158,8 @@ PcscResult CardAccess::SelectApplication(StatusWord* sw) {
 }
 
 PcscResult CardAccess::SelectG2Application(StatusWord* sw) {
-  const uint8_t command[] = {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF,
-                             0x53, 0x4D, 0x52, 0x44, 0x54};
+  const auto& a = kTachographG2Aid;
+  const uint8_t command[] = {0x00, 0xA4, 0x04, 0x0C, 0x06, a[0], a[1], a[2], a[3], a[4], a[5]};
   uint8_t response[kSelectReceiveSize] = {};
   std::size_t received = 0;
   // Whatever it answers, the first-generation application is no longer the

@@ -11,7 +11,7 @@
 
 #include "card/file_sizes.h"
 #include "card/pcsc_api.h"
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 
 namespace velomir {
 

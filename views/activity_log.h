@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "records/control_activity.h"
 #include "views/screen.h"
 

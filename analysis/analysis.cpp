@@ -1,7 +1,7 @@
 #include "analysis/analysis.h"
 
 #include "analysis/rules_check.h"
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "model/encodings.h"
 
 namespace velomir::analysis {

@@ -13,7 +13,7 @@
 
 #include "archive/sql_database.h"
 #include "ddd/verification.h"
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 
 namespace velomir::archive {
 

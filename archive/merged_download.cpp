@@ -1,6 +1,6 @@
 #include "archive/merged_download.h"
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "records/activity_area.h"
 #include "records/application_identification.h"
 

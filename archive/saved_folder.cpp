@@ -1,6 +1,6 @@
 #include "archive/saved_folder.h"
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "model/file_names.h"
 
 namespace velomir::archive {

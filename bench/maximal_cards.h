@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 #include "sim/card_builders.h"
 #include "sim/card_image.h"
 

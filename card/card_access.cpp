@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/cp1251.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
@@ -18,12 +19,20 @@ constexpr std::size_t kCardNumberAt = 1;
 constexpr std::size_t kCardNumberLength = 16;
 constexpr std::size_t kProbedApplication = 0;
 constexpr std::size_t kProbedIdentification = 1;
-constexpr uint16_t kApplicationIdentificationId = 0x0501;
-constexpr uint16_t kIdentificationId = 0x0520;
+constexpr uint16_t kApplicationIdentificationId = ef::Application_Identification;
+constexpr uint16_t kIdentificationId = ef::Identification;
 constexpr uint8_t kReadBinary = 0xB0;  // the instruction byte
 
 constexpr uint8_t Hi(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
 constexpr uint8_t Lo(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
+
+// SELECT by name of an application, no answer data (P2 0C).
+template <std::size_t N>
+std::vector<uint8_t> SelectByName(const std::array<uint8_t, N>& aid) {
+  std::vector<uint8_t> command = {0x00, 0xA4, 0x04, 0x0C, static_cast<uint8_t>(N)};
+  command.insert(command.end(), aid.begin(), aid.end());
+  return command;
+}
 
 }  // namespace
 
@@ -137,8 +146,7 @@ Response CardAccess::SelectMasterFile() {
 }
 
 Response CardAccess::SelectApplication() {
-  Response response =
-      Exchange({{0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F}, 0});
+  Response response = Exchange({SelectByName(kTachographAid), 0});
   if (response.result == kScardSuccess) applicationSelected_ = response.sw == kSwSuccess;
   return response;
 }
@@ -147,7 +155,7 @@ Response CardAccess::SelectG2Application() {
   // Whatever it answers, the first-generation application is no longer the
   // one the card knows as selected.
   applicationSelected_ = false;
-  return Exchange({{0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x53, 0x4D, 0x52, 0x44, 0x54}, 0});
+  return Exchange({SelectByName(kTachographG2Aid), 0});
 }
 
 Response CardAccess::ReadBinary(uint16_t offset, uint8_t length) {

@@ -13,7 +13,7 @@
 #include "card/file_sizes.h"
 #include "card/pcsc_api.h"
 #include "card/status_words.h"
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 
 namespace velomir {
 

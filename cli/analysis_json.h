@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "views/screen.h"
 
 namespace velomir {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "model/messages.h"
 #include "report/period_report.h"
 #include "report/report_sources.h"

@@ -9,7 +9,7 @@
 
 #include "ddd/verification.h"
 #include "download/progress.h"
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "model/messages.h"
 #include "views/screen.h"
 

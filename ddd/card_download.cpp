@@ -3,30 +3,44 @@
 #include <algorithm>
 #include <array>
 
+#include "records/card_files.h"
+
 namespace velomir {
 
 namespace {
 
-// The order of a real card download: the certificates right after
-// EF_Application_Identification.
-constexpr std::array<uint16_t, 16> kDriverOrder = {
-    0x0002, 0x0005, 0x0501, 0xC100, 0xC108, 0x0520, 0x050E, 0x0521,
-    0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507, 0x0508, 0x0522};
-constexpr std::array<uint16_t, 16> kWorkshopOrder = {
-    0x0002, 0x0005, 0x0501, 0xC100, 0xC108, 0x0520, 0x0502, 0x0503,
-    0x0504, 0x0505, 0x0506, 0x0507, 0x0508, 0x0522, 0x0509, 0x050A};
+// The files of an application on a card type in the order of a card
+// download file (the catalogue's places): a real card download has the
+// certificates right after EF_Application_Identification.
+constexpr std::size_t BlockCount(CardFiles files, uint8_t cardType) {
+  std::size_t count = 0;
+  for (const CatalogueFile& file : files) count += InDownload(file, cardType) ? 1 : 0;
+  return count;
+}
 
+template <std::size_t N>
+constexpr std::array<uint16_t, N> BlockOrder(CardFiles files, uint8_t cardType) {
+  std::array<uint16_t, N> order{};
+  std::size_t placed = 0;
+  for (int block = 0; placed < N; ++block) {
+    for (const CatalogueFile& file : files) {
+      if (file.block == block && InDownload(file, cardType)) order[placed++] = file.id;
+    }
+  }
+  return order;
+}
+
+constexpr auto kDriverOrder =
+    BlockOrder<BlockCount(kGen1Files, kCardDriver)>(kGen1Files, kCardDriver);
+constexpr auto kWorkshopOrder =
+    BlockOrder<BlockCount(kGen1Files, kCardWorkshop)>(kGen1Files, kCardWorkshop);
 // DF Tachograph_G2: its application identifications, the certificates,
 // then the files as the gen1 application has them and the files only gen2
 // has.
-constexpr std::array<uint16_t, 24> kG2DriverOrder = {
-    0x0501, 0x0525, 0xC100, 0xC101, 0xC108, 0xC109, 0x0520, 0x050E,
-    0x0521, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507, 0x0508,
-    0x0522, 0x0523, 0x0524, 0x0526, 0x0527, 0x0528, 0x0529, 0x0530};
-constexpr std::array<uint16_t, 24> kG2WorkshopOrder = {
-    0x0501, 0x0525, 0xC100, 0xC101, 0xC108, 0xC109, 0x0520, 0x0502, 0x0503,
-    0x0504, 0x0505, 0x0506, 0x0507, 0x0508, 0x0522, 0x0509, 0x050A, 0x0523,
-    0x0524, 0x0526, 0x0527, 0x0528, 0x0529, 0x0530};
+constexpr auto kG2DriverOrder =
+    BlockOrder<BlockCount(kGen2Files, kCardDriver)>(kGen2Files, kCardDriver);
+constexpr auto kG2WorkshopOrder =
+    BlockOrder<BlockCount(kGen2Files, kCardWorkshop)>(kGen2Files, kCardWorkshop);
 
 // Where a file goes among files kept in the order: before the first file
 // that comes later in it (unknown identifiers come last).
@@ -57,28 +71,6 @@ const File* FindIn(const std::vector<File>& files, uint16_t fileId) {
   return nullptr;
 }
 
-struct SizeRow {
-  uint16_t fileId;
-  std::size_t driver;  // 0: not a file of the card type
-  std::size_t workshop;
-  bool exact;
-};
-
-// Slot sizes of the two card types; the cyclic files (events, faults,
-// activity, vehicles, places, calibrations) may be shorter on a card with
-// smaller structures.
-constexpr SizeRow kSizes[] = {
-    {0x0002, 25, 25, true},       {0x0005, 8, 8, true},
-    {0x0501, 10, 11, true},       {0xC100, 194, 194, true},
-    {0xC108, 194, 194, true},     {0x0520, 143, 211, true},
-    {0x050E, 4, 0, true},         {0x0509, 0, 2, true},
-    {0x0521, 53, 0, true},        {0x0502, 1728, 432, false},
-    {0x0503, 1152, 288, false},   {0x0504, 13780, 496, false},
-    {0x0505, 6202, 250, false},   {0x0506, 1121, 81, false},
-    {0x0507, 19, 19, true},       {0x0508, 46, 46, true},
-    {0x0522, 280, 10, true},      {0x050A, 0, 26778, false},
-};
-
 }  // namespace
 
 std::span<const uint16_t> BlockOrderOf(uint8_t cardType) {
@@ -88,7 +80,8 @@ std::span<const uint16_t> BlockOrderOf(uint8_t cardType) {
 }
 
 bool CarriesSignature(uint16_t fileId) {
-  return fileId != 0x0002 && fileId != 0x0005 && fileId != 0xC100 && fileId != 0xC108;
+  const CatalogueFile* file = FindCardFile(kGen1Files, fileId);
+  return !file || file->signs;
 }
 
 std::span<const uint16_t> G2BlockOrderOf(uint8_t cardType) {
@@ -98,19 +91,17 @@ std::span<const uint16_t> G2BlockOrderOf(uint8_t cardType) {
 }
 
 bool G2CarriesSignature(uint16_t fileId) {
-  return fileId != 0xC100 && fileId != 0xC101 && fileId != 0xC108 && fileId != 0xC109;
+  const CatalogueFile* file = FindCardFile(kGen2Files, fileId);
+  return !file || file->signs;
 }
 
+// The cyclic files (events, faults, activity, vehicles, places,
+// calibrations) may be shorter on a card with smaller structures.
 std::optional<FileSizeRule> SizeRuleOf(uint8_t cardType, uint16_t fileId) {
-  for (const SizeRow& row : kSizes) {
-    if (row.fileId != fileId) continue;
-    const std::size_t size = cardType == kCardDriver     ? row.driver
-                             : cardType == kCardWorkshop ? row.workshop
-                                                         : 0;
-    if (size == 0) return std::nullopt;
-    return FileSizeRule{size, row.exact};
-  }
-  return std::nullopt;
+  if (cardType != kCardDriver && cardType != kCardWorkshop) return std::nullopt;
+  const CatalogueFile* file = FindCardFile(kGen1Files, fileId);
+  if (!file || !file->On(cardType).Read()) return std::nullopt;
+  return FileSizeRule{file->On(cardType).Largest(), file->On(cardType).Fixed()};
 }
 
 const DownloadedFile* CardDownload::Find(uint16_t fileId) const { return FindIn(files, fileId); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ddd/file_signature.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
@@ -57,8 +58,8 @@ std::span<const uint16_t> G2BlockOrderOf(uint8_t cardType);
 // member state, link) carry no signature.
 bool G2CarriesSignature(uint16_t fileId);
 
-// A gen2 certificate file holds one certificate of 204 to 341 bytes.
-constexpr std::size_t kG2CertificateFileMaxSize = 341;
+// A gen2 certificate file holds one certificate of 204 bytes at least.
+constexpr std::size_t kG2CertificateFileMaxSize = kG2LargestCertificateSize;
 
 // Size rule of a file in a card download of the type: files of fixed
 // layout have exactly their size, cyclic ones at most their slot's.

@@ -4,6 +4,7 @@
 
 #include "ddd/der_tlv.h"
 #include "model/encodings.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
@@ -22,7 +23,6 @@ constexpr uint16_t kEffectiveDateTag = 0x5F25;
 constexpr uint16_t kExpirationDateTag = 0x5F24;
 constexpr uint16_t kSignatureTag = 0x5F37;
 constexpr uint8_t kUncompressedPoint = 0x04;
-constexpr std::array<uint8_t, 6> kSmartTachographAid = {0xFF, 0x53, 0x4D, 0x52, 0x44, 0x54};
 
 template <std::size_t N>
 void CopyTo(Bytes from, std::array<uint8_t, N>& to) {
@@ -74,7 +74,7 @@ bool ParseBody(Bytes value, CvCertificate& c) {
 }  // namespace
 
 bool CvCertificate::OfSmartTachograph() const {
-  return std::equal(kSmartTachographAid.begin(), kSmartTachographAid.end(),
+  return std::equal(kTachographG2Aid.begin(), kTachographG2Aid.end(),
                     holderAuthorisation.begin());
 }
 

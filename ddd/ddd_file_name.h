@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 
 namespace velomir {
 

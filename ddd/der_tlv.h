@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 
 namespace velomir {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 
 struct evp_pkey_st;  // OpenSSL's EVP_PKEY
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/activity_area.h"
+#include "records/card_files.h"
 #include "records/control_activity.h"
 #include "records/current_usage.h"
 #include "records/identification.h"
@@ -23,7 +24,6 @@ constexpr uint32_t kSecondsPerDay = 86400;
 // The equipment type a gen1 certificate's CHA names after the tachograph
 // application identifier: 0 for a member state, the card type for a card.
 constexpr uint8_t kMemberStateRole = 0x00;
-constexpr std::array<uint8_t, 6> kTachographAid = {0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F};
 // An end of validity of all ones: a key without one.
 constexpr uint32_t kNoEndOfValidity = 0xFFFFFFFF;
 

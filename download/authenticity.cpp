@@ -6,6 +6,7 @@
 #include "ddd/signature_notices.h"
 #include "download/download_plan.h"
 #include "model/encodings.h"
+#include "records/card_files.h"
 #include "records/g2_application_identification.h"
 #include "views/identification_rows.h"
 
@@ -200,21 +201,18 @@ VerdictLook LookOf(FileVerdict verdict) {
 SignatureReport VerifyCardFile(const CardDownload& download, const TrustRoots& roots) {
   SignatureReport report = VerifyCardDownload(download, roots);
   report.completenessChecked = true;
-  // The plan of the card type lists the files its download holds; its
-  // slots are not used.
-  auto snapshot = std::make_unique<CardSnapshot>();
-  const std::optional<DownloadPlan> plan = PlanOf(download.cardType, *snapshot);
-  if (!plan) return report;
-  for (const auto* files : {&plan->masterFiles, &plan->applicationFiles}) {
-    for (const PlanFile& file : *files) {
-      if (!download.Find(file.fileId)) report.missing.push_back(file.fileId);
+  // A download holds every file the card type's read takes, in the
+  // catalogue's order.
+  for (const CatalogueFile& file : kGen1Files) {
+    if (file.On(download.cardType).Read() && !download.Find(file.id)) {
+      report.missing.push_back(file.id);
     }
   }
   if (download.g2Files.empty()) return report;
   const bool version2 = G2Version2(download);
-  for (const PlanFile& file : plan->g2Files) {
-    if (file.version2Only && !version2) continue;
-    if (!download.FindG2(file.fileId)) report.g2Missing.push_back(file.fileId);
+  for (const CatalogueFile& file : kGen2Files) {
+    if (!file.On(download.cardType).Read() || (file.version2 && !version2)) continue;
+    if (!download.FindG2(file.id)) report.g2Missing.push_back(file.id);
   }
   return report;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 
 namespace velomir {
 

@@ -11,6 +11,7 @@
 #include "download/read_meter.h"
 #include "download/read_workflow.h"
 #include "model/encodings.h"
+#include "records/card_files.h"
 #include "records/g2_application_identification.h"
 #include "records/identification.h"
 
@@ -19,8 +20,8 @@ namespace velomir {
 namespace {
 
 constexpr int kPlanFailed = 1;
-constexpr uint16_t kApplicationIdentificationId = 0x0501;
-constexpr uint16_t kApplicationIdentificationV2Id = 0x0525;
+constexpr uint16_t kApplicationIdentificationId = ef::Application_Identification;
+constexpr uint16_t kApplicationIdentificationV2Id = ef::Application_Identification_V2;
 constexpr int kMasterFileNode = 0;
 
 class PlanRunner {
@@ -274,158 +275,47 @@ class PlanRunner {
   ReadMeter meter_;
 };
 
-PlanFile Named(uint16_t fileId, bool counts, std::span<uint8_t> slot = {}) {
-  return PlanFile{fileId, FileNameOf(fileId), counts, slot};
+// The files of an application that the card type reads, in the order of
+// the catalogue. Driver and workshop cards are read with their raw files
+// and as a card download, each file the card signs hashed and signed; the
+// trees of control and company cards name their files by titles.
+void AddFiles(DownloadPlan& plan, uint8_t cardType, CardSnapshot& s, bool titled) {
+  for (const CatalogueFile& file : kGen1Files) {
+    const FileOnCard& on = file.On(cardType);
+    if (!on.Read()) continue;
+    PlanFile planned{file.id, titled ? TitleOf(file) : FileNameOf(file.id), on.counts,
+                     SlotOf(s, cardType, file.id)};
+    // Recoded in its slot after the copy; the raw file keeps the card's bytes.
+    planned.recodeTexts = cardType == kCardDriver && file.id == ef::Identification;
+    planned.signedFile = plan.signedDownload && file.signs;
+    (file.masterFile ? plan.masterFiles : plan.applicationFiles).push_back(std::move(planned));
+  }
+  // DF Tachograph_G2, named as in its subfolder: each file counts once the
+  // card has selected the application.
+  for (const CatalogueFile& file : kGen2Files) {
+    const FileOnCard& on = file.On(cardType);
+    if (!on.Read()) continue;
+    PlanFile planned{file.id, G2BaseNameOf(file.id), on.counts, G2SlotOf(s, file.id)};
+    planned.signedFile = plan.signedDownload && file.signs;
+    planned.version2Only = file.version2;
+    plan.g2Files.push_back(std::move(planned));
+  }
 }
 
-// A file of DF Tachograph_G2, named as in its subfolder. Each counts: it
-// is read only once the card has selected the application.
-PlanFile G2Named(uint16_t fileId, std::span<uint8_t> slot = {}) {
-  return PlanFile{fileId, G2BaseNameOf(fileId), true, slot};
-}
-
-// Recoded in its slot after the copy; the raw file keeps the card's bytes.
-PlanFile Recoded(PlanFile file) {
-  file.recodeTexts = true;
-  return file;
-}
-
-// Hashed and signed by the card in a signed download.
-PlanFile Signed(PlanFile file) {
-  file.signedFile = true;
-  return file;
-}
-
-PlanFile Titled(const char* text, uint16_t fileId, bool counts,
-                std::span<uint8_t> slot = {}) {
-  return PlanFile{fileId, text, counts, slot};
-}
-
-// Present on cards of version 2 of the second-generation application only.
-PlanFile Version2(PlanFile file) {
-  file.version2Only = true;
-  return file;
-}
-
-constexpr bool kCounts = true;
-constexpr bool kFree = false;
-
-// The second-generation application of a driver card: its identification
-// files first, since their counts size the others, then its certificates
-// (a card download holds them unsigned).
-std::vector<PlanFile> DriverG2Files(CardSnapshot& s) {
-  G2Slots& g = s.g2;
-  return {Signed(G2Named(0x0501, g.EF_Application_Identification)),
-          Version2(Signed(G2Named(0x0525, g.EF_Application_Identification_V2))),
-          G2Named(0xC100),
-          G2Named(0xC101),
-          G2Named(0xC108),
-          G2Named(0xC109),
-          Signed(G2Named(0x0520)),
-          Signed(G2Named(0x0521)),
-          Signed(G2Named(0x0502)),
-          Signed(G2Named(0x0503)),
-          Signed(G2Named(0x0504)),
-          Signed(G2Named(0x0505, g.EF_Vehicles_Used)),
-          Signed(G2Named(0x0506, g.EF_Places)),
-          Signed(G2Named(0x0507)),
-          Signed(G2Named(0x0508)),
-          Signed(G2Named(0x0522)),
-          Signed(G2Named(0x050E)),
-          Signed(G2Named(0x0523, g.EF_VehicleUnits_Used)),
-          Signed(G2Named(0x0524, g.EF_GNSS_Places)),
-          Version2(Signed(G2Named(0x0526, g.EF_Places_Authentication))),
-          Version2(Signed(G2Named(0x0527, g.EF_GNSS_Places_Authentication))),
-          Version2(Signed(G2Named(0x0528, g.EF_Border_Crossings))),
-          Version2(Signed(G2Named(0x0529, g.EF_Load_Unload_Operations))),
-          Version2(Signed(G2Named(0x0530, g.EF_Load_Type_Entries)))};
-}
-
-DownloadPlan DriverPlan(CardSnapshot& s) {
-  return DownloadPlan{
-      {Named(0x0002, kFree, s.shared.EF_ICC), Named(0x0005, kFree, s.shared.EF_IC)},
-      {Signed(Named(0x0501, kCounts, s.driver.EF_Application_Identification)),
-       Signed(Recoded(Named(0x0520, kCounts, s.driver.EF_Identification))),
-       Signed(Named(0x0521, kCounts, s.driver.EF_Driving_Licence_Info)),
-       Signed(Named(0x0502, kCounts, s.driver.EF_Events_Data)),
-       Signed(Named(0x0503, kCounts, s.driver.EF_Faults_Data)),
-       Signed(Named(0x0504, kCounts, s.driver.EF_Driver_Activity_Data)),
-       Signed(Named(0x0505, kCounts, s.driver.EF_Vehicle_Used)),
-       Signed(Named(0x0506, kCounts, s.driver.EF_Places)),
-       Signed(Named(0x0507, kCounts, s.shared.EF_Current_Usage)),
-       Signed(Named(0x0508, kCounts, s.shared.EF_Control_Activity_Data)),
-       Signed(Named(0x0522, kCounts, s.driver.EF_Specific_Conditions)),
-       Named(0xC100, kFree, s.shared.EF_Card_Certificate),
-       Named(0xC108, kFree, s.shared.EF_CA_Certificate),
-       Signed(Named(0x050E, kCounts, s.driver.EF_Driver_Card_Download))},
-      true, true, DriverG2Files(s)};
-}
-
-DownloadPlan WorkshopPlan(CardSnapshot& s) {
-  return DownloadPlan{
-      {Named(0x0002, kFree, s.shared.EF_ICC), Named(0x0005, kFree, s.shared.EF_IC)},
-      {Signed(Named(0x0501, kCounts, s.workshop.EF_Application_Identification)),
-       Signed(Named(0x0520, kCounts, s.workshop.EF_Identification)),
-       Signed(Named(0x0502, kCounts, s.workshop.EF_Events_Data)),
-       Signed(Named(0x0503, kCounts, s.workshop.EF_Faults_Data)),
-       Signed(Named(0x0504, kCounts, s.workshop.EF_Driver_Activity_Data)),
-       Signed(Named(0x0505, kCounts, s.workshop.EF_Vehicle_Used)),
-       Signed(Named(0x0506, kCounts, s.workshop.EF_Places)),
-       Signed(Named(0x0507, kCounts, s.shared.EF_Current_Usage)),
-       Signed(Named(0x0508, kCounts, s.shared.EF_Control_Activity_Data)),
-       Signed(Named(0x0522, kCounts, s.workshop.EF_Specific_Conditions)),
-       Named(0xC100, kFree),
-       Named(0xC108, kFree),
-       Signed(Named(0x0509, kCounts, s.workshop.EF_WorkShop_Card_Download)),
-       Signed(Named(0x050A, kCounts, s.workshop.EF_Calibration))},
-      true, true, {}};
-}
-
-// EF_Identification does not count on control and company cards: their
-// holder data needs card authentication, which the system does not perform.
-DownloadPlan ControlPlan(CardSnapshot& s) {
-  return DownloadPlan{
-      {Titled("EF ICC", 0x0002, kFree, s.shared.EF_ICC),
-       Titled("EF IC", 0x0005, kFree, s.shared.EF_IC)},
-      {Titled("EF Application Identification", 0x0501, kCounts,
-              s.control.EF_Application_Identification),
-       Titled("EF Identification", 0x0520, kFree, s.control.EF_Identification),
-       Titled("EF Controller Activity Data", 0x050C, kCounts,
-              s.control.EF_Controller_Activity_Data),
-       Titled("EF Card Certificate", 0xC100, kFree),
-       Titled("EF CA Certificate", 0xC108, kFree)},
-      false, false, {}};
-}
-
-DownloadPlan CompanyPlan(CardSnapshot& s) {
-  return DownloadPlan{
-      {Titled("EF ICC", 0x0002, kFree, s.shared.EF_ICC),
-       Titled("EF IC", 0x0005, kFree, s.shared.EF_IC)},
-      {Titled("EF Application Identification", 0x0501, kCounts,
-              s.company.EF_Application_Identification),
-       Titled("EF Identification", 0x0520, kFree, s.company.EF_Identification),
-       Titled("EF Company Activity Data", 0x050D, kCounts,
-              s.company.EF_Company_Activity_Date),
-       Titled("EF Card Certificate", 0xC100, kFree),
-       Titled("EF CA Certificate", 0xC108, kFree)},
-      false, false, {}};
+DownloadPlan PlanFromCatalogue(uint8_t cardType, CardSnapshot& s) {
+  DownloadPlan plan;
+  const bool downloaded = cardType == kCardDriver || cardType == kCardWorkshop;
+  plan.storesRawFiles = downloaded;
+  plan.signedDownload = downloaded;
+  AddFiles(plan, cardType, s, !downloaded);
+  return plan;
 }
 
 }  // namespace
 
 std::optional<DownloadPlan> PlanOf(uint8_t cardType, CardSnapshot& snapshot) {
-  switch (cardType) {
-    case kCardDriver:
-      return DriverPlan(snapshot);
-    case kCardWorkshop:
-      return WorkshopPlan(snapshot);
-    case kCardControl:
-      return ControlPlan(snapshot);
-    case kCardCompany:
-      return CompanyPlan(snapshot);
-    default:
-      return std::nullopt;
-  }
+  if (cardType < kCardDriver || cardType > kCardCompany) return std::nullopt;
+  return PlanFromCatalogue(cardType, snapshot);
 }
 
 void CopyIntoSlot(const PlanFile& file, const uint8_t* bytes, std::size_t byteCount) {

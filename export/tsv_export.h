@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "model/file_system.h"
 #include "model/messages.h"
 #include "views/screen.h"

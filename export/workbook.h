@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "model/file_system.h"
 #include "model/messages.h"
 #include "views/screen.h"

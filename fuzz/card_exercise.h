@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 
 namespace velomir::fuzz {
 

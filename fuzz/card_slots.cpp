@@ -5,56 +5,47 @@
 
 namespace velomir::fuzz {
 
-std::vector<SlotOfFile> SlotsOfCardType(CardSnapshot& s, uint8_t cardType) {
-  SharedSlots& shared = s.shared;
+namespace {
+
+// The fill order: the application identification first, then the small
+// files with their pointers, the large cyclic files last (and, after them,
+// any other file the card type keeps a slot for, in the catalogue's order).
+constexpr uint16_t kDriverOrder[] = {
+    ef::Application_Identification, ef::Identification, ef::Driving_Licence_Info,
+    ef::Current_Usage, ef::Control_Activity_Data, ef::Driver_Card_Download, ef::ICC, ef::IC,
+    ef::Specific_Conditions, ef::Places, ef::Events_Data, ef::Faults_Data, ef::Vehicle_Used,
+    ef::Driver_Activity_Data};
+constexpr uint16_t kWorkshopOrder[] = {
+    ef::Application_Identification, ef::Identification, ef::Current_Usage,
+    ef::Control_Activity_Data, ef::WorkShop_Card_Download, ef::ICC, ef::IC,
+    ef::Specific_Conditions, ef::Places, ef::Events_Data, ef::Faults_Data, ef::Vehicle_Used,
+    ef::Driver_Activity_Data, ef::Calibration};
+constexpr uint16_t kLogCardOrder[] = {ef::Application_Identification, ef::Identification, ef::ICC,
+                                      ef::IC};
+
+std::span<const uint16_t> FirstOf(uint8_t cardType) {
   switch (cardType) {
-    case kCardDriver:
-      return {{0x0501, s.driver.EF_Application_Identification},
-              {0x0520, s.driver.EF_Identification},
-              {0x0521, s.driver.EF_Driving_Licence_Info},
-              {0x0507, shared.EF_Current_Usage},
-              {0x0508, shared.EF_Control_Activity_Data},
-              {0x050E, s.driver.EF_Driver_Card_Download},
-              {0x0002, shared.EF_ICC},
-              {0x0005, shared.EF_IC},
-              {0x0522, s.driver.EF_Specific_Conditions},
-              {0x0506, s.driver.EF_Places},
-              {0x0502, s.driver.EF_Events_Data},
-              {0x0503, s.driver.EF_Faults_Data},
-              {0x0505, s.driver.EF_Vehicle_Used},
-              {0x0504, s.driver.EF_Driver_Activity_Data},
-              {0xC100, shared.EF_Card_Certificate},
-              {0xC108, shared.EF_CA_Certificate}};
-    case kCardWorkshop:
-      return {{0x0501, s.workshop.EF_Application_Identification},
-              {0x0520, s.workshop.EF_Identification},
-              {0x0507, shared.EF_Current_Usage},
-              {0x0508, shared.EF_Control_Activity_Data},
-              {0x0509, s.workshop.EF_WorkShop_Card_Download},
-              {0x0002, shared.EF_ICC},
-              {0x0005, shared.EF_IC},
-              {0x0522, s.workshop.EF_Specific_Conditions},
-              {0x0506, s.workshop.EF_Places},
-              {0x0502, s.workshop.EF_Events_Data},
-              {0x0503, s.workshop.EF_Faults_Data},
-              {0x0505, s.workshop.EF_Vehicle_Used},
-              {0x0504, s.workshop.EF_Driver_Activity_Data},
-              {0x050A, s.workshop.EF_Calibration}};
+    case kCardDriver: return kDriverOrder;
+    case kCardWorkshop: return kWorkshopOrder;
     case kCardControl:
-      return {{0x0501, s.control.EF_Application_Identification},
-              {0x0520, s.control.EF_Identification},
-              {0x0002, shared.EF_ICC},
-              {0x0005, shared.EF_IC},
-              {0x050C, s.control.EF_Controller_Activity_Data}};
-    case kCardCompany:
-      return {{0x0501, s.company.EF_Application_Identification},
-              {0x0520, s.company.EF_Identification},
-              {0x0002, shared.EF_ICC},
-              {0x0005, shared.EF_IC},
-              {0x050D, s.company.EF_Company_Activity_Date}};
-    default:
-      return {};
+    case kCardCompany: return kLogCardOrder;
+    default: return {};
   }
+}
+
+}  // namespace
+
+std::vector<SlotOfFile> SlotsOfCardType(CardSnapshot& s, uint8_t cardType) {
+  std::vector<SlotOfFile> slots;
+  auto add = [&](uint16_t fileId) {
+    const std::span<uint8_t> slot = SlotOf(s, cardType, fileId);
+    const bool listed = std::any_of(slots.begin(), slots.end(),
+                                    [fileId](const SlotOfFile& f) { return f.fileId == fileId; });
+    if (!slot.empty() && !listed) slots.push_back({fileId, slot});
+  };
+  for (const uint16_t fileId : FirstOf(cardType)) add(fileId);
+  for (const CatalogueFile& file : kGen1Files) add(file.id);
+  return slots;
 }
 
 std::size_t FillSlots(std::span<const uint8_t> input, std::vector<SlotOfFile> slots) {

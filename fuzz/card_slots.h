@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 
 namespace velomir::fuzz {
 

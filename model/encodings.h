@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 #include "model/card_text.h"
 
 namespace velomir {

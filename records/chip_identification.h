@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 #include "records/field.h"
 
 namespace velomir::records {

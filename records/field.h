@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 #include "model/encodings.h"
 
 namespace velomir::records {

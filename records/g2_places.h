@@ -30,7 +30,7 @@
 
 #include <cstdint>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 #include "records/field.h"
 #include "records/g2_table.h"
 #include "records/places.h"

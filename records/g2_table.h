@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 #include "records/cyclic_tables.h"
 #include "records/field.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 #include "records/field.h"
 
 namespace velomir::records {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "model/card_bytes.h"
 #include "records/field.h"
 
 namespace velomir::records {

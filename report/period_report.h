@@ -12,7 +12,7 @@
 
 #include "analysis/analysis.h"
 #include "ddd/verification.h"
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "records/activity_area.h"
 #include "records/vehicles_used.h"
 

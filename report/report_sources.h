@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ddd/verification.h"
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "report/period_report.h"
 
 namespace velomir::report {

@@ -6,6 +6,7 @@
 #include "model/encodings.h"
 #include "records/application_identification.h"
 #include "records/calibration.h"
+#include "records/card_files.h"
 #include "records/chip_identification.h"
 #include "records/control_activity.h"
 #include "records/current_usage.h"
@@ -38,46 +39,6 @@ uint8_t BigEndianByte(uint32_t value, std::size_t width, std::size_t i) {
 
 void PutBigEndian(FileBytes& file, std::size_t offset, uint32_t value, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) PutU8(file, offset + i, BigEndianByte(value, width, i));
-}
-
-template <std::size_t N>
-void CopySlot(std::array<uint8_t, N>& slot, const CardImage& image, uint16_t fileId) {
-  slot.fill(0);
-  const auto found = image.files.find(fileId);
-  if (found == image.files.end()) return;
-  const FileBytes& bytes = found->second.bytes;
-  std::copy_n(bytes.begin(), std::min(bytes.size(), N), slot.begin());
-}
-
-void LoadDriverSlots(const CardImage& image, CardData& data) {
-  DriverSlots& d = data.snapshot.driver;
-  CopySlot(data.snapshot.shared.EF_Card_Certificate, image, 0xC100);
-  CopySlot(data.snapshot.shared.EF_CA_Certificate, image, 0xC108);
-  CopySlot(d.EF_Application_Identification, image, 0x0501);
-  CopySlot(d.EF_Identification, image, 0x0520);
-  records::RecodeDriverIdentificationTexts(d.EF_Identification);
-  CopySlot(d.EF_Driving_Licence_Info, image, 0x0521);
-  CopySlot(d.EF_Events_Data, image, 0x0502);
-  CopySlot(d.EF_Faults_Data, image, 0x0503);
-  CopySlot(d.EF_Driver_Activity_Data, image, 0x0504);
-  CopySlot(d.EF_Vehicle_Used, image, 0x0505);
-  CopySlot(d.EF_Places, image, 0x0506);
-  CopySlot(d.EF_Specific_Conditions, image, 0x0522);
-  CopySlot(d.EF_Driver_Card_Download, image, 0x050E);
-}
-
-void LoadWorkshopSlots(const CardImage& image, CardData& data) {
-  WorkshopSlots& w = data.snapshot.workshop;
-  CopySlot(w.EF_Application_Identification, image, 0x0501);
-  CopySlot(w.EF_Identification, image, 0x0520);
-  CopySlot(w.EF_Events_Data, image, 0x0502);
-  CopySlot(w.EF_Faults_Data, image, 0x0503);
-  CopySlot(w.EF_Driver_Activity_Data, image, 0x0504);
-  CopySlot(w.EF_Vehicle_Used, image, 0x0505);
-  CopySlot(w.EF_Places, image, 0x0506);
-  CopySlot(w.EF_Specific_Conditions, image, 0x0522);
-  CopySlot(w.EF_WorkShop_Card_Download, image, 0x0509);
-  CopySlot(w.EF_Calibration, image, 0x050A);
 }
 
 }  // namespace
@@ -433,7 +394,7 @@ FileBytes CurrentUsageFile(uint32_t sessionOpenTime, uint8_t nation,
 }
 
 FileBytes CertificateFile(uint32_t seed) {
-  FileBytes file(sizeof(SharedSlots::EF_Card_Certificate));
+  FileBytes file(kG1CertificateSize);
   uint32_t state = seed * 2654435761u + 1;
   for (uint8_t& byte : file) {
     state = state * 1664525u + 1013904223u;  // a linear congruential sequence
@@ -446,12 +407,16 @@ void LoadIntoCardData(const CardImage& image, uint8_t cardType, CardData& data) 
   ClearCardSnapshot(data.snapshot);
   data.counts = CardCounts{};
   data.counts.cardType = cardType;
-  CopySlot(data.snapshot.shared.EF_ICC, image, 0x0002);
-  CopySlot(data.snapshot.shared.EF_IC, image, 0x0005);
-  CopySlot(data.snapshot.shared.EF_Current_Usage, image, 0x0507);
-  CopySlot(data.snapshot.shared.EF_Control_Activity_Data, image, 0x0508);
-  if (cardType == kCardDriver) LoadDriverSlots(image, data);
-  if (cardType == kCardWorkshop) LoadWorkshopSlots(image, data);
+  for (const CatalogueFile& file : kGen1Files) {
+    const std::span<uint8_t> slot = SlotOf(data.snapshot, cardType, file.id);
+    const auto found = image.files.find(file.id);
+    if (slot.empty() || found == image.files.end()) continue;
+    const FileBytes& bytes = found->second.bytes;
+    std::copy_n(bytes.begin(), std::min(bytes.size(), slot.size()), slot.begin());
+  }
+  if (cardType == kCardDriver) {
+    records::RecodeDriverIdentificationTexts(data.snapshot.driver.EF_Identification);
+  }
 }
 
 }  // namespace velomir::sim

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "records/activity_area.h"
 #include "records/field.h"
 #include "sim/card_image.h"

@@ -6,17 +6,22 @@
 #include <iterator>
 #include <system_error>
 
-#include "model/file_names.h"
+#include "records/card_files.h"
 
 namespace velomir::sim {
 
 namespace {
 
-// Every identifier that has a name; any other cannot be stored as a file.
-constexpr std::array<uint16_t, 31> kNamedFiles = {
-    0x0002, 0x0005, 0x0501, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507, 0x0508, 0x0509,
-    0x050A, 0x050B, 0x050C, 0x050D, 0x050E, 0x0520, 0x0521, 0x0522, 0x0523, 0x0524, 0x0525,
-    0x0526, 0x0527, 0x0528, 0x0529, 0x0530, 0xC100, 0xC101, 0xC108, 0xC109};
+// Every identifier of the catalogue, once: any other cannot be stored as a
+// file.
+std::vector<uint16_t> NamedFiles() {
+  std::vector<uint16_t> ids;
+  for (const CatalogueFile& file : kGen1Files) ids.push_back(file.id);
+  for (const CatalogueFile& file : kGen2Files) {
+    if (!FindCardFile(kGen1Files, file.id)) ids.push_back(file.id);
+  }
+  return ids;
+}
 
 using NameOf = std::string (*)(uint16_t);
 
@@ -39,7 +44,7 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 bool LoadFiles(const std::filesystem::path& folder, NameOf nameOf,
                std::map<uint16_t, CardFile>* files) {
   std::error_code error;
-  for (uint16_t fileId : kNamedFiles) {
+  for (uint16_t fileId : NamedFiles()) {
     const std::string name = nameOf(fileId);
     if (name == "0") continue;
     const std::filesystem::path path = folder / name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "records/card_files.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 
@@ -14,8 +15,6 @@ constexpr uint8_t kInsSelect = 0xA4;
 constexpr uint8_t kInsReadBinary = 0xB0;
 constexpr uint8_t kInsSecurityOperation = 0x2A;  // PERFORM HASH (CLA 80) and PSO (CLA 00)
 constexpr uint8_t kClaProprietary = 0x80;
-constexpr std::array<uint8_t, 6> kTachographAid = {0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F};
-constexpr std::array<uint8_t, 6> kTachographG2Aid = {0xFF, 0x53, 0x4D, 0x52, 0x44, 0x54};
 
 std::vector<uint8_t> Status(uint16_t sw) {
   return {static_cast<uint8_t>(sw >> 8), static_cast<uint8_t>(sw & 0xFF)};

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "records/activity_area.h"
 #include "records/calibration.h"
 #include "records/chip_identification.h"

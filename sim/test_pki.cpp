@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ddd/rsa_public.h"
+#include "records/card_files.h"
 
 namespace velomir::sim {
 
@@ -47,7 +48,6 @@ void BignumParam(EVP_PKEY* key, const char* name, std::array<uint8_t, N>& out) {
 // "RUS" member-state CA, key serial 1: nation numeric ‖ nation alpha ‖ key
 // serial number ‖ additional info ‖ CA identifier.
 constexpr KeyIdentifier kMemberStateCaIdentifier = {0x2B, 'R', 'U', 'S', 0x01, 0xFF, 0xFF, 0x01};
-constexpr std::array<uint8_t, 6> kTachographAid = {0xFF, 0x54, 0x41, 0x43, 0x48, 0x4F};
 
 std::array<uint8_t, 7> Authorisation(uint8_t equipmentType) {
   std::array<uint8_t, 7> cha{};

@@ -6,9 +6,11 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ddd/openssl_handles.h"
+#include "records/card_files.h"
 
 namespace velomir::sim {
 
@@ -123,7 +125,10 @@ CvCertificateFields ChainFields(const KeyIdentifier& authority, uint8_t equipmen
 }  // namespace
 
 HolderAuthorisation G2Authorisation(uint8_t equipmentType) {
-  return {0xFF, 0x53, 0x4D, 0x52, 0x44, 0x54, equipmentType};
+  HolderAuthorisation cha{};
+  std::copy(kTachographG2Aid.begin(), kTachographG2Aid.end(), cha.begin());
+  cha[6] = equipmentType;
+  return cha;
 }
 
 std::string NewEcKeyPem(EcCurve curve) {

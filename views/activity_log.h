@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "records/control_activity.h"
 #include "views/record_detail.h"
 #include "views/screen.h"

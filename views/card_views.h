@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "records/activity_area.h"
 #include "records/vehicles_used.h"
 #include "views/screen.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "records/g2_places.h"
 #include "views/screen.h"
 #include "views/table.h"

@@ -2,7 +2,7 @@
 // and what they hold. The panel shows texts untrimmed.
 #pragma once
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "views/screen.h"
 
 namespace velomir {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "views/table.h"
 
 namespace velomir {

@@ -1,34 +1,35 @@
+#include "records/card_files.h"
 #include "records/specific_conditions.h"
 #include "views/card_views.h"
 
 namespace velomir {
 
-RecordSlots DriverRecordSlots(const CardSnapshot& snapshot) {
-  const DriverSlots& d = snapshot.driver;
+namespace {
+
+// The slots of the cyclic record files of a driver or workshop card, as the
+// catalogue binds them.
+RecordSlots RecordSlotsOfType(const CardSnapshot& snapshot, uint8_t cardType) {
   RecordSlots slots;
-  slots.cardType = kCardDriver;
-  slots.events = View(d.EF_Events_Data);
-  slots.faults = View(d.EF_Faults_Data);
-  slots.activity = View(d.EF_Driver_Activity_Data);
-  slots.vehicles = View(d.EF_Vehicle_Used);
-  slots.places = View(d.EF_Places);
-  slots.conditions = View(d.EF_Specific_Conditions);
-  slots.conditionRecords = records::kDriverSpecificConditionRecords;
+  slots.cardType = cardType;
+  slots.events = SlotOf(snapshot, cardType, ef::Events_Data);
+  slots.faults = SlotOf(snapshot, cardType, ef::Faults_Data);
+  slots.activity = SlotOf(snapshot, cardType, ef::Driver_Activity_Data);
+  slots.vehicles = SlotOf(snapshot, cardType, ef::Vehicle_Used);
+  slots.places = SlotOf(snapshot, cardType, ef::Places);
+  slots.conditions = SlotOf(snapshot, cardType, ef::Specific_Conditions);
+  slots.conditionRecords = cardType == kCardDriver ? records::kDriverSpecificConditionRecords
+                                                   : records::kWorkshopSpecificConditionRecords;
   return slots;
 }
 
+}  // namespace
+
+RecordSlots DriverRecordSlots(const CardSnapshot& snapshot) {
+  return RecordSlotsOfType(snapshot, kCardDriver);
+}
+
 RecordSlots WorkshopRecordSlots(const CardSnapshot& snapshot) {
-  const WorkshopSlots& w = snapshot.workshop;
-  RecordSlots slots;
-  slots.cardType = kCardWorkshop;
-  slots.events = View(w.EF_Events_Data);
-  slots.faults = View(w.EF_Faults_Data);
-  slots.activity = View(w.EF_Driver_Activity_Data);
-  slots.vehicles = View(w.EF_Vehicle_Used);
-  slots.places = View(w.EF_Places);
-  slots.conditions = View(w.EF_Specific_Conditions);
-  slots.conditionRecords = records::kWorkshopSpecificConditionRecords;
-  return slots;
+  return RecordSlotsOfType(snapshot, kCardWorkshop);
 }
 
 std::optional<RecordSlots> RecordSlotsOf(const CardData& data) {

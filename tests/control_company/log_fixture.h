@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "sim/card_image.h"
 
 namespace velomir::testing {

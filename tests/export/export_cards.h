@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "sim/card_builders.h"
 #include "sim/card_image.h"
 #include "views/screen.h"

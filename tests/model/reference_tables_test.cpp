@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "model/file_names.h"
 #include "model/reference_tables.h"
 
 namespace velomir {
@@ -130,17 +129,6 @@ TEST(CodeTables, SwitchLookupsAndTheirFallbacks) {
   EXPECT_EQ(CardTypeName(2), "Мастер");
   EXPECT_EQ(CardTypeName(4), "Предприятие");
   EXPECT_EQ(CardTypeName(9), "0x09");
-}
-
-TEST(FileNames, KnownIdentifiersAndTheRest) {
-  EXPECT_EQ(FileNameOf(0x0002), "EF_ICC.bin");
-  EXPECT_EQ(FileNameOf(0x0509), "EF_WorkShop_Card_Download.bin");
-  EXPECT_EQ(FileNameOf(0x050B), "EF_Sensor_Installation_Data.bin");
-  EXPECT_EQ(FileNameOf(0x050D), "EF_Company_Activity_Date.bin");
-  EXPECT_EQ(FileNameOf(0xC108), "EF_CA_Certificate.bin");
-  EXPECT_EQ(FileNameOf(0x0000), "0");
-  EXPECT_EQ(FileNameOf(0x0510), "0");
-  EXPECT_EQ(FileNameOf(0xFFFF), "0");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/card_snapshot.h"
+#include "records/card_snapshot.h"
 #include "sim/card_builders.h"
 #include "views/card_views.h"
 #include "views/screen.h"

@@ -1,0 +1,115 @@
+#include "records/card_snapshot.h"
+
+namespace velomir {
+
+namespace {
+
+constexpr uint8_t kEveryType = kCardNone;
+
+// One slot of the snapshot: the file it keeps on the card type (kEveryType:
+// on each type that reads the file).
+struct Binding {
+  uint8_t cardType;
+  uint16_t fileId;
+  std::span<uint8_t> (*slot)(CardSnapshot&);
+};
+
+template <auto Part, auto Member>
+std::span<uint8_t> In(CardSnapshot& snapshot) {
+  return (snapshot.*Part).*Member;
+}
+
+using S = CardSnapshot;
+
+constexpr Binding kBindings[] = {
+    {kEveryType, ef::ICC, In<&S::shared, &SharedSlots::EF_ICC>},
+    {kEveryType, ef::IC, In<&S::shared, &SharedSlots::EF_IC>},
+    {kEveryType, ef::Current_Usage, In<&S::shared, &SharedSlots::EF_Current_Usage>},
+    {kEveryType, ef::Control_Activity_Data, In<&S::shared, &SharedSlots::EF_Control_Activity_Data>},
+    // A workshop card's certificates are read for the tree and the raw
+    // files only.
+    {kCardDriver, ef::Card_Certificate, In<&S::shared, &SharedSlots::EF_Card_Certificate>},
+    {kCardDriver, ef::CA_Certificate, In<&S::shared, &SharedSlots::EF_CA_Certificate>},
+
+    {kCardDriver, ef::Application_Identification,
+     In<&S::driver, &DriverSlots::EF_Application_Identification>},
+    {kCardDriver, ef::Identification, In<&S::driver, &DriverSlots::EF_Identification>},
+    {kCardDriver, ef::Driving_Licence_Info, In<&S::driver, &DriverSlots::EF_Driving_Licence_Info>},
+    {kCardDriver, ef::Events_Data, In<&S::driver, &DriverSlots::EF_Events_Data>},
+    {kCardDriver, ef::Faults_Data, In<&S::driver, &DriverSlots::EF_Faults_Data>},
+    {kCardDriver, ef::Driver_Activity_Data, In<&S::driver, &DriverSlots::EF_Driver_Activity_Data>},
+    {kCardDriver, ef::Vehicle_Used, In<&S::driver, &DriverSlots::EF_Vehicle_Used>},
+    {kCardDriver, ef::Places, In<&S::driver, &DriverSlots::EF_Places>},
+    {kCardDriver, ef::Specific_Conditions, In<&S::driver, &DriverSlots::EF_Specific_Conditions>},
+    {kCardDriver, ef::Driver_Card_Download, In<&S::driver, &DriverSlots::EF_Driver_Card_Download>},
+
+    {kCardWorkshop, ef::Application_Identification,
+     In<&S::workshop, &WorkshopSlots::EF_Application_Identification>},
+    {kCardWorkshop, ef::Identification, In<&S::workshop, &WorkshopSlots::EF_Identification>},
+    {kCardWorkshop, ef::Events_Data, In<&S::workshop, &WorkshopSlots::EF_Events_Data>},
+    {kCardWorkshop, ef::Faults_Data, In<&S::workshop, &WorkshopSlots::EF_Faults_Data>},
+    {kCardWorkshop, ef::Driver_Activity_Data,
+     In<&S::workshop, &WorkshopSlots::EF_Driver_Activity_Data>},
+    {kCardWorkshop, ef::Vehicle_Used, In<&S::workshop, &WorkshopSlots::EF_Vehicle_Used>},
+    {kCardWorkshop, ef::Places, In<&S::workshop, &WorkshopSlots::EF_Places>},
+    {kCardWorkshop, ef::Specific_Conditions,
+     In<&S::workshop, &WorkshopSlots::EF_Specific_Conditions>},
+    {kCardWorkshop, ef::WorkShop_Card_Download,
+     In<&S::workshop, &WorkshopSlots::EF_WorkShop_Card_Download>},
+    {kCardWorkshop, ef::Calibration, In<&S::workshop, &WorkshopSlots::EF_Calibration>},
+
+    {kCardControl, ef::Application_Identification,
+     In<&S::control, &ControlSlots::EF_Application_Identification>},
+    {kCardControl, ef::Identification, In<&S::control, &ControlSlots::EF_Identification>},
+    {kCardControl, ef::Controller_Activity_Data,
+     In<&S::control, &ControlSlots::EF_Controller_Activity_Data>},
+
+    {kCardCompany, ef::Application_Identification,
+     In<&S::company, &CompanySlots::EF_Application_Identification>},
+    {kCardCompany, ef::Identification, In<&S::company, &CompanySlots::EF_Identification>},
+    {kCardCompany, ef::Company_Activity_Date,
+     In<&S::company, &CompanySlots::EF_Company_Activity_Date>},
+};
+
+constexpr Binding kG2Bindings[] = {
+    {kCardDriver, ef::Application_Identification,
+     In<&S::g2, &G2Slots::EF_Application_Identification>},
+    {kCardDriver, ef::Application_Identification_V2,
+     In<&S::g2, &G2Slots::EF_Application_Identification_V2>},
+    {kCardDriver, ef::Vehicle_Used, In<&S::g2, &G2Slots::EF_Vehicles_Used>},
+    {kCardDriver, ef::Places, In<&S::g2, &G2Slots::EF_Places>},
+    {kCardDriver, ef::VehicleUnits_Used, In<&S::g2, &G2Slots::EF_VehicleUnits_Used>},
+    {kCardDriver, ef::GNSS_Places, In<&S::g2, &G2Slots::EF_GNSS_Places>},
+    {kCardDriver, ef::Places_Authentication, In<&S::g2, &G2Slots::EF_Places_Authentication>},
+    {kCardDriver, ef::GNSS_Places_Authentication,
+     In<&S::g2, &G2Slots::EF_GNSS_Places_Authentication>},
+    {kCardDriver, ef::Border_Crossings, In<&S::g2, &G2Slots::EF_Border_Crossings>},
+    {kCardDriver, ef::Load_Unload_Operations, In<&S::g2, &G2Slots::EF_Load_Unload_Operations>},
+    {kCardDriver, ef::Load_Type_Entries, In<&S::g2, &G2Slots::EF_Load_Type_Entries>},
+};
+
+std::span<uint8_t> Find(std::span<const Binding> bindings, CardFiles files, CardSnapshot& snapshot,
+                        uint8_t cardType, uint16_t fileId) {
+  const CatalogueFile* file = FindCardFile(files, fileId);
+  if (!file || !file->On(cardType).Read()) return {};
+  for (const Binding& binding : bindings) {
+    if (binding.fileId == fileId && (binding.cardType == kEveryType || binding.cardType == cardType)) {
+      return binding.slot(snapshot);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void ClearCardSnapshot(CardSnapshot& snapshot) { snapshot = CardSnapshot{}; }
+
+std::span<uint8_t> SlotOf(CardSnapshot& snapshot, uint8_t cardType, uint16_t fileId) {
+  return Find(kBindings, kGen1Files, snapshot, cardType, fileId);
+}
+
+std::span<uint8_t> G2SlotOf(CardSnapshot& snapshot, uint16_t fileId) {
+  return Find(kG2Bindings, kGen2Files, snapshot, kCardDriver, fileId);
+}
+
+}  // namespace velomir

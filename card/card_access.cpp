@@ -29,8 +29,10 @@ constexpr uint8_t Lo(uint16_t value) { return static_cast<uint8_t>(value & 0xFF)
 // SELECT by name of an application, no answer data (P2 0C).
 template <std::size_t N>
 std::vector<uint8_t> SelectByName(const std::array<uint8_t, N>& aid) {
-  std::vector<uint8_t> command = {0x00, 0xA4, 0x04, 0x0C, static_cast<uint8_t>(N)};
-  command.insert(command.end(), aid.begin(), aid.end());
+  std::vector<uint8_t> command(5 + N);
+  const uint8_t header[] = {0x00, 0xA4, 0x04, 0x0C, static_cast<uint8_t>(N)};
+  for (std::size_t i = 0; i < sizeof header; ++i) command[i] = header[i];
+  for (std::size_t i = 0; i < N; ++i) command[sizeof header + i] = aid[i];
   return command;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/card_bytes.h"
+#include "records/card_snapshot.h"
 #include "views/table.h"
 
 namespace velomir {

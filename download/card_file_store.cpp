@@ -116,7 +116,7 @@ std::string ReadWorkflow::StoreCardFile(const std::string& folder) {
     messages_.Show(NoFreeCardFileName(folder, name));
     return "";
   }
-  const std::string path = PathInFolder(folder, *free);
+  std::string path = PathInFolder(folder, *free);
   if (auto failure = WriteCardFile(files_, path, download_, ExistingFile::Keep)) {
     messages_.Show(*failure);
     return "";

@@ -110,7 +110,7 @@ class PlanRunner {
     *hashed = false;
     Response select = card_.SelectFile(fileId);
     if (!select.ok()) return select;
-    const Response hash = card_.PerformHashOfFile();
+    Response hash = card_.PerformHashOfFile();
     *hashed = hash.ok();
     if (hash.result != kScardSuccess) return hash;
     return select;
@@ -126,11 +126,11 @@ class PlanRunner {
       return Response{kScardSuccess, kSwSuccess, std::move(probed->bytes)};
     }
     bool hashed = false;
-    const Response select = SelectAndHash(fileId, &hashed);
+    Response select = SelectAndHash(fileId, &hashed);
     if (!select.ok()) return select;
     Response read = card_.ReadSelectedFile(SizeOf(fileId));
     if (!read.ok() || !hashed) return read;
-    const Response sign = card_.ComputeDigitalSignature();
+    Response sign = card_.ComputeDigitalSignature();
     if (sign.result != kScardSuccess) return sign;
     *signature = CardSignatureOf(sign);
     return read;

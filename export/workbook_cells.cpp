@@ -73,7 +73,7 @@ WrittenCell DatefCell(const TableCell& cell) {
 
 // The change's day with the time of the change, within the day only.
 WrittenCell ChangeTimeCell(const TableCell& cell) {
-  if (cell.value < 0 || cell.value >= 24 * 60) {
+  if (cell.value < 0 || cell.value >= int64_t{24} * 60) {
     WrittenCell written;
     written.text = DateText(cell.day) + "    " + CellText(cell) + " GMT";
     return written;

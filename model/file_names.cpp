@@ -45,7 +45,7 @@ uint64_t NumberHash(const std::array<uint8_t, 16>& bytes) {
 
 std::string CardFolderName(const std::string& cardNumber,
                            const std::array<uint8_t, 16>& numberBytes) {
-  const std::string safe = SafeFolderName(cardNumber);
+  std::string safe = SafeFolderName(cardNumber);
   if (safe == cardNumber && !HidesBytesAfterItsEnd(numberBytes)) return safe;
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx",

@@ -52,7 +52,7 @@ Target FollowDanglingLink(std::string path) {
     if (length < 0) return Target{};
     std::string next(buffer, static_cast<std::size_t>(length));
     if (next.empty()) return Target{};
-    if (next[0] != '/') next = FolderOf(path) + "/" + next;
+    if (next[0] != '/') next = FolderOf(path).append("/").append(next);
     struct stat info {};
     if (::lstat(next.c_str(), &info) != 0) {
       return errno == ENOENT ? Target{Target::kNew, next, {}} : Target{};

@@ -13,9 +13,10 @@ struct DownloadSettings {
   // "Сохранять файл карты (.ddd)": the card download file of a driver or
   // workshop card into its card-number folder under uploadFolder.
   bool saveCardFile = false;
-  // "Корневой сертификат второго поколения": the file of the European gen2
-  // root certificate the signatures of DF Tachograph_G2 are verified
-  // against; empty for none (none is built in).
+  // "Корневой сертификат второго поколения": a file of a European gen2
+  // root certificate or link certificate the signatures of DF Tachograph_G2
+  // are verified against beside the built-in ERCA Gen2 (1) root; empty for
+  // the built-in root only.
   std::string g2RootFile{};
   // "Корневой ключ первого поколения": the file of the gen1 European root
   // key (144 bytes) the gen1 signatures are verified against; empty for

@@ -110,7 +110,8 @@ class ReadWorkflow {
   // otherwise.
   const std::optional<SignatureReport>& signatures() const { return signatures_; }
   // The trust roots of the verification (the European root key unless
-  // replaced; no gen2 root unless given).
+  // replaced; the built-in ERCA Gen2 (1) root, and any gen2 roots and link
+  // certificates given).
   void SetTrustRoot(const TrustRoots& roots) { trustRoots_ = roots; }
   // Whether the last read's files for its card folder were not saved (the
   // message has told which and why).

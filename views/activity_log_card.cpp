@@ -17,14 +17,7 @@ TableCell Card(CardText text) { return TableCell::Card(std::move(text)); }
 
 // StringGrid8 rows 10 to 16 of a control card.
 void WriteControlBodyRows(Table& table, Bytes identification) {
-  const records::BodyCardHolderIdentification holder = records::DecodeBodyHolder(identification);
-  SetSectionRow(table, 10, "Организация:");
-  SetLabelRow(table, 11, "Название", Card(TrimmedText(holder.bodyName)));
-  SetLabelRow(table, 12, "Адрес", Card(TrimmedText(holder.bodyAddress)));
-  SetSectionRow(table, 13, "Владелец карты:");
-  SetLabelRow(table, 14, "Фамилия", Card(TrimmedText(holder.holderSurname)));
-  SetLabelRow(table, 15, "Имя", Card(TrimmedText(holder.holderFirstNames)));
-  SetLabelRow(table, 16, "Предпочитаемый язык", Card(FixedText(holder.cardHolderPreferredLanguage)));
+  WriteBodyHolderRows(table, identification, "Организация:");
 }
 
 // StringGrid8 rows 10 to 13 of a company card.

@@ -73,15 +73,7 @@ void WriteDriverHolderRows(Table& table, const CardData& data) {
 
 // StringGrid8 rows 10 to 16 of a workshop card.
 void WriteWorkshopHolderRows(Table& table, const CardData& data) {
-  const records::BodyCardHolderIdentification holder =
-      records::DecodeBodyHolder(View(data.snapshot.workshop.EF_Identification));
-  SetSectionRow(table, 10, "Мастерская:");
-  SetLabelRow(table, 11, "Название", Card(TrimmedText(holder.bodyName)));
-  SetLabelRow(table, 12, "Адрес", Card(TrimmedText(holder.bodyAddress)));
-  SetSectionRow(table, 13, "Владелец карты:");
-  SetLabelRow(table, 14, "Фамилия", Card(TrimmedText(holder.holderSurname)));
-  SetLabelRow(table, 15, "Имя", Card(TrimmedText(holder.holderFirstNames)));
-  SetLabelRow(table, 16, "Предпочитаемый язык", Card(FixedText(holder.cardHolderPreferredLanguage)));
+  WriteBodyHolderRows(table, View(data.snapshot.workshop.EF_Identification), "Мастерская:");
 }
 
 // The two identification grids of a driver (20 rows) or workshop card (19).

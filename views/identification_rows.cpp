@@ -75,4 +75,16 @@ IdentificationTables IdentificationTablesOf(const CardData& data) {
   }
 }
 
+void WriteBodyHolderRows(Table& table, Bytes identification, const char* bodyTitle) {
+  const records::BodyCardHolderIdentification holder = records::DecodeBodyHolder(identification);
+  const auto card = [](CardText text) { return TableCell::Card(std::move(text)); };
+  SetSectionRow(table, 10, bodyTitle);
+  SetLabelRow(table, 11, "Название", card(TrimmedText(holder.bodyName)));
+  SetLabelRow(table, 12, "Адрес", card(TrimmedText(holder.bodyAddress)));
+  SetSectionRow(table, 13, "Владелец карты:");
+  SetLabelRow(table, 14, "Фамилия", card(TrimmedText(holder.holderSurname)));
+  SetLabelRow(table, 15, "Имя", card(TrimmedText(holder.holderFirstNames)));
+  SetLabelRow(table, 16, "Предпочитаемый язык", card(FixedText(holder.cardHolderPreferredLanguage)));
+}
+
 }  // namespace velomir

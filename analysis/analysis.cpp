@@ -1,8 +1,8 @@
 #include "analysis/analysis.h"
 
 #include "analysis/rules_check.h"
-#include "records/card_snapshot.h"
 #include "model/encodings.h"
+#include "records/card_snapshot.h"
 
 namespace velomir::analysis {
 
@@ -29,9 +29,7 @@ std::string MinuteText(Minute minute) {
   return Format("%.2d.%.2d.%.4d %.2d:%.2d", t.day, t.month, t.year, t.hour, t.minute);
 }
 
-std::string DurationText(int minutes) {
-  return Format("%.2d:%.2d", minutes / 60, minutes % 60);
-}
+std::string DurationText(int minutes) { return Format("%.2d:%.2d", minutes / 60, minutes % 60); }
 
 std::optional<CardAnalysis> AnalyseCard(const CardData& data, const AnalysisSettings& settings) {
   Bytes file;

@@ -18,7 +18,7 @@ struct CardAnalysis {
   std::vector<DayTotals> days;  // one per date on the card, oldest first
   std::vector<WeekSummary> weeks;
   std::vector<Infringement> infringements;
-  int missingDays = 0;      // days between the first and the last without a record
+  int missingDays = 0;       // days between the first and the last without a record
   bool withoutCard = false;  // the card was out for some time of a day
 };
 

@@ -21,11 +21,11 @@ struct DayTotals {
 DayTotals TotalsOfDay(const records::CardActivityDailyRecord& day);
 
 struct WeekSummary {
-  Minute monday = 0;     // 00:00 of the week's Monday
-  int driving = 0;       // minutes of the week, from every day of it
+  Minute monday = 0;       // 00:00 of the week's Monday
+  int driving = 0;         // minutes of the week, from every day of it
   int twoWeekDriving = 0;  // this week's and the week before's
   int work = 0;
-  int daysWorked = 0;    // days with driving or work
+  int daysWorked = 0;  // days with driving or work
   int distance = 0;
 };
 // The Monday 00:00 at or before a minute.

@@ -15,9 +15,10 @@ std::string NoticeText(const CardAnalysis& analysis, const AnalysisSettings& set
       "Проверка ориентировочная: учтены только записи этой карты по Регламенту (ЕС) 561/2006 и "
       "ЕСТР.";
   if (analysis.missingDays > 0) {
-    text += Format(" На карте нет %d дн. между первым и последним днём: по ним проверка не "
-                   "проводится.",
-                   analysis.missingDays);
+    text += Format(
+        " На карте нет %d дн. между первым и последним днём: по ним проверка не "
+        "проводится.",
+        analysis.missingDays);
   }
   if (analysis.withoutCard) {
     text += settings.noCardAsUnknown
@@ -29,7 +30,7 @@ std::string NoticeText(const CardAnalysis& analysis, const AnalysisSettings& set
 }
 
 TextRow InfringementHeader() {
-  return {"Дата", "Правило", "Значение", "Предел", "Отклонение", "Степень (2016/403)",
+  return {"Дата",   "Правило", "Значение", "Предел", "Отклонение", "Степень (2016/403)",
           "Начало", "Конец"};
 }
 

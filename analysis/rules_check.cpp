@@ -93,7 +93,8 @@ DutyWindow Examine(const std::vector<Period>& line, const Duty& duty, Minute win
   for (std::size_t i = duty.first; i < duty.last && line[i].start < windowEnd; ++i) {
     const Period& p = line[i];
     w.crew = w.crew || p.crew;
-    w.splitFirstPart = w.splitFirstPart || (p.kind == Kind::Rest && p.Length() >= kSplitRestFirstPart);
+    w.splitFirstPart =
+        w.splitFirstPart || (p.kind == Kind::Rest && p.Length() >= kSplitRestFirstPart);
   }
   return w;
 }
@@ -111,7 +112,8 @@ Stretch StretchAt(const std::vector<Period>& line, std::size_t i) {
   Stretch s{i, i, false};
   while (s.first > 0 && Resting(line[s.first - 1])) --s.first;
   while (s.last < line.size() && Resting(line[s.last])) ++s.last;
-  for (std::size_t k = s.first; k < s.last; ++k) s.unknown = s.unknown || line[k].kind == Kind::Unknown;
+  for (std::size_t k = s.first; k < s.last; ++k)
+    s.unknown = s.unknown || line[k].kind == Kind::Unknown;
   return s;
 }
 
@@ -188,8 +190,8 @@ void CheckDailyRest(const std::vector<Period>& line, const std::vector<Duty>& du
     } else {
       const bool regular = reduced >= kReducedDailyRestsBetweenWeeklyRests;
       const Limit kind = window.splitFirstPart ? Limit::DailyRestSplit
-                         : regular            ? Limit::DailyRestRegular
-                                              : Limit::DailyRestReduced;
+                         : regular             ? Limit::DailyRestRegular
+                                               : Limit::DailyRestReduced;
       out.push_back(Make(Rule::DailyRest, kind, rest.start, rest.end, within,
                          kind == Limit::DailyRestRegular ? kDailyRest : kReducedDailyRest));
     }
@@ -227,8 +229,7 @@ std::vector<Infringement> CheckBreaks(const std::vector<Period>& line) {
         close(p.start);  // what follows cannot be joined to what went before
         break;
       case Kind::Work:
-      case Kind::Availability:
-        break;
+      case Kind::Availability: break;
     }
   }
   if (!line.empty()) close(line.back().end);
@@ -318,8 +319,8 @@ std::vector<Infringement> CheckWeeklyRest(const std::vector<Period>& line) {
       if (afterWeeklyRest && reduced && lastReduced) {
         // Two weeks in a row with a reduced weekly rest: the second should
         // have been a regular one (Art. 8(6)).
-        out.push_back(Make(Rule::WeeklyRest, Limit::WeeklyRestRegular, start, end, end - start,
-                           kWeeklyRest));
+        out.push_back(
+            Make(Rule::WeeklyRest, Limit::WeeklyRestRegular, start, end, end - start, kWeeklyRest));
       }
       from = end;
       afterWeeklyRest = true;

@@ -54,14 +54,12 @@ std::vector<const records::CardActivityDailyRecord*> DaysOldestFirst(
     if (day.day != 0) days.push_back(&day);
   }
   // Stable: among records of one date the newest stays first, then wins.
-  std::stable_sort(days.begin(), days.end(), [](const auto* a, const auto* b) {
-    return a->day / 86400 < b->day / 86400;
-  });
-  days.erase(std::unique(days.begin(), days.end(),
-                         [](const auto* a, const auto* b) {
-                           return a->day / 86400 == b->day / 86400;
-                         }),
-             days.end());
+  std::stable_sort(days.begin(), days.end(),
+                   [](const auto* a, const auto* b) { return a->day / 86400 < b->day / 86400; });
+  days.erase(
+      std::unique(days.begin(), days.end(),
+                  [](const auto* a, const auto* b) { return a->day / 86400 == b->day / 86400; }),
+      days.end());
   return days;
 }
 

@@ -65,11 +65,11 @@ TAboutBox::TAboutBox(QWidget* mainWindow, UrlOpener& urls, std::string url)
   product->setFont(Tahoma(19, true));
   AddLabel(panel, "Version", QStringLiteral("Версия 1.07 beta"), QRect(60, 34, 210, 18));
 
-  auto* comments = AddLabel(
-      panel, "Comments",
-      QStringLiteral("Программа для чтения и анализа данных, хранящихся на смарт-картах "
-                     "цифровых тахографов."),
-      QRect(8, 60, 266, 48));
+  auto* comments =
+      AddLabel(panel, "Comments",
+               QStringLiteral("Программа для чтения и анализа данных, хранящихся на смарт-картах "
+                              "цифровых тахографов."),
+               QRect(8, 60, 266, 48));
   comments->setWordWrap(true);
   comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -24,9 +24,12 @@ struct TotalLine {
 };
 
 const TotalLine kTotalLines[] = {
-    {"Управление", ChartColour::Driving}, {"Работа", ChartColour::Work},
-    {"Готовность", ChartColour::Availability}, {"Отдых", ChartColour::Rest},
-    {"Без карты", std::nullopt},         {"Пробег", std::nullopt},
+    {"Управление", ChartColour::Driving},
+    {"Работа", ChartColour::Work},
+    {"Готовность", ChartColour::Availability},
+    {"Отдых", ChartColour::Rest},
+    {"Без карты", std::nullopt},
+    {"Пробег", std::nullopt},
 };
 
 QLabel* Swatch(QWidget* parent, const std::optional<ChartColour>& colour, bool hatched) {
@@ -226,7 +229,8 @@ void AnalysisPanels::ShowDay(const Screen& screen) {
     shown = true;
     // The infringement opened stays marked on every day it covers.
     if (opened_) {
-      const analysis::Minute midnight = analysis::Minute{record.day / 86400} * analysis::kMinutesPerDay;
+      const analysis::Minute midnight =
+          analysis::Minute{record.day / 86400} * analysis::kMinutesPerDay;
       marked = SpanOnDay(midnight, opened_->first, opened_->second);
     }
   }

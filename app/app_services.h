@@ -22,8 +22,7 @@ class Dialogs {
   virtual std::string ChooseFolder(QWidget* parent, const std::string& title) = 0;
   // The chooser of an existing folder, opened at `start`; nothing on
   // cancel. A chooser that cannot start at a given folder is the plain one.
-  virtual std::optional<std::string> ChooseExistingFolder(QWidget* parent,
-                                                          const std::string& title,
+  virtual std::optional<std::string> ChooseExistingFolder(QWidget* parent, const std::string& title,
                                                           const std::string& start) {
     (void)start;
     std::string folder = ChooseFolder(parent, title);

@@ -1,7 +1,7 @@
 #include "app/authenticity_form.h"
 
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -58,14 +58,10 @@ void ShowChain(QTableWidget* chain, const std::vector<CertificateRow>& rows) {
 
 QColor ColourOf(VerdictColour colour) {
   switch (colour) {
-    case VerdictColour::Good:
-      return QColor(0, 128, 0);
-    case VerdictColour::Bad:
-      return QColor(192, 0, 0);
-    case VerdictColour::Doubtful:
-      return QColor(176, 96, 0);
-    case VerdictColour::Plain:
-      break;
+    case VerdictColour::Good: return QColor(0, 128, 0);
+    case VerdictColour::Bad: return QColor(192, 0, 0);
+    case VerdictColour::Doubtful: return QColor(176, 96, 0);
+    case VerdictColour::Plain: break;
   }
   return QColor(64, 64, 64);
 }
@@ -94,8 +90,8 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
 
   auto* chainLabel = new QLabel(QStringLiteral("Цепочка сертификатов"), this);
   chain_ = ChainTable(this, "CertificateChain");
-  g2ChainLabel_ = new QLabel(
-      QStringLiteral("Цепочка сертификатов второго поколения (DF Tachograph_G2)"), this);
+  g2ChainLabel_ =
+      new QLabel(QStringLiteral("Цепочка сертификатов второго поколения (DF Tachograph_G2)"), this);
   g2Chain_ = ChainTable(this, "G2CertificateChain");
 
   auto* filesLabel = new QLabel(QStringLiteral("Файлы карты"), this);
@@ -132,8 +128,7 @@ TAuthenticityForm::TAuthenticityForm(QWidget* mainWindow)
 
 void TAuthenticityForm::Show(const Authenticity& shown) {
   summary_->setText(Q(shown.summary.text));
-  summary_->setStyleSheet(
-      QStringLiteral("color: %1;").arg(ColourOf(shown.summary.colour).name()));
+  summary_->setStyleSheet(QStringLiteral("color: %1;").arg(ColourOf(shown.summary.colour).name()));
 
   QString reasons;
   for (const std::string& reason : shown.reasons) {
@@ -141,8 +136,7 @@ void TAuthenticityForm::Show(const Authenticity& shown) {
     reasons += QStringLiteral("• ") + Q(reason);
   }
   reasons_->setText(reasons);
-  reasons_->setStyleSheet(
-      QStringLiteral("color: %1;").arg(ColourOf(shown.summary.colour).name()));
+  reasons_->setStyleSheet(QStringLiteral("color: %1;").arg(ColourOf(shown.summary.colour).name()));
   reasons_->setVisible(!shown.reasons.empty());
 
   ShowChain(chain_, shown.chain);

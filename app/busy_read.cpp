@@ -41,9 +41,9 @@ PcscResult PumpingPcsc::ListReaders(PcscContext context, std::vector<std::string
   return inner_.ListReaders(context, readers);
 }
 
-PcscResult PumpingPcsc::Connect(PcscContext context, const std::string& reader,
-                                uint32_t shareMode, uint32_t preferredProtocols,
-                                PcscHandle* card, uint32_t* activeProtocol) {
+PcscResult PumpingPcsc::Connect(PcscContext context, const std::string& reader, uint32_t shareMode,
+                                uint32_t preferredProtocols, PcscHandle* card,
+                                uint32_t* activeProtocol) {
   return inner_.Connect(context, reader, shareMode, preferredProtocols, card, activeProtocol);
 }
 
@@ -83,10 +83,8 @@ bool InputBlocker::IsUserInput(int eventType) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::ContextMenu:
-      return true;
-    default:
-      return false;
+    case QEvent::ContextMenu: return true;
+    default: return false;
   }
 }
 

@@ -25,13 +25,11 @@ const char kStoppingText[] = "Чтение останавливается…";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-const char* const kImageNames[] = {"TREE_PENDING", "TREE_FOLDER", "TREE_READ",
-                                   "TREE_FAILED"};
+const char* const kImageNames[] = {"TREE_PENDING", "TREE_FOLDER", "TREE_READ", "TREE_FAILED"};
 
 QIcon ImageIcon(int image) {
-  static const QIcon icons[] = {
-      PictureIcon(kImageNames[0]), PictureIcon(kImageNames[1]),
-      PictureIcon(kImageNames[2]), PictureIcon(kImageNames[3])};
+  static const QIcon icons[] = {PictureIcon(kImageNames[0]), PictureIcon(kImageNames[1]),
+                                PictureIcon(kImageNames[2]), PictureIcon(kImageNames[3])};
   if (image < 0 || image > 3) return QIcon();
   return icons[image];
 }
@@ -187,9 +185,7 @@ void TDwlForm::BytesChanged(const ReadProgress& progress) {
   if (!cancelRequested_) timeLabel_->setText(Q(TimeLeftText(progress)));
 }
 
-void TDwlForm::SetImage(QTreeWidgetItem* item, int image) {
-  item->setIcon(0, ImageIcon(image));
-}
+void TDwlForm::SetImage(QTreeWidgetItem* item, int image) { item->setIcon(0, ImageIcon(image)); }
 
 void TDwlForm::TreeChanged(const std::vector<ProgressNode>& nodes) {
   // A new plan starts from an empty tree; a shorter list is a new tree.

@@ -23,8 +23,7 @@ class ProgressTree : public QTreeWidget {
   explicit ProgressTree(QWidget* parent);
 
  protected:
-  void drawBranches(QPainter* painter, const QRect& rect,
-                    const QModelIndex& index) const override;
+  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 };
 
 class TDwlForm : public QDialog, public ProgressSink {

@@ -94,15 +94,15 @@ QWidget* G2Panels::BuildPositionsBox(QWidget* parent) {
 }
 
 QWidget* G2Panels::BuildBorderCrossingsPanel(QWidget* parent) {
-  tabPanels_.push_back(Box(parent, "BorderCrossingsPanel",
-                           {{"Пересечения границ", &screen_.g2.BorderCrossings}}));
+  tabPanels_.push_back(
+      Box(parent, "BorderCrossingsPanel", {{"Пересечения границ", &screen_.g2.BorderCrossings}}));
   return tabPanels_.back();
 }
 
 QWidget* G2Panels::BuildLoadUnloadPanel(QWidget* parent) {
-  tabPanels_.push_back(Box(parent, "LoadUnloadPanel",
-                           {{"Погрузка и разгрузка", &screen_.g2.LoadUnload},
-                            {"Тип груза", &screen_.g2.LoadTypes}}));
+  tabPanels_.push_back(Box(
+      parent, "LoadUnloadPanel",
+      {{"Погрузка и разгрузка", &screen_.g2.LoadUnload}, {"Тип груза", &screen_.g2.LoadTypes}}));
   return tabPanels_.back();
 }
 

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   QSizeF drawn = svg.defaultSize().toSizeF().scaled(size, size, Qt::KeepAspectRatio);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  svg.render(&painter, QRectF(QPointF((size - drawn.width()) / 2, (size - drawn.height()) / 2),
-                              drawn));
+  svg.render(&painter,
+             QRectF(QPointF((size - drawn.width()) / 2, (size - drawn.height()) / 2), drawn));
   painter.end();
   return image.save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
 }

@@ -13,9 +13,9 @@ namespace velomir {
 
 struct RememberedSettings {
   DownloadSettings download;
-  std::string lastFolder;  // empty: none yet
-  std::string reader;      // empty: none chosen
-  QByteArray geometry;     // QWidget::saveGeometry, empty: none yet
+  std::string lastFolder;        // empty: none yet
+  std::string reader;            // empty: none chosen
+  QByteArray geometry;           // QWidget::saveGeometry, empty: none yet
   bool noCardAsUnknown = false;  // time without the card: unknown, else rest
 };
 

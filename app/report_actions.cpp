@@ -15,7 +15,9 @@ namespace velomir {
 
 namespace {
 
-Message ReportFailure(std::string text) { return Message{std::move(text), "Ошибка", MessageIcon::Error}; }
+Message ReportFailure(std::string text) {
+  return Message{std::move(text), "Ошибка", MessageIcon::Error};
+}
 
 std::string IsoDate(uint32_t day) {
   const UtcTime t = UtcFromTimeReal(day);

@@ -1,10 +1,10 @@
 #include "app/sdimain.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QMenuBar>
-#include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -12,8 +12,8 @@
 #include "app/about.h"
 #include "app/analysis_panels.h"
 #include "app/authenticity_form.h"
-#include "app/g2_panels.h"
 #include "app/download_form.h"
+#include "app/g2_panels.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
 #include "app/remembered_settings.h"
@@ -21,13 +21,13 @@
 #include "ddd/ddd_file.h"
 #include "ddd/ddd_file_name.h"
 #include "download/authenticity.h"
-#include "views/holder_panel.h"
 #include "download/card_file_open.h"
 #include "download/card_file_store.h"
 #include "download/saved_card.h"
 #include "export/tsv_export.h"
 #include "report/report_sources.h"
 #include "views/card_views.h"
+#include "views/holder_panel.h"
 #include "views/shown_card_title.h"
 
 namespace velomir {
@@ -270,10 +270,10 @@ void TSDIAppForm::RunRead() {
       }
       reportSource_.reset();
       if (workflow_.signatures()) {
-        reportSource_ = report::ReadSource(*data_, card_.SelectedReaderName(),
-                                           workflow_.storedCardFile(),
-                                           WriteDddFile(workflow_.cardDownload()),
-                                           workflow_.downloadTime(), *workflow_.signatures());
+        reportSource_ =
+            report::ReadSource(*data_, card_.SelectedReaderName(), workflow_.storedCardFile(),
+                               WriteDddFile(workflow_.cardDownload()), workflow_.downloadTime(),
+                               *workflow_.signatures());
       }
     } else {
       *data_ = dataShown;
@@ -325,17 +325,17 @@ void TSDIAppForm::ApplyG2Root() {
   if (const std::string& gen1Path = settings_.gen1RootFile; !gen1Path.empty()) {
     roots.gen1 = EuropeanRootKey();
     const auto bytes = services_.files.ReadWhole(gen1Path, kLargestRootFile);
-    const auto key = bytes ? ParseEuropeanPublicKey(Bytes(bytes->data(), bytes->size()))
-                           : std::nullopt;
+    const auto key =
+        bytes ? ParseEuropeanPublicKey(Bytes(bytes->data(), bytes->size())) : std::nullopt;
     if (key) {
       roots.gen1 = *key;
       gen1FromSettings_ = true;
     } else {
-      services_.messages.Show(Message{
-          "Файл " + gen1Path +
-              " не является открытым ключом первого поколения (144 байта): подписи первого "
-              "поколения проверяются встроенным ключом ЕС",
-          "Ошибка", MessageIcon::Error});
+      services_.messages.Show(
+          Message{"Файл " + gen1Path +
+                      " не является открытым ключом первого поколения (144 байта): подписи первого "
+                      "поколения проверяются встроенным ключом ЕС",
+                  "Ошибка", MessageIcon::Error});
     }
   }
   const std::string& path = settings_.g2RootFile;
@@ -395,8 +395,7 @@ void TSDIAppForm::FileOpenSavedItemClick() {
 }
 
 bool TSDIAppForm::OpenCardFile(const std::string& path) {
-  auto opened =
-      OpenCardDownloadFile(services_.files, path, trustRoots_, *data_, screen_, display_);
+  auto opened = OpenCardDownloadFile(services_.files, path, trustRoots_, *data_, screen_, display_);
   if (const Message* failure = std::get_if<Message>(&opened)) {
     services_.messages.Show(*failure);
     return false;
@@ -458,8 +457,8 @@ void TSDIAppForm::FileSaveCardFileClick() {
   const std::optional<std::string> path =
       services_.dialogs.SaveCardFileName(this, StartFolder(), shownDownload_->suggestedName);
   if (!path) return;
-  if (auto failure = WriteCardFile(services_.files, *path, shownDownload_->download,
-                                   ExistingFile::Replace)) {
+  if (auto failure =
+          WriteCardFile(services_.files, *path, shownDownload_->download, ExistingFile::Replace)) {
     services_.messages.Show(*failure);
     return;
   }

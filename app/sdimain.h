@@ -168,8 +168,7 @@ class TSDIAppForm : public QMainWindow {
   QWidget* BuildCalibrationPanel(QWidget* parent);
   QTableView* AddGrid(QWidget* parent, int number, const Grid& grid);
   QComboBox* AddFilterCombo(QWidget* bar, const char* name, ComboBox Screen::*field,
-                            void (*handler)(Screen&, const CardData&), QRect where,
-                            bool editable);
+                            void (*handler)(Screen&, const CardData&), QRect where, bool editable);
   void ComboChanged(ComboBinding& binding, int index);
   void InstallGridClicks();
   void ReaderChosen(int index);
@@ -227,7 +226,7 @@ class TSDIAppForm : public QMainWindow {
   TAuthenticityForm* authenticityForm_ = nullptr;
   QToolButton* authenticityButton_ = nullptr;
   QLabel* cardExpiredLabel_ = nullptr;  // "срок действия карты истёк" in the status bar
-  QLabel* cardExpiredMark_ = nullptr;   // the same on the card page
+  QLabel* cardExpiredMark_ = nullptr;  // the same on the card page
 
   std::string lastFolder_;
   std::string chosenReader_;

@@ -68,13 +68,13 @@ QLineEdit* DistanceEdit(QWidget* bar, const char* name) {
 }  // namespace
 
 QWidget* TSDIAppForm::BuildDataPage() {
-  analysisPanels_ = std::make_unique<AnalysisPanels>(
-      [this](const std::string& day) { OpenAnalysedDay(day); },
-      [this](bool unknown) {
-        screen_.noCardAsUnknown = unknown;
-        Remember();
-        Mirror();
-      });
+  analysisPanels_ =
+      std::make_unique<AnalysisPanels>([this](const std::string& day) { OpenAnalysedDay(day); },
+                                       [this](bool unknown) {
+                                         screen_.noCardAsUnknown = unknown;
+                                         Remember();
+                                         Mirror();
+                                       });
   g2Panels_ = std::make_unique<G2Panels>(screen_);
   auto* panel5 = NewPanel(this, "Panel5");
   panels_["Panel5"] = panel5;
@@ -94,10 +94,10 @@ QWidget* TSDIAppForm::BuildDataPage() {
   // says which one shows.
   auto* stack = new QGridLayout(area);
   stack->setContentsMargins(2, 2, 2, 2);
-  QWidget* panels[] = {BuildEventsPanel(area),       BuildActivityPanel(area),
-                       BuildVehiclesUsedPanel(area), BuildPlacesPanel(area),
-                       BuildSpecificConditionPanel(area), BuildCardControlPanel(area),
-                       BuildCalibrationPanel(area)};
+  QWidget* panels[] = {
+      BuildEventsPanel(area),     BuildActivityPanel(area),          BuildVehiclesUsedPanel(area),
+      BuildPlacesPanel(area),     BuildSpecificConditionPanel(area), BuildCardControlPanel(area),
+      BuildCalibrationPanel(area)};
   for (QWidget* panel : panels) {
     stack->addWidget(panel, 0, 0);
     panels_[panel->objectName().toStdString()] = panel;
@@ -105,8 +105,8 @@ QWidget* TSDIAppForm::BuildDataPage() {
   QWidget* infringements = analysisPanels_->BuildInfringementsPanel(area);
   stack->addWidget(infringements, 0, 0);
   panels_["InfringementsPanel"] = infringements;
-  for (QWidget* g2 : {g2Panels_->BuildBorderCrossingsPanel(area),
-                      g2Panels_->BuildLoadUnloadPanel(area)}) {
+  for (QWidget* g2 :
+       {g2Panels_->BuildBorderCrossingsPanel(area), g2Panels_->BuildLoadUnloadPanel(area)}) {
     stack->addWidget(g2, 0, 0);
   }
   tabLayout->addWidget(area, 1);
@@ -121,8 +121,7 @@ QWidget* TSDIAppForm::BuildDataPage() {
   return panel5;
 }
 
-QComboBox* TSDIAppForm::AddFilterCombo(QWidget* bar, const char* name,
-                                       ComboBox Screen::*field,
+QComboBox* TSDIAppForm::AddFilterCombo(QWidget* bar, const char* name, ComboBox Screen::*field,
                                        void (*handler)(Screen&, const CardData&), QRect where,
                                        bool editable) {
   auto* box = new QComboBox(bar);
@@ -135,7 +134,8 @@ QComboBox* TSDIAppForm::AddFilterCombo(QWidget* bar, const char* name,
     // A typed text that names no item selects none (-1).
     box->setInsertPolicy(QComboBox::NoInsert);
     connect(box, &QComboBox::editTextChanged, this, [this, binding](const QString& text) {
-      ComboChanged(*binding, binding->box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+      ComboChanged(*binding,
+                   binding->box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     });
   } else {
     connect(box, &QComboBox::currentIndexChanged, this,

@@ -30,9 +30,8 @@ namespace {
 // the status bar; a hint without the bar is both.
 void SetHint(QAction* action, const QString& hint) {
   const QString shortHint = hint.section(QLatin1Char('|'), 0, 0);
-  const QString longHint = hint.contains(QLatin1Char('|'))
-                               ? hint.section(QLatin1Char('|'), 1)
-                               : hint;
+  const QString longHint =
+      hint.contains(QLatin1Char('|')) ? hint.section(QLatin1Char('|'), 1) : hint;
   action->setToolTip(shortHint);
   action->setStatusTip(longHint);
 }
@@ -255,9 +254,9 @@ QWidget* TSDIAppForm::BuildHolderPanel(QWidget* parent) {
   panel3->setGeometry(1, 152, 243, 532);
   MakeWhite(panel3);
   // Read-only fields without a border, with a soft bevel on the bottom edge.
-  panel3->setStyleSheet(QStringLiteral(
-      "QLineEdit { border: none; border-bottom: 1px solid #c9c4b8;"
-      " background: white; padding-left: 1px; }"));
+  panel3->setStyleSheet(
+      QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #c9c4b8;"
+                     " background: white; padding-left: 1px; }"));
 
   holderIcons_["HolderIcon"] = NewImage(panel3, "HolderIcon", QRect(3, 22, 48, 48));
   holderLabel_ = new QLabel(panel3);

@@ -2,12 +2,12 @@
 // touches a widget only when its model state changed, so that the mirror
 // after a poll keeps selections, typed texts and scroll positions.
 #include <QComboBox>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableView>
+#include <algorithm>
 
 #include "app/analysis_panels.h"
 #include "app/g2_panels.h"
@@ -160,8 +160,8 @@ void TSDIAppForm::MirrorVisibility() {
   SetVisible(panels_["InfringementsPanel"],
              AnalysisPanels::HasTab(*data_) &&
                  screen_.TabIndex == static_cast<int>(screen_.TabControl1.size()));
-  const int firstG2Tab = static_cast<int>(screen_.TabControl1.size()) +
-                         (AnalysisPanels::HasTab(*data_) ? 1 : 0);
+  const int firstG2Tab =
+      static_cast<int>(screen_.TabControl1.size()) + (AnalysisPanels::HasTab(*data_) ? 1 : 0);
   g2Panels_->Update(screen_.TabIndex - firstG2Tab);
   SetVisible(grids_[9], screen_.visible.StringGrid9);
   SetVisible(grids_[10], screen_.visible.StringGrid10);

@@ -87,9 +87,9 @@ std::optional<std::string> PlatformDialogs::ChooseCardToOpen(QWidget* parent,
 std::optional<std::string> PlatformDialogs::ChooseRootCertificate(QWidget* parent,
                                                                   const std::string& start) {
   const QString path = QFileDialog::getOpenFileName(
-      parent, QStringLiteral("Корневой сертификат или сертификат связи второго поколения"), Q(start),
-      QStringLiteral("Сертификат (*.bin *.BIN *.cer *.CER *.der *.DER);;Все файлы (*)"), nullptr,
-      QFileDialog::ReadOnly);
+      parent, QStringLiteral("Корневой сертификат или сертификат связи второго поколения"),
+      Q(start), QStringLiteral("Сертификат (*.bin *.BIN *.cer *.CER *.der *.DER);;Все файлы (*)"),
+      nullptr, QFileDialog::ReadOnly);
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }
@@ -98,8 +98,7 @@ std::optional<std::string> PlatformDialogs::ChooseGen1RootKey(QWidget* parent,
                                                               const std::string& start) {
   const QString path = QFileDialog::getOpenFileName(
       parent, QStringLiteral("Корневой ключ первого поколения"), Q(start),
-      QStringLiteral("Открытый ключ (*.bin *.BIN);;Все файлы (*)"), nullptr,
-      QFileDialog::ReadOnly);
+      QStringLiteral("Открытый ключ (*.bin *.BIN);;Все файлы (*)"), nullptr, QFileDialog::ReadOnly);
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }
@@ -151,15 +150,12 @@ std::optional<ExportChoice> PlatformDialogs::SaveFileName(QWidget* parent, bool 
 }
 
 bool PlatformDialogs::ConfirmReplace(QWidget* parent, const std::string& path) {
-  const QString text =
-      QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(Q(path));
+  const QString text = QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(Q(path));
   return QMessageBox::question(parent, QStringLiteral("Внимание"), text,
                                QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
-void DesktopUrlOpener::Open(const std::string& url) {
-  QDesktopServices::openUrl(QUrl(Q(url)));
-}
+void DesktopUrlOpener::Open(const std::string& url) { QDesktopServices::openUrl(QUrl(Q(url))); }
 
 }  // namespace velomir

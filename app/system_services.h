@@ -20,8 +20,7 @@ class PlatformDialogs : public Dialogs {
                                                   const std::string& start) override;
   std::optional<std::string> ChooseRootCertificate(QWidget* parent,
                                                    const std::string& start) override;
-  std::optional<std::string> ChooseGen1RootKey(QWidget* parent,
-                                               const std::string& start) override;
+  std::optional<std::string> ChooseGen1RootKey(QWidget* parent, const std::string& start) override;
   std::optional<std::string> ChooseCardToOpen(QWidget* parent, const std::string& title,
                                               const std::string& start) override;
   std::optional<std::string> SaveReportFileName(QWidget* parent, const std::string& start,

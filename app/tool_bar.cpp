@@ -1,8 +1,8 @@
 #include "app/tool_bar.h"
 
 #include <QLinearGradient>
-#include <QProxyStyle>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -39,8 +39,8 @@ void CaptionedToolButton::paintEvent(QPaintEvent*) {
   const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
   const QPixmap picture = icon().pixmap(iconSize(), mode);
   painter.drawPixmap((width() - kPicture) / 2, top, picture);
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::ButtonText));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   painter.drawText(QRect(0, top + kPicture, width(), kCaptionHeight),
                    Qt::AlignHCenter | Qt::AlignTop, text());
 }
@@ -55,12 +55,9 @@ class TightToolBarStyle : public QProxyStyle {
                   const QWidget* widget) const override {
     switch (metric) {
       case PM_ToolBarFrameWidth:
-      case PM_ToolBarItemMargin:
-        return 0;
-      case PM_ToolBarItemSpacing:
-        return 1;
-      default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+      case PM_ToolBarItemMargin: return 0;
+      case PM_ToolBarItemSpacing: return 1;
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
   }
 };
@@ -74,9 +71,7 @@ GradientToolBar::GradientToolBar(QWidget* parent) : QToolBar(parent) {
 }
 
 // The main window's tool-bar area sizes the bar by its hint.
-QSize GradientToolBar::sizeHint() const {
-  return QSize(QToolBar::sizeHint().width(), kHeight);
-}
+QSize GradientToolBar::sizeHint() const { return QSize(QToolBar::sizeHint().width(), kHeight); }
 
 QSize GradientToolBar::minimumSizeHint() const {
   return QSize(QToolBar::minimumSizeHint().width(), kHeight);

@@ -13,14 +13,12 @@ namespace velomir::archive {
 
 namespace {
 
-bool StartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The first word of a libpq connection string names one of its keywords.
 bool IsConnectionString(const std::string& text) {
-  for (const char* keyword : {"host=", "hostaddr=", "port=", "dbname=", "user=", "service=",
-                              "sslmode=", "passfile="}) {
+  for (const char* keyword :
+       {"host=", "hostaddr=", "port=", "dbname=", "user=", "service=", "sslmode=", "passfile="}) {
     if (StartsWith(text, keyword)) return true;
   }
   return false;

@@ -56,14 +56,14 @@ const char kInsertSource[] =
 // Of two downloads that hold a record, the newer one's is kept (of two
 // equally new ones, the one of the greater hash, so that the order of the
 // imports does not matter).
-#define NEWER(table) \
+#define NEWER(table)                                                                            \
   " WHERE excluded.download_time > " table ".download_time OR (excluded.download_time = " table \
   ".download_time AND excluded.sha256 > " table ".sha256)"
 const char kUpsertDay[] =
     "INSERT INTO activity_days (holder, day, sha256, download_time, record) "
     "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (holder, day) DO UPDATE SET "
-    "sha256 = excluded.sha256, download_time = excluded.download_time, record = excluded.record"
-    NEWER("activity_days");
+    "sha256 = excluded.sha256, download_time = excluded.download_time, record = "
+    "excluded.record" NEWER("activity_days");
 const char kUpsertEvent[] =
     "INSERT INTO events (holder, fault, event_type, begin_time, vehicle_nation, vehicle_number, "
     "end_time, sha256, download_time) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
@@ -96,7 +96,8 @@ const char kSummariseHolder[] =
     "card = COALESCE((SELECT c.number FROM cards c WHERE c.holder = $1 "
     "ORDER BY c.issue_date DESC, c.number DESC LIMIT 1), ''), "
     "downloads = (SELECT COUNT(*) FROM downloads d WHERE d.holder = $1), "
-    "last_download = COALESCE((SELECT MAX(d.download_time) FROM downloads d WHERE d.holder = $1), 0), "
+    "last_download = COALESCE((SELECT MAX(d.download_time) FROM downloads d WHERE d.holder = $1), "
+    "0), "
     "oldest_day = COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = $1), 0), "
     "newest_day = COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = $1), 0) "
     "WHERE holder = $1";
@@ -111,9 +112,9 @@ bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sh
                              h.surname, h.firstNames, h.birthDate, h.licence, downloadTime})) {
     return false;
   }
-  if (!s.Run(kInsertCard, {int64_t{c.nation}, c.number, h.key, int64_t{c.cardType},
-                           int64_t{c.generation}, I(c.issueDate), I(c.validityBegin),
-                           I(c.expiry), c.authority})) {
+  if (!s.Run(kInsertCard,
+             {int64_t{c.nation}, c.number, h.key, int64_t{c.cardType}, int64_t{c.generation},
+              I(c.issueDate), I(c.validityBegin), I(c.expiry), c.authority})) {
     return false;
   }
   const bool complete =
@@ -123,17 +124,17 @@ bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sh
                                int64_t{complete ? 1 : 0}, I(source.at)})) {
     return false;
   }
-  if (!s.Run(kInsertSource, {sha, std::string(SourceKindKey(source.kind)), source.place,
-                             I(source.at)})) {
+  if (!s.Run(kInsertSource,
+             {sha, std::string(SourceKindKey(source.kind)), source.place, I(source.at)})) {
     return false;
   }
   for (const DayEntry& d : index.days) {
     if (!s.Run(kUpsertDay, {h.key, I(d.day), sha, downloadTime, Blob(d.record)})) return false;
   }
   for (const EventEntry& e : index.events) {
-    if (!s.Run(kUpsertEvent, {h.key, int64_t{e.fault ? 1 : 0}, int64_t{e.type}, I(e.begin),
-                              int64_t{e.vehicleNation}, e.vehicleNumber, I(e.end), sha,
-                              downloadTime})) {
+    if (!s.Run(kUpsertEvent,
+               {h.key, int64_t{e.fault ? 1 : 0}, int64_t{e.type}, I(e.begin),
+                int64_t{e.vehicleNation}, e.vehicleNumber, I(e.end), sha, downloadTime})) {
       return false;
     }
   }
@@ -168,7 +169,8 @@ Parsed ParseFile(Bytes file) {
   Parsed parsed;
   auto contents = ParseDddFile(file);
   if (const auto* error = std::get_if<DddError>(&contents)) {
-    parsed.refusal = error->otherCardType ? error->what : std::string(kNotACardFile) + ": " + error->what;
+    parsed.refusal =
+        error->otherCardType ? error->what : std::string(kNotACardFile) + ": " + error->what;
     return parsed;
   }
   parsed.download = std::move(std::get<DddContents>(contents).download);
@@ -185,12 +187,9 @@ const char* SourceKindKey(Source::Kind kind) {
 
 const char* StatusKey(AddOutcome::Status status) {
   switch (status) {
-    case AddOutcome::Status::Added:
-      return "added";
-    case AddOutcome::Status::Duplicate:
-      return "duplicate";
-    case AddOutcome::Status::Refused:
-      break;
+    case AddOutcome::Status::Added: return "added";
+    case AddOutcome::Status::Duplicate: return "duplicate";
+    case AddOutcome::Status::Refused: break;
   }
   return "refused";
 }
@@ -225,9 +224,8 @@ Result<AddOutcome> ArchiveStore::Add(Bytes file, const Source& source, const Tru
   }
   outcome.card = parsed.index->card.number;
   const SignatureReport report = VerifyCardFile(*parsed.download, roots);
-  const int64_t downloadTime = source.kind == Source::Kind::Read
-                                   ? I(source.at)
-                                   : I(DownloadTimeOf(*parsed.download));
+  const int64_t downloadTime =
+      source.kind == Source::Kind::Read ? I(source.at) : I(DownloadTimeOf(*parsed.download));
 
   Statements s(*db_);
   if (auto error = db_->BeginWrite()) return *error;
@@ -315,9 +313,9 @@ Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& 
     d.verdict = AsText(r[4]);
     d.complete = AsInt(r[5]) != 0;
     d.size = AsInt(r[6]);
-    auto sources = db_->Run(
-        "SELECT kind, place, at FROM sources WHERE sha256 = $1 ORDER BY at, kind, place",
-        {d.sha256});
+    auto sources =
+        db_->Run("SELECT kind, place, at FROM sources WHERE sha256 = $1 ORDER BY at, kind, place",
+                 {d.sha256});
     if (auto* error = std::get_if<DatabaseError>(&sources)) return *error;
     for (const Row& s : std::get<Rows>(sources)) {
       d.sources.push_back({AsText(s[0]) == "read" ? Source::Kind::Read : Source::Kind::Import,
@@ -329,7 +327,7 @@ Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& 
 }
 
 Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, uint32_t from,
-                                                     uint32_t to) {
+                                                    uint32_t to) {
   auto rows = db_->Run(
       "SELECT day, sha256, record FROM activity_days WHERE holder = $1 AND day >= $2 "
       "AND day <= $3 ORDER BY day",
@@ -408,7 +406,8 @@ Result<CheckReport> ArchiveStore::Check() {
     if (page->empty()) break;
     for (const Row& r : *page) {
       const std::string sha = AsText(r[0]);
-      const std::optional<Rows> file = s.Run("SELECT size, bytes FROM files WHERE sha256 = $1", {sha});
+      const std::optional<Rows> file =
+          s.Run("SELECT size, bytes FROM files WHERE sha256 = $1", {sha});
       if (!file) return *s.error;
       ++report.files;
       if (!file->empty()) CheckFile(s, sha, (*file)[0], report);
@@ -427,13 +426,16 @@ Result<CheckReport> ArchiveStore::Check() {
       "h.downloads <> (SELECT COUNT(*) FROM downloads d WHERE d.holder = h.holder) OR "
       "h.last_download <> COALESCE((SELECT MAX(d.download_time) FROM downloads d "
       "WHERE d.holder = h.holder), 0) OR "
-      "h.oldest_day <> COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = h.holder), 0) OR "
-      "h.newest_day <> COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = h.holder), 0) "
+      "h.oldest_day <> COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = "
+      "h.holder), 0) OR "
+      "h.newest_day <> COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = "
+      "h.holder), 0) "
       "ORDER BY h.holder",
       {});
   if (!summaries) return *s.error;
   for (const Row& r : *summaries) {
-    report.problems.push_back({"", "сводка владельца " + AsText(r[0]) + " не совпадает с его выгрузками"});
+    report.problems.push_back(
+        {"", "сводка владельца " + AsText(r[0]) + " не совпадает с его выгрузками"});
   }
   return report;
 }

@@ -62,10 +62,10 @@ void AddDays(const CardDownload& download, uint16_t structureLength, DownloadInd
 void AddEvents(const CardDownload& download, const records::ApplicationIdentification& a,
                DownloadIndex& index) {
   for (const bool fault : {false, true}) {
-    const auto found = records::ReadEventRecords(
-        FileOf(download, fault ? 0x0503 : 0x0502),
-        fault ? records::kFaultTypeBlocks : records::kEventTypeBlocks,
-        fault ? a.noOfFaultsPerType : a.noOfEventsPerType);
+    const auto found =
+        records::ReadEventRecords(FileOf(download, fault ? 0x0503 : 0x0502),
+                                  fault ? records::kFaultTypeBlocks : records::kEventTypeBlocks,
+                                  fault ? a.noOfFaultsPerType : a.noOfEventsPerType);
     for (const records::CardEventRecord& e : found) {
       if (e.eventType == 0 && e.eventBeginTime == 0) continue;  // an empty record
       index.events.push_back({fault, e.eventType, e.eventBeginTime, e.eventEndTime,

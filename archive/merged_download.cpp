@@ -1,8 +1,8 @@
 #include "archive/merged_download.h"
 
-#include "records/card_snapshot.h"
 #include "records/activity_area.h"
 #include "records/application_identification.h"
+#include "records/card_snapshot.h"
 
 namespace velomir::archive {
 
@@ -42,9 +42,11 @@ MergedPeriod MergeDays(CardDownload base, const std::vector<ArchivedDay>& days) 
   std::size_t newest = 0;
   for (std::size_t i = first; i < days.size(); ++i) {
     const std::vector<uint8_t>& record = days[i].record;
-    std::copy(record.begin(), record.end(),
-              file.begin() + static_cast<std::ptrdiff_t>(records::activity_file::kAreaStart + position));
-    PutU16(file, records::activity_file::kAreaStart + position + d::activityPreviousRecordLength.offset,
+    std::copy(
+        record.begin(), record.end(),
+        file.begin() + static_cast<std::ptrdiff_t>(records::activity_file::kAreaStart + position));
+    PutU16(file,
+           records::activity_file::kAreaStart + position + d::activityPreviousRecordLength.offset,
            previousLength);
     newest = position;
     previousLength = record.size();
@@ -61,8 +63,10 @@ MergedPeriod MergeDays(CardDownload base, const std::vector<ArchivedDay>& days) 
   base.Put(std::move(activity));
   if (const DownloadedFile* application = base.Find(0x0501)) {
     DownloadedFile patched = *application;
-    if (patched.bytes.size() >= records::application_identification::activityStructureLength.offset + 2) {
-      PutU16(patched.bytes, records::application_identification::activityStructureLength.offset, area);
+    if (patched.bytes.size() >=
+        records::application_identification::activityStructureLength.offset + 2) {
+      PutU16(patched.bytes, records::application_identification::activityStructureLength.offset,
+             area);
     }
     base.Put(std::move(patched));
   }

@@ -92,8 +92,8 @@ class PostgresDatabase : public SqlDatabase {
                                   /*resultFormat=*/1));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      return DatabaseError{Trimmed(result ? PQresultErrorMessage(result.get())
-                                          : PQerrorMessage(connection_.get()))};
+      return DatabaseError{
+          Trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_.get()))};
     }
     std::vector<Row> rows;
     const int columns = PQnfields(result.get());
@@ -110,16 +110,12 @@ class PostgresDatabase : public SqlDatabase {
           case kInt8Oid:
           case kInt4Oid:
           case kInt2Oid:
-          case kBoolOid:
-            row.emplace_back(BigEndian(data, length));
-            break;
+          case kBoolOid: row.emplace_back(BigEndian(data, length)); break;
           case kTextOid:
           case kVarcharOid:
             row.emplace_back(std::string(data, static_cast<std::size_t>(length)));
             break;
-          case kByteaOid:
-            row.emplace_back(Blob(data, data + length));
-            break;
+          case kByteaOid: row.emplace_back(Blob(data, data + length)); break;
           default:
             return DatabaseError{"неожиданный тип столбца " +
                                  std::to_string(PQftype(result.get(), c))};
@@ -134,8 +130,8 @@ class PostgresDatabase : public SqlDatabase {
     ResultPtr result(PQexec(connection_.get(), sql.c_str()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return std::nullopt;
-    return DatabaseError{Trimmed(result ? PQresultErrorMessage(result.get())
-                                        : PQerrorMessage(connection_.get()))};
+    return DatabaseError{
+        Trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_.get()))};
   }
 
   // Rows that two writers both insert meet in the unique indexes, where
@@ -166,7 +162,8 @@ std::optional<std::string> RefusedConnectionString(const std::string& conninfo) 
   return std::nullopt;
 }
 
-std::variant<std::unique_ptr<SqlDatabase>, DatabaseError> OpenPostgres(const std::string& conninfo) {
+std::variant<std::unique_ptr<SqlDatabase>, DatabaseError> OpenPostgres(
+    const std::string& conninfo) {
   if (std::optional<std::string> refusal = RefusedConnectionString(conninfo)) {
     return DatabaseError{*refusal};
   }

@@ -1,7 +1,7 @@
 #include "archive/saved_folder.h"
 
-#include "records/card_snapshot.h"
 #include "model/file_names.h"
+#include "records/card_snapshot.h"
 
 namespace velomir::archive {
 

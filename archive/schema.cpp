@@ -135,7 +135,8 @@ UPDATE holders SET
 )sql";
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
 }
@@ -164,7 +165,8 @@ std::optional<DatabaseError> Migrate(SqlDatabase& db, const std::vector<Migratio
   if (db.engine() == Engine::Postgres) {
     if (auto error = db.RunScript("SELECT pg_advisory_xact_lock(27271)")) return fail(*error);
   }
-  if (auto error = db.RunScript("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)")) {
+  if (auto error =
+          db.RunScript("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)")) {
     return fail(*error);
   }
   auto current = db.Run("SELECT COALESCE(MAX(version), 0) FROM schema_version", {});
@@ -178,8 +180,8 @@ std::optional<DatabaseError> Migrate(SqlDatabase& db, const std::vector<Migratio
   for (const Migration& migration : migrations) {
     if (migration.version <= have) continue;
     if (auto error = db.RunScript(DialectOf(migration.sql, db.engine()))) return fail(*error);
-    auto recorded = db.Run("INSERT INTO schema_version (version) VALUES ($1)",
-                           {int64_t{migration.version}});
+    auto recorded =
+        db.Run("INSERT INTO schema_version (version) VALUES ($1)", {int64_t{migration.version}});
     if (auto* error = std::get_if<DatabaseError>(&recorded)) return fail(*error);
   }
   if (auto error = db.RunScript("COMMIT")) return fail(*error);

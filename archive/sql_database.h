@@ -21,9 +21,9 @@ using Blob = std::vector<uint8_t>;
 using Value = std::variant<Null, int64_t, std::string, Blob>;
 using Row = std::vector<Value>;
 
-int64_t AsInt(const Value& value);               // 0 for what is no integer
-std::string AsText(const Value& value);          // "" for what is no text
-const Blob* AsBlob(const Value& value);          // nullptr for what is no bytes
+int64_t AsInt(const Value& value);       // 0 for what is no integer
+std::string AsText(const Value& value);  // "" for what is no text
+const Blob* AsBlob(const Value& value);  // nullptr for what is no bytes
 
 // What went wrong in the engine, in Russian, with the engine's own words.
 struct DatabaseError {

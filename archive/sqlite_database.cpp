@@ -76,9 +76,7 @@ class SqliteDatabase : public SqlDatabase {
     return error;
   }
 
-  std::optional<DatabaseError> BeginWrite() override {
-    return RunScript("BEGIN IMMEDIATE");
-  }
+  std::optional<DatabaseError> BeginWrite() override { return RunScript("BEGIN IMMEDIATE"); }
 
  private:
   DatabaseError Error() const { return DatabaseError{sqlite3_errmsg(db_.get())}; }
@@ -123,7 +121,8 @@ class SqliteDatabase : public SqlDatabase {
           break;
         case SQLITE_TEXT: {
           const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-          row.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
+          row.emplace_back(
+              std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
           break;
         }
         case SQLITE_BLOB: {
@@ -131,8 +130,7 @@ class SqliteDatabase : public SqlDatabase {
           row.emplace_back(Blob(data, data + sqlite3_column_bytes(statement, c)));
           break;
         }
-        default:
-          row.emplace_back(Null{});
+        default: row.emplace_back(Null{});
       }
     }
     return row;
@@ -154,8 +152,8 @@ void CreatePrivately(const std::string& path) {
 std::variant<std::unique_ptr<SqlDatabase>, DatabaseError> OpenSqlite(const std::string& path) {
   CreatePrivately(path);
   sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                     nullptr);
+  const int opened =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   DatabasePtr db(raw);
   if (opened != SQLITE_OK) {
     return DatabaseError{db ? sqlite3_errmsg(db.get()) : "нет памяти"};

@@ -7,21 +7,21 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <sstream>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "archive/archive_location.h"
 #include "archive/archive_store.h"
-#include <nlohmann/json.hpp>
 
 #include "bench/maximal_cards.h"
 #include "card/pcsc_api.h"
 #include "cli/archive_command.h"
-#include "sim/fake_pcsc.h"
 #include "ddd/ddd_file.h"
 #include "records/identification.h"
+#include "sim/fake_pcsc.h"
 #include "sim/signed_download.h"
 #include "sim/test_pki.h"
 
@@ -90,16 +90,17 @@ void BM_ImportFullDriverCards(benchmark::State& state) {
     for (std::size_t i = 0; i < count; ++i) {
       const auto start = std::chrono::steady_clock::now();
       const std::string& bytes = files[i];
-      auto added = store->Add(Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                              {archive::Source::Kind::Import, "/bench/" + std::to_string(i), 0},
-                              roots);
+      auto added =
+          store->Add(Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                     {archive::Source::Kind::Import, "/bench/" + std::to_string(i), 0}, roots);
       if (!std::holds_alternative<archive::AddOutcome>(added) ||
           std::get<archive::AddOutcome>(added).status != archive::AddOutcome::Status::Added) {
         state.SkipWithError("a file was not added");
         return;
       }
       if (i >= count - count / 10) {
-        lastTenth += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        lastTenth +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       }
     }
     state.PauseTiming();
@@ -127,11 +128,12 @@ void BM_Holders(benchmark::State& state) {
   for (int h = 0; h < holders; ++h) {
     const std::string key = "2b:RUD" + std::to_string(1000000000 + h);
     const std::string sha = std::to_string(h);
-    db.Run("INSERT INTO holders (holder, nation, identification, card_type, surname, first_names, "
-           "birth_date, licence, as_of, card, downloads, last_download, oldest_day, newest_day) "
-           "VALUES ($1, 43, $2, 1, 'Петров', 'Сергей', '1978-04-15', '', 0, $3, 1, $4, "
-           "1672531200, 1703980800)",
-           {key, key.substr(3), key.substr(3) + "00", int64_t{1700000000 + h}});
+    db.Run(
+        "INSERT INTO holders (holder, nation, identification, card_type, surname, first_names, "
+        "birth_date, licence, as_of, card, downloads, last_download, oldest_day, newest_day) "
+        "VALUES ($1, 43, $2, 1, 'Петров', 'Сергей', '1978-04-15', '', 0, $3, 1, $4, "
+        "1672531200, 1703980800)",
+        {key, key.substr(3), key.substr(3) + "00", int64_t{1700000000 + h}});
     db.Run("INSERT INTO cards VALUES (43, $1, $2, 1, 1, 0, 0, 0, '')", {key.substr(3) + "00", key});
     db.Run("INSERT INTO files VALUES ($1, 1, $2)", {sha, archive::Blob{1}});
     db.Run("INSERT INTO downloads VALUES ($1, $2, 43, $3, $4, 'valid', 1, 0)",
@@ -145,7 +147,8 @@ void BM_Holders(benchmark::State& state) {
   for (auto _ : state) {
     auto result = store->Holders();
     if (!std::holds_alternative<std::vector<archive::HolderSummary>>(result) ||
-        std::get<std::vector<archive::HolderSummary>>(result).size() != static_cast<std::size_t>(holders)) {
+        std::get<std::vector<archive::HolderSummary>>(result).size() !=
+            static_cast<std::size_t>(holders)) {
       state.SkipWithError("holders not listed");
       return;
     }
@@ -188,9 +191,9 @@ void BM_ShowMergedYear(benchmark::State& state) {
                            std::nullopt};
   for (auto _ : state) {
     out.str("");
-    const int status = RunArchive({"show", "--card", "RUD0000017543200", "--screen", "-",
-                                   "--archive", file.string()},
-                                  services);
+    const int status = RunArchive(
+        {"show", "--card", "RUD0000017543200", "--screen", "-", "--archive", file.string()},
+        services);
     if (status != 0) {
       state.SkipWithError(err.str().c_str());
       return;

@@ -95,9 +95,9 @@ void BM_OpenAndVerifyDriverCardFile(benchmark::State& state) {
   ViewsDisplay display(screen, *data);
   bool valid = false;
   for (auto _ : state) {
-    auto opened = OpenCardDownloadBytes(
-        Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()), "bench.ddd", root,
-        *data, screen, display);
+    auto opened =
+        OpenCardDownloadBytes(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
+                              "bench.ddd", root, *data, screen, display);
     valid = std::holds_alternative<OpenedCardFile>(opened) &&
             std::get<OpenedCardFile>(opened).signatures.AllValid();
     benchmark::DoNotOptimize(screen);
@@ -114,17 +114,18 @@ struct G2File {
   uint16_t fileId;
   std::size_t bytes;
 };
-constexpr G2File kG2Files[] = {
-    {0x0501, 17},   {0x0525, 12},   {0x0520, 143},  {0x050E, 4},    {0x0521, 53},
-    {0x0502, 3168}, {0x0503, 1152}, {0x0504, 13780}, {0x0505, 9602}, {0x0506, 2354},
-    {0x0507, 19},   {0x0508, 46},   {0x0522, 562},  {0x0523, 2002}, {0x0524, 4538},
-    {0x0526, 2354}, {0x0527, 4538}, {0x0528, 1702}, {0x0529, 3402}, {0x0530, 802}};
+constexpr G2File kG2Files[] = {{0x0501, 17},   {0x0525, 12},   {0x0520, 143},  {0x050E, 4},
+                               {0x0521, 53},   {0x0502, 3168}, {0x0503, 1152}, {0x0504, 13780},
+                               {0x0505, 9602}, {0x0506, 2354}, {0x0507, 19},   {0x0508, 46},
+                               {0x0522, 562},  {0x0523, 2002}, {0x0524, 4538}, {0x0526, 2354},
+                               {0x0527, 4538}, {0x0528, 1702}, {0x0529, 3402}, {0x0530, 802}};
 
 CardDownload WithFullG2Part(CardDownload download) {
   KeyIdentifier serial{};
   std::copy_n(download.Find(0x0002)->bytes.begin() + 1, serial.size(), serial.begin());
-  download.PutG2({0xC101, sim::TestG2CardSignCertificate(sim::kTestG2DriverCardSignKeyPem, serial,
-                                                         kEquipmentDriverCardSign, 0x7B000000),
+  download.PutG2({0xC101,
+                  sim::TestG2CardSignCertificate(sim::kTestG2DriverCardSignKeyPem, serial,
+                                                 kEquipmentDriverCardSign, 0x7B000000),
                   {}});
   download.PutG2({0xC108, sim::TestG2MemberStateCertificate(), {}});
   for (const G2File& size : kG2Files) {
@@ -147,9 +148,9 @@ void BM_OpenAndVerifyDriverCardFileWithG2(benchmark::State& state) {
   ViewsDisplay display(screen, *data);
   bool valid = false;
   for (auto _ : state) {
-    auto opened = OpenCardDownloadBytes(
-        Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()), "bench.ddd", roots,
-        *data, screen, display);
+    auto opened =
+        OpenCardDownloadBytes(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
+                              "bench.ddd", roots, *data, screen, display);
     const auto* result = std::get_if<OpenedCardFile>(&opened);
     valid = result && result->signatures.AllValid() && result->signatures.g2 &&
             result->signatures.g2->FilesWith(FileVerdict::Valid).size() == std::size(kG2Files);

@@ -21,9 +21,8 @@ namespace {
 
 constexpr const char* kReader = "Virtual Reader 0";
 constexpr uint16_t kMasterFiles[] = {0x0002, 0x0005};
-constexpr uint16_t kApplicationFiles[] = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503,
-                                          0x0504, 0x0505, 0x0506, 0x0507, 0x0508,
-                                          0x0522, 0xC100, 0xC108, 0x050E};
+constexpr uint16_t kApplicationFiles[] = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503, 0x0504, 0x0505,
+                                          0x0506, 0x0507, 0x0508, 0x0522, 0xC100, 0xC108, 0x050E};
 
 // Returns the bytes read, or -1 when a file failed. `application` sizes the
 // files; empty, they are read adaptively.

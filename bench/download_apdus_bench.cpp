@@ -87,9 +87,9 @@ void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t c
   state.counters["ms_115200"] = sim::ModelledMs(sim::kLink115200, apdus, bytes);
 }
 
-#define VELOMIR_WHOLE_READ(name, sample, type)                                        \
+#define VELOMIR_WHOLE_READ(name, sample, type)                                            \
   BENCHMARK_CAPTURE(BM_WholeRead, name##_6Cxx, sample, type, sim::EndOfFile::ExactLength) \
-      ->Unit(benchmark::kMillisecond);                                               \
+      ->Unit(benchmark::kMillisecond);                                                    \
   BENCHMARK_CAPTURE(BM_WholeRead, name##_6700, sample, type, sim::EndOfFile::WrongLength) \
       ->Unit(benchmark::kMillisecond)
 

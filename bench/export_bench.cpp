@@ -13,8 +13,7 @@
 namespace velomir::bench {
 namespace {
 
-void ExportWholeCard(benchmark::State& state, CardImage image, uint8_t cardType,
-                     std::size_t days) {
+void ExportWholeCard(benchmark::State& state, CardImage image, uint8_t cardType, std::size_t days) {
   auto data = std::make_unique<CardData>();
   LoadIntoCardData(image, cardType, *data);
   Screen screen = NewScreen();

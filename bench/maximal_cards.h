@@ -37,11 +37,11 @@ struct CardShape {
   std::size_t eventsFile, faultsFile, activityFile, vehiclesFile, placesFile, conditionsFile;
 };
 
-inline constexpr CardShape kFullDriver{kCardDriver, 12, 24, 13776, 365, 12, 200, 112, 56,
-                                       1728, 1152, 13780, 6202, 1121, 280};
+inline constexpr CardShape kFullDriver{kCardDriver, 12,   24,   13776, 365,  12,   200, 112,
+                                       56,          1728, 1152, 13780, 6202, 1121, 280};
 // 12 days of 40 bytes fill 480 of the 492-byte area.
-inline constexpr CardShape kFullWorkshop{kCardWorkshop, 3, 6, 492, 12, 14, 8, 8, 2,
-                                         432, 288, 496, 250, 81, 10};
+inline constexpr CardShape kFullWorkshop{kCardWorkshop, 3,   6,   492, 12, 14, 8, 8, 2,
+                                         432,           288, 496, 250, 81, 10};
 inline constexpr int kFullCalibrations = 255;
 
 inline uint32_t FirstDay() { return UtcSeconds(2023, 1, 1); }
@@ -65,8 +65,8 @@ inline FileBytes FullEvents(std::size_t fileSize, int blocks, int perType, uint8
 inline FileBytes FullActivity(const CardShape& shape) {
   std::vector<DailyRecord> days;
   for (int d = 0; d < shape.days; ++d) {
-    DailyRecord record{FirstDay() + d * kDay, static_cast<uint16_t>(d),
-                       static_cast<uint16_t>(300 + d), {}};
+    DailyRecord record{
+        FirstDay() + d * kDay, static_cast<uint16_t>(d), static_cast<uint16_t>(300 + d), {}};
     for (int c = 0; c < shape.changesPerDay; ++c) {
       record.changes.push_back(ActivityChange(c % 2, d % 2, 0, c % 4, c * 110));
     }
@@ -85,8 +85,12 @@ inline FileBytes FullVehicles(const CardShape& shape) {
   for (int use = 0; use < shape.vehicles; ++use) {
     const uint32_t day = FirstDay() + (shape.days - shape.vehicles + use) * kDay;
     const int index = (newest + 1 + use) % shape.vehicles;
-    records[index] = {100000u + 500u * use, 100400u + 500u * use, day + 6 * 3600,
-                      day + 18 * 3600, kRus, use % 2 ? "А123ВС77" : "B456CD",
+    records[index] = {100000u + 500u * use,
+                      100400u + 500u * use,
+                      day + 6 * 3600,
+                      day + 18 * 3600,
+                      kRus,
+                      use % 2 ? "А123ВС77" : "B456CD",
                       static_cast<uint16_t>(use)};
   }
   return VehiclesFile(shape.vehiclesFile, static_cast<uint16_t>(newest), records);
@@ -116,8 +120,8 @@ inline FileBytes FullConditions(const CardShape& shape) {
 }
 
 inline CardIdentificationData FullCardIdentification(const char* number) {
-  return CardIdentificationData{kRus, number, 5, "ФБУ РОСАВТОТРАНС", FirstDay(), FirstDay(),
-                                FirstDay() + 1826 * kDay};
+  return CardIdentificationData{
+      kRus, number, 5, "ФБУ РОСАВТОТРАНС", FirstDay(), FirstDay(), FirstDay() + 1826 * kDay};
 }
 
 inline IccData FullIcc(uint8_t type) {
@@ -148,7 +152,7 @@ inline void AddCommonFiles(CardImage& image, const CardShape& shape) {
   const uint32_t last = FirstDay() + (shape.days - 1) * kDay;
   AddFile(image, 0x0507, CurrentUsageFile(last + 6 * 3600, kRus, "А123ВС77"));
   ControlActivity control{0xF0, last + 12 * 3600, kCardControl, kRus, "RUC0000004217001",
-                          kRus, "А123ВС77", FirstDay(), last};
+                          kRus, "А123ВС77",       FirstDay(),   last};
   AddFile(image, 0x0508, ControlActivityFile(control));
   AddFile(image, 0xC100, CertificateFile(0xC100));
   AddFile(image, 0xC108, CertificateFile(0xC108));
@@ -171,8 +175,9 @@ inline CardImage FullDriverCard() {
   AddCommonFiles(image, kFullDriver);
   AddFile(image, 0x0501, DriverApplicationIdentification(FullCounts(kFullDriver)));
   DriverHolderData holder{"ИВАНОВ", "ПЕТР СЕРГЕЕВИЧ", {0x19, 0x75, 0x04, 0x21}, "ru"};
-  AddFile(image, 0x0520, DriverIdentificationFile(FullCardIdentification("RUD0000017543200"),
-                                                  holder, TextCoding::Iso8859_5));
+  AddFile(image, 0x0520,
+          DriverIdentificationFile(FullCardIdentification("RUD0000017543200"), holder,
+                                   TextCoding::Iso8859_5));
   AddFile(image, 0x0521, DrivingLicenceFile({"ГИБДД 7701", kRus, "7711 482915"}));
   FileBytes download(4);
   PutU32(download, 0, FirstDay() + 364 * kDay);
@@ -206,10 +211,10 @@ inline CardImage FullWorkshopCard() {
   CardImage image;
   AddCommonFiles(image, kFullWorkshop);
   AddFile(image, 0x0501, WorkshopApplicationIdentification(FullCounts(kFullWorkshop)));
-  WorkshopHolderData holder{"ООО ТАХОСЕРВИС", "г. Новосибирск, ул. Мира, 12", "СИДОРОВ",
-                            "АНДРЕЙ", "ru"};
-  AddFile(image, 0x0520, WorkshopIdentificationFile(FullCardIdentification("RUW0000003101884"),
-                                                    holder));
+  WorkshopHolderData holder{"ООО ТАХОСЕРВИС", "г. Новосибирск, ул. Мира, 12", "СИДОРОВ", "АНДРЕЙ",
+                            "ru"};
+  AddFile(image, 0x0520,
+          WorkshopIdentificationFile(FullCardIdentification("RUW0000003101884"), holder));
   AddFile(image, 0x0509, FileBytes{0x00, 0x07});
   std::vector<CalibrationRecord> calibrations;
   for (int i = 0; i < kFullCalibrations; ++i) calibrations.push_back(FullCalibration(i));

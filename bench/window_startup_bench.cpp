@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
 #include <optional>

@@ -94,9 +94,9 @@ PcscResult CardAccess::ConnectCard(const std::string& readerName, uint8_t protoc
     case 3: preferred = kScardProtocolT0 | kScardProtocolT1; break;
     default: return -1;
   }
-  connection_.lastResult = api_.Connect(connection_.context, readerName, kScardShareExclusive,
-                                       preferred, &connection_.cardHandle,
-                                       &connection_.activeProtocol);
+  connection_.lastResult =
+      api_.Connect(connection_.context, readerName, kScardShareExclusive, preferred,
+                   &connection_.cardHandle, &connection_.activeProtocol);
   if (connection_.lastResult == kScardSuccess) connection_.connected = true;
   return connection_.lastResult;
 }
@@ -240,8 +240,7 @@ bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t
       if (length == 0) return false;  // a card that sends nothing more has ended the file
       *offset = static_cast<uint16_t>(*offset + length);
       return true;
-    case ReadMeaning::kRetryOnce:
-      return false;
+    case ReadMeaning::kRetryOnce: return false;
   }
   return false;
 }
@@ -253,13 +252,10 @@ bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t
 // the link or the card, never the end of the file.
 bool CardAccess::IsSoundAnswer(const FileRead& read, const ChunkAnswer& answer, bool whole) {
   switch (MeaningForRead(answer.sw)) {
-    case ReadMeaning::kData:
-      return !whole || answer.length == read.le;
+    case ReadMeaning::kData: return !whole || answer.length == read.le;
     case ReadMeaning::kEndAtLength:
-    case ReadMeaning::kEndBefore:
-      return true;
-    case ReadMeaning::kRetryOnce:
-      return false;
+    case ReadMeaning::kEndBefore: return true;
+    case ReadMeaning::kRetryOnce: return false;
   }
   return false;
 }
@@ -354,7 +350,8 @@ Response CardAccess::ReadApplicationIdentification(FileRead* read) {
   if (std::optional<Response> refused = Unselected(SelectFile(kApplicationIdentificationId))) {
     return *refused;
   }
-  read->le = static_cast<uint8_t>(FileSizeOf(kCardDriver, kApplicationIdentificationId, {})->expected);
+  read->le =
+      static_cast<uint8_t>(FileSizeOf(kCardDriver, kApplicationIdentificationId, {})->expected);
   PcscResult result = kScardSuccess;
   while (read->offset == 0) {
     ChunkAnswer answer;
@@ -363,8 +360,7 @@ Response CardAccess::ReadApplicationIdentification(FileRead* read) {
     if (!AdaptiveStep(answer.sw, answer.length, &read->offset, &read->le)) break;
   }
   if (result == kScardSuccess && !read->failure && read->offset > 0) {
-    const std::optional<FileSize> size =
-        FileSizeOf(buffer_[0], kApplicationIdentificationId, {});
+    const std::optional<FileSize> size = FileSizeOf(buffer_[0], kApplicationIdentificationId, {});
     result = size && read->offset <= size->largest ? ReadFrom(read, size) : ReadAdaptively(read);
   }
   if (result != kScardSuccess) return Response{result, 0, {}};
@@ -387,8 +383,9 @@ std::optional<ProbedFileBytes> CardAccess::TakeProbedFile(uint16_t fileId, bool 
   for (ProbedFile& kept : probed_) {
     if (!kept.held || kept.fileId != fileId) continue;
     if (signedOnly && !kept.signedByProbe) return std::nullopt;
-    ProbedFileBytes taken{std::vector<uint8_t>(kept.bytes.begin(), kept.bytes.begin() + kept.byteCount),
-                          signedOnly ? kept.signature : std::nullopt};
+    ProbedFileBytes taken{
+        std::vector<uint8_t>(kept.bytes.begin(), kept.bytes.begin() + kept.byteCount),
+        signedOnly ? kept.signature : std::nullopt};
     kept.held = false;
     return taken;
   }

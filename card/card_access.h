@@ -254,8 +254,8 @@ class CardAccess {
   // PERFORM HASH OF FILE, then PSO: COMPUTE DIGITAL SIGNATURE when the card
   // keeps the hash; the result of the first failed transmission.
   PcscResult HashAndSign(std::optional<CardSignature>* signature);
-  void KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byteCount,
-                      bool signedByProbe, const std::optional<CardSignature>& signature);
+  void KeepProbedFile(std::size_t index, uint16_t fileId, uint32_t byteCount, bool signedByProbe,
+                      const std::optional<CardSignature>& signature);
 
   PcscApi& api_;
   CardData& data_;

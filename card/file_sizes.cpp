@@ -18,7 +18,8 @@ std::optional<FileSize> SizeOn(const FileOnCard& file, std::span<const uint8_t> 
                                std::span<const uint8_t> applicationV2) {
   if (!file.Read()) return std::nullopt;
   if (file.Fixed()) return FileSize{file.header, file.Largest()};
-  const std::optional<uint32_t> count = CountIn(file.count, file.countInV2 ? applicationV2 : application);
+  const std::optional<uint32_t> count =
+      CountIn(file.count, file.countInV2 ? applicationV2 : application);
   if (!count || *count > file.largestCount) return std::nullopt;
   return FileSize{file.header + file.recordSize * *count, file.Largest()};
 }

@@ -17,10 +17,8 @@ bool SaysConnectionGone(PcscResult result) {
     case kScardEReaderUnavailable:
     case kScardEUnknownReader:
     case kScardENoService:
-    case kScardEServiceStopped:
-      return true;
-    default:
-      return false;
+    case kScardEServiceStopped: return true;
+    default: return false;
   }
 }
 

@@ -54,20 +54,18 @@ class PcscApi {
   virtual PcscResult EstablishContext(uint32_t scope, PcscContext* context) = 0;
   virtual PcscResult ReleaseContext(PcscContext context) = 0;
   // The reader names of the service, in its order.
-  virtual PcscResult ListReaders(PcscContext context,
-                                 std::vector<std::string>* readers) = 0;
-  virtual PcscResult Connect(PcscContext context, const std::string& reader,
-                             uint32_t shareMode, uint32_t preferredProtocols,
-                             PcscHandle* card, uint32_t* activeProtocol) = 0;
+  virtual PcscResult ListReaders(PcscContext context, std::vector<std::string>* readers) = 0;
+  virtual PcscResult Connect(PcscContext context, const std::string& reader, uint32_t shareMode,
+                             uint32_t preferredProtocols, PcscHandle* card,
+                             uint32_t* activeProtocol) = 0;
   virtual PcscResult Disconnect(PcscHandle card, uint32_t disposition) = 0;
   // Always sent with the T=0 protocol control information. On entry
   // *receiveLength is the size of the receive buffer; on return the number
   // of bytes received.
-  virtual PcscResult Transmit(PcscHandle card, const uint8_t* send,
-                              std::size_t sendLength, uint8_t* receive,
-                              std::size_t* receiveLength) = 0;
-  virtual PcscResult GetStatusChange(PcscContext context, uint32_t timeoutMs,
-                                     ReaderState* states, std::size_t count) = 0;
+  virtual PcscResult Transmit(PcscHandle card, const uint8_t* send, std::size_t sendLength,
+                              uint8_t* receive, std::size_t* receiveLength) = 0;
+  virtual PcscResult GetStatusChange(PcscContext context, uint32_t timeoutMs, ReaderState* states,
+                                     std::size_t count) = 0;
 };
 
 }  // namespace velomir

@@ -10,9 +10,7 @@ namespace {
 
 // pcsc-lite returns its codes as a LONG (64 bits on Linux); the system
 // keeps the 32-bit value the service defines.
-PcscResult ToResult(LONG result) {
-  return static_cast<PcscResult>(static_cast<uint32_t>(result));
-}
+PcscResult ToResult(LONG result) { return static_cast<PcscResult>(static_cast<uint32_t>(result)); }
 
 SCARDCONTEXT ToContext(PcscContext context) { return static_cast<SCARDCONTEXT>(context); }
 SCARDHANDLE ToHandle(PcscHandle card) { return static_cast<SCARDHANDLE>(card); }
@@ -45,17 +43,17 @@ PcscResult SystemPcsc::ReleaseContext(PcscContext context) {
 PcscResult SystemPcsc::ListReaders(PcscContext context, std::vector<std::string>* readers) {
   char* names = nullptr;
   DWORD length = SCARD_AUTOALLOCATE;
-  const LONG result = SCardListReaders(ToContext(context), nullptr,
-                                       reinterpret_cast<char*>(&names), &length);
+  const LONG result =
+      SCardListReaders(ToContext(context), nullptr, reinterpret_cast<char*>(&names), &length);
   if (result != SCARD_S_SUCCESS) return ToResult(result);
   *readers = SplitMultiString(names, length);
   SCardFreeMemory(ToContext(context), names);
   return kScardSuccess;
 }
 
-PcscResult SystemPcsc::Connect(PcscContext context, const std::string& reader,
-                               uint32_t shareMode, uint32_t preferredProtocols,
-                               PcscHandle* card, uint32_t* activeProtocol) {
+PcscResult SystemPcsc::Connect(PcscContext context, const std::string& reader, uint32_t shareMode,
+                               uint32_t preferredProtocols, PcscHandle* card,
+                               uint32_t* activeProtocol) {
   SCARDHANDLE handle = 0;
   DWORD protocol = 0;
   const LONG result = SCardConnect(ToContext(context), reader.c_str(), shareMode,
@@ -80,15 +78,15 @@ PcscResult SystemPcsc::Transmit(PcscHandle card, const uint8_t* send, std::size_
   return ToResult(result);
 }
 
-PcscResult SystemPcsc::GetStatusChange(PcscContext context, uint32_t timeoutMs,
-                                       ReaderState* states, std::size_t count) {
+PcscResult SystemPcsc::GetStatusChange(PcscContext context, uint32_t timeoutMs, ReaderState* states,
+                                       std::size_t count) {
   std::vector<SCARD_READERSTATE> native(count);
   for (std::size_t i = 0; i < count; ++i) {
     native[i].szReader = states[i].reader.c_str();
     native[i].dwCurrentState = states[i].currentState;
   }
-  const LONG result = SCardGetStatusChange(ToContext(context), timeoutMs, native.data(),
-                                           static_cast<DWORD>(count));
+  const LONG result =
+      SCardGetStatusChange(ToContext(context), timeoutMs, native.data(), static_cast<DWORD>(count));
   for (std::size_t i = 0; i < count; ++i) {
     states[i].eventState = static_cast<uint32_t>(native[i].dwEventState);
   }

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <ostream>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -158,7 +158,8 @@ ParsedArchive ParseArchive(const std::vector<std::string>& args) {
     }
   }
   const std::size_t positional = o.arguments.size();
-  if (o.subcommand == "add" && positional == 0) return Usage("команде archive add нужен файл или папка");
+  if (o.subcommand == "add" && positional == 0)
+    return Usage("команде archive add нужен файл или папка");
   if (o.subcommand == "get" && (positional != 1 || !o.sha256)) {
     return Usage("команде archive get нужны --sha256 H и один файл");
   }
@@ -228,9 +229,9 @@ class Run {
     std::string target;
     if (o_.archive) {
       target = *o_.archive;
-    } else if (std::optional<std::string> file = archive::DefaultArchiveFile(
-                   s_.xdgDataHome ? s_.xdgDataHome->c_str() : nullptr,
-                   s_.home ? s_.home->c_str() : nullptr)) {
+    } else if (std::optional<std::string> file =
+                   archive::DefaultArchiveFile(s_.xdgDataHome ? s_.xdgDataHome->c_str() : nullptr,
+                                               s_.home ? s_.home->c_str() : nullptr)) {
       target = *file;
     } else {
       Error("архив не указан (--archive), а XDG_DATA_HOME и HOME не заданы");
@@ -259,7 +260,8 @@ class Run {
       const auto bytes = s_.cli.files.ReadWhole(path, kLargestRootFile);
       const Bytes file = bytes ? Bytes(bytes->data(), bytes->size()) : Bytes();
       if (!AddTrustFile(roots, file)) {
-        Error("файл ключа доверия " + path + " не является открытым ключом из 144 байт, "
+        Error("файл ключа доверия " + path +
+              " не является открытым ключом из 144 байт, "
               "корневым сертификатом или сертификатом связи второго поколения");
         return std::nullopt;
       }
@@ -278,8 +280,7 @@ class Run {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".ddd" || extension == ".esm" || extension == ".c1b" ||
-           extension == ".tgd";
+    return extension == ".ddd" || extension == ".esm" || extension == ".c1b" || extension == ".tgd";
   }
 
   // The files and saved card folders of a folder, in name order.
@@ -332,17 +333,20 @@ class Run {
   // The bytes of an item, or why there are none.
   std::variant<std::vector<uint8_t>, std::string> BytesOf(const Item& item) {
     if (item.folder) {
-      std::optional<CardDownload> download = archive::DownloadOfSavedFolder(s_.cli.files, item.path);
+      std::optional<CardDownload> download =
+          archive::DownloadOfSavedFolder(s_.cli.files, item.path);
       if (!download) {
-        return std::string("в архиве хранятся выгрузки карт водителя и мастерской, а папка "
-                           "не является сохранённой картой водителя или мастерской");
+        return std::string(
+            "в архиве хранятся выгрузки карт водителя и мастерской, а папка "
+            "не является сохранённой картой водителя или мастерской");
       }
       const std::string bytes = WriteDddFile(*download);
       return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
     const PathKind kind = s_.cli.files.Describe(item.path);
     if (kind != PathKind::RegularFile) return PathKindText(kind);
-    std::optional<std::vector<uint8_t>> bytes = s_.cli.files.ReadWhole(item.path, kLargestCardFile + 1);
+    std::optional<std::vector<uint8_t>> bytes =
+        s_.cli.files.ReadWhole(item.path, kLargestCardFile + 1);
     if (!bytes) return std::string("не удаётся прочитать файл");
     if (bytes->size() > kLargestCardFile) return std::string("файл слишком велик для файла карты");
     return std::move(*bytes);
@@ -352,8 +356,8 @@ class Run {
     if (!s_.terminal || total < 2) return;
     constexpr std::size_t kWidth = 30;
     const std::size_t filled = done * kWidth / total;
-    err() << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] "
-          << done << '/' << total << std::flush;
+    err() << "\r[" << std::string(filled, '#') << std::string(kWidth - filled, '.') << "] " << done
+          << '/' << total << std::flush;
     if (done == total) err() << "\r\033[K" << std::flush;
   }
 
@@ -449,8 +453,8 @@ class Run {
                         {"oldestDay", DayOrNull(h.oldestDay)},
                         {"newestDay", DayOrNull(h.newestDay)}});
       if (!o_.json) {
-        out() << h.card << "  " << h.surname << ' ' << h.firstNames << "  выгрузок: "
-              << h.downloads << "  последняя: " << DateText(h.lastDownload);
+        out() << h.card << "  " << h.surname << ' ' << h.firstNames << "  выгрузок: " << h.downloads
+              << "  последняя: " << DateText(h.lastDownload);
         if (line.due) {
           out() << "  следующая — не позднее " << DateText(line.due->day)
                 << (line.due->overdue ? "  ПРОСРОЧЕНА" : "");
@@ -489,7 +493,8 @@ class Run {
     auto result = store_->Downloads(*holder);
     if (auto* error = std::get_if<archive::DatabaseError>(&result)) return DatabaseFailure(*error);
     json answer = json::array();
-    for (const archive::DownloadSummary& d : std::get<std::vector<archive::DownloadSummary>>(result)) {
+    for (const archive::DownloadSummary& d :
+         std::get<std::vector<archive::DownloadSummary>>(result)) {
       json sources = json::array();
       for (const archive::Source& source : d.sources) {
         sources.push_back({{"kind", archive::SourceKindKey(source.kind)},
@@ -508,7 +513,8 @@ class Run {
         out() << TimeTextMinutes(d.downloadTime) << "  " << d.card << "  " << d.verdict
               << (d.complete ? "" : " (неполная)") << "  " << d.sha256 << '\n';
         for (const archive::Source& source : d.sources) {
-          out() << "    " << (source.kind == archive::Source::Kind::Read ? "прочитана: " : "импортирована: ")
+          out() << "    "
+                << (source.kind == archive::Source::Kind::Read ? "прочитана: " : "импортирована: ")
                 << source.place << '\n';
         }
       }
@@ -543,7 +549,8 @@ class Run {
     const std::optional<std::string> holder = HolderOf(*o_.card, status);
     if (!holder) return status;
     auto downloads = store_->Downloads(*holder);
-    if (auto* error = std::get_if<archive::DatabaseError>(&downloads)) return DatabaseFailure(*error);
+    if (auto* error = std::get_if<archive::DatabaseError>(&downloads))
+      return DatabaseFailure(*error);
     const auto& list = std::get<std::vector<archive::DownloadSummary>>(downloads);
     if (list.empty()) {
       Error("у карты " + *o_.card + " нет выгрузок в архиве");
@@ -589,12 +596,12 @@ class Run {
       return kExitFailure;
     }
     if (merged.daysLeftOut > 0) {
-      messages.Show(Message{
-          Format("Период сокращён: область активности карты вмещает дни с %s по %s; "
-                 "%zu более ранних дней не показаны",
-                 DateText(merged.firstDay).c_str(), DateText(merged.lastDay).c_str(),
-                 merged.daysLeftOut),
-          "Внимание", MessageIcon::Warning});
+      messages.Show(
+          Message{Format("Период сокращён: область активности карты вмещает дни с %s по %s; "
+                         "%zu более ранних дней не показаны",
+                         DateText(merged.firstDay).c_str(), DateText(merged.lastDay).c_str(),
+                         merged.daysLeftOut),
+                  "Внимание", MessageIcon::Warning});
     }
     bool ok = true;
     if (o_.exportFile) {
@@ -635,7 +642,8 @@ class Run {
     RecordingMessages messages(&err());
     const std::string text(bytes->begin(), bytes->end());
     if (!WriteOutput(messages, target, text)) return kExitFailure;
-    if (o_.json) out() << json({{"sha256", sha}, {"file", target}, {"size", bytes->size()}}).dump(2) << '\n';
+    if (o_.json)
+      out() << json({{"sha256", sha}, {"file", target}, {"size", bytes->size()}}).dump(2) << '\n';
     return kExitOk;
   }
 
@@ -651,7 +659,8 @@ class Run {
     if (o_.json) {
       out() << json({{"files", report.files}, {"problems", problems}}).dump(2) << '\n';
     } else {
-      out() << "Проверено файлов: " << report.files << ", ошибок: " << report.problems.size() << '\n';
+      out() << "Проверено файлов: " << report.files << ", ошибок: " << report.problems.size()
+            << '\n';
     }
     return report.problems.empty() ? kExitOk : kExitFailure;
   }

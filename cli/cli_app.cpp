@@ -55,7 +55,8 @@ const char kHelp[] =
     "  --reader NAME     the reader to read from\n"
     "  --save-raw DIR    save every file of a driver or workshop card under DIR/<card number>/\n"
     "  --ddd FILE        write the card download file (.ddd) of a driver or workshop card\n"
-    "  --ddd-dir DIR     the same into DIR, named C_YYYYMMDD_HHMM_<initial>_<surname>_<number>.DDD\n"
+    "  --ddd-dir DIR     the same into DIR, named "
+    "C_YYYYMMDD_HHMM_<initial>_<surname>_<number>.DDD\n"
     "  --trust-root FILE verify signatures with this root key (144 bytes) for the built-in one,\n"
     "                    or gen2 signatures also with this gen2 root or link certificate\n"
     "                    (the ERCA Gen2 (1) root is built in); once for each\n"
@@ -95,7 +96,7 @@ struct Options {
   std::optional<std::string> screenFile;
   std::optional<std::string> dddFile;
   std::optional<std::string> dddDir;
-  std::optional<std::string> archive;  // read --archive
+  std::optional<std::string> archive;   // read --archive
   std::vector<std::string> trustRoots;  // --trust-root, once for each generation
   bool noCardAsUnknown = false;         // --no-card unknown
   ReportRequest reports;                // --report, --protocol, --from, --to
@@ -206,8 +207,7 @@ std::optional<std::string> RefusedOutput(const Options& o) {
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (outputs[j].path != kStandardOutput && IdentityOf(outputs[j].path) == identity) {
-        return output.option + " " + output.path + ": тот же файл, что и " +
-               outputs[j].option;
+        return output.option + " " + output.path + ": тот же файл, что и " + outputs[j].option;
       }
     }
   }
@@ -225,7 +225,8 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     return UsageError("команда readers не принимает аргументов: " + args[1]);
   }
   if (o.command == "open") {
-    if (args.size() < 2 || IsOption(args[1])) return UsageError("команде open нужна папка или файл карты");
+    if (args.size() < 2 || IsOption(args[1]))
+      return UsageError("команде open нужна папка или файл карты");
     o.folder = args[1];
     i = 2;
   } else if (o.command != "read") {
@@ -333,9 +334,9 @@ bool WriteExport(Session& s, CliServices& services, const std::string& file) {
 }
 
 bool WriteScreen(Session& s, CliServices& services, const std::string& file) {
-  std::string text = ScreenJsonText(
-      ScreenJson(s.screen, *s.data, s.messages.messages(), s.progress.nodes(),
-                 s.signatures ? &*s.signatures : nullptr));
+  std::string text =
+      ScreenJsonText(ScreenJson(s.screen, *s.data, s.messages.messages(), s.progress.nodes(),
+                                s.signatures ? &*s.signatures : nullptr));
   return WriteOutput(s, services, file, text);
 }
 
@@ -485,9 +486,10 @@ int RunRead(const Options& o, CliServices& services) {
     services.files.CreateDirectory(**folder);
     const PathKind kind = services.files.Describe(**folder);
     if (kind != PathKind::Folder) {
-      s.messages.Show(ErrorMessage("Файлы карты не сохранены: " + **folder + " — " +
-                                   (kind == PathKind::Missing ? "не существует и не может быть создана"
-                                                              : PathKindText(kind))));
+      s.messages.Show(
+          ErrorMessage("Файлы карты не сохранены: " + **folder + " — " +
+                       (kind == PathKind::Missing ? "не существует и не может быть создана"
+                                                  : PathKindText(kind))));
       return Finish(s, services, o, false);
     }
   }
@@ -540,10 +542,11 @@ int RunRead(const Options& o, CliServices& services) {
     }
     const std::string written = o.dddFile ? *o.dddFile : workflow.storedCardFile();
     s.source = report::ReadSource(*s.data, card.SelectedReaderName(), written,
-                          WriteDddFile(workflow.cardDownload()), workflow.downloadTime(),
-                          *s.signatures);
+                                  WriteDddFile(workflow.cardDownload()), workflow.downloadTime(),
+                                  *s.signatures);
   } else if (ok && (o.dddFile || o.dddDir)) {
-    s.messages.Show(ErrorMessage("Файл карты (.ddd) пишется только для карт водителя и мастерской"));
+    s.messages.Show(
+        ErrorMessage("Файл карты (.ddd) пишется только для карт водителя и мастерской"));
     ok = false;
   }
   if (ok && o.archive && !s.signatures) {
@@ -584,7 +587,8 @@ int RunOpen(const Options& o, CliServices& services) {
   }
   if (!o.trustRoots.empty() && !TrustRoot(o, s, services)) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);
-  std::optional<Message> failure = OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);
+  std::optional<Message> failure =
+      OpenSavedCard(services.files, o.folder, *s.data, s.screen, views);
   if (failure) s.messages.Show(*failure);
   s.source = report::FolderSource(*s.data, o.folder);
   return Finish(s, services, o, !failure);
@@ -607,7 +611,8 @@ int RunCli(const std::vector<std::string>& args, CliServices& services) {
     return kExitUsage;
   }
   const Options& options = *parsed.options;
-  if (options.command == "archive") return RunArchiveCommand({args.begin() + 1, args.end()}, services);
+  if (options.command == "archive")
+    return RunArchiveCommand({args.begin() + 1, args.end()}, services);
   if (options.command == "readers") return RunReaders(services);
   if (options.command == "read") return RunRead(options, services);
   return RunOpen(options, services);

@@ -21,7 +21,8 @@ std::optional<std::string>* ReportOptionTarget(ReportRequest& request, const std
 
 std::optional<std::string> ReportUsageError(const ReportRequest& r) {
   std::optional<uint32_t> from, to;
-  for (const auto& [flag, text, day] : {std::tuple{"--from", &r.from, &from}, std::tuple{"--to", &r.to, &to}}) {
+  for (const auto& [flag, text, day] :
+       {std::tuple{"--from", &r.from, &from}, std::tuple{"--to", &r.to, &to}}) {
     if (!*text) continue;
     *day = report::ParseIsoDate(**text);
     if (!*day) return std::string(flag) + " ждёт дату ГГГГ-ММ-ДД: " + **text;
@@ -32,8 +33,8 @@ std::optional<std::string> ReportUsageError(const ReportRequest& r) {
 }
 
 bool WriteReports(const ReportRequest& request, const CardData& data, bool noCardAsUnknown,
-                  const report::Source& source, MessageSink& messages,
-                  const OutputWriter& write, uint32_t now) {
+                  const report::Source& source, MessageSink& messages, const OutputWriter& write,
+                  uint32_t now) {
   if (!request.any()) return true;
   if (data.counts.cardType != kCardDriver && data.counts.cardType != kCardWorkshop) {
     messages.Show(ReportError("Отчёт и протокол строятся только для карт водителя и мастерской"));

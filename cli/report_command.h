@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "records/card_snapshot.h"
 #include "model/messages.h"
+#include "records/card_snapshot.h"
 #include "report/period_report.h"
 #include "report/report_sources.h"
 
@@ -36,7 +36,7 @@ using OutputWriter = std::function<bool(const std::string& file, const std::stri
 // Writes what the request asks of the card shown; false after the message
 // of what failed (a card type without activity, no font, a write refused).
 bool WriteReports(const ReportRequest& request, const CardData& data, bool noCardAsUnknown,
-                  const report::Source& source, MessageSink& messages,
-                  const OutputWriter& write, uint32_t now);
+                  const report::Source& source, MessageSink& messages, const OutputWriter& write,
+                  uint32_t now);
 
 }  // namespace velomir

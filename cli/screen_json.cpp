@@ -64,10 +64,18 @@ json ControlsJson(const Screen& s) {
   };
   for (const auto& [name, combo] : combos) c[name] = ComboJson(*combo);
   const std::pair<const char*, const HolderField*> fields[] = {
-      {"Edit2", &s.Edit2}, {"Edit3", &s.Edit3}, {"Edit4", &s.Edit4}, {"Edit5", &s.Edit5},
-      {"Edit6", &s.Edit6}, {"Edit7", &s.Edit7}, {"Edit8", &s.Edit8}, {"Edit9", &s.Edit9},
-      {"ValDateIcon", &s.ValDateIcon}, {"ExpDateIcon", &s.ExpDateIcon},
-      {"DrvLicIcon", &s.DrvLicIcon}, {"CardNumIcon", &s.CardNumIcon},
+      {"Edit2", &s.Edit2},
+      {"Edit3", &s.Edit3},
+      {"Edit4", &s.Edit4},
+      {"Edit5", &s.Edit5},
+      {"Edit6", &s.Edit6},
+      {"Edit7", &s.Edit7},
+      {"Edit8", &s.Edit8},
+      {"Edit9", &s.Edit9},
+      {"ValDateIcon", &s.ValDateIcon},
+      {"ExpDateIcon", &s.ExpDateIcon},
+      {"DrvLicIcon", &s.DrvLicIcon},
+      {"CardNumIcon", &s.CardNumIcon},
   };
   for (const auto& [name, field] : fields) c[name] = FieldJson(*field);
   c["Edit10"] = s.Edit10;
@@ -114,7 +122,8 @@ json G2Json(const G2Screen& g2) {
 // "cardExpired": the card was past its end of validity at the download.
 json SignaturesJson(const SignatureReport& report) {
   json files = json::object();
-  for (const FileCheck& file : report.files) files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
+  for (const FileCheck& file : report.files)
+    files[SlotNameOf(file.fileId)] = VerdictName(file.verdict);
   const std::vector<std::string> missing = MissingNames(report);
   json out{{"chain", {{"msca", report.msca.valid}, {"card", report.card.valid}}},
            {"files", std::move(files)},

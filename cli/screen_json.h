@@ -9,8 +9,8 @@
 
 #include "ddd/verification.h"
 #include "download/progress.h"
-#include "records/card_snapshot.h"
 #include "model/messages.h"
+#include "records/card_snapshot.h"
 #include "views/screen.h"
 
 namespace velomir {

@@ -36,7 +36,8 @@ std::array<uint8_t, kCertificateContentSize> ContentBytes(const CertificateConte
   CopyIn(c.authorityReference, bytes, kCar);
   CopyIn(c.holderAuthorisation, bytes, kCha);
   for (int i = 0; i < 4; ++i) {
-    bytes[kEov + static_cast<std::size_t>(i)] = static_cast<uint8_t>(c.endOfValidity >> (24 - 8 * i));
+    bytes[kEov + static_cast<std::size_t>(i)] =
+        static_cast<uint8_t>(c.endOfValidity >> (24 - 8 * i));
   }
   CopyIn(c.holderReference, bytes, kChr);
   CopyIn(c.key.n, bytes, kModulus);

@@ -15,19 +15,19 @@ namespace velomir {
 
 constexpr std::size_t kCertificateSize = 194;
 constexpr std::size_t kCertificateSignatureSize = 128;
-constexpr std::size_t kCertificateRemainderSize = 58;      // Cn'
-constexpr std::size_t kCertificateRecoveredSize = 106;     // Cr'
-constexpr std::size_t kCertificateContentSize = 164;       // C
+constexpr std::size_t kCertificateRemainderSize = 58;   // Cn'
+constexpr std::size_t kCertificateRecoveredSize = 106;  // Cr'
+constexpr std::size_t kCertificateContentSize = 164;    // C
 constexpr uint8_t kIso9796Header = 0x6A;
 constexpr uint8_t kIso9796Trailer = 0xBC;
 
 // C, the certificate content.
 struct CertificateContent {
-  uint8_t profileIdentifier = 0;             // CPI
-  KeyIdentifier authorityReference{};        // CAR: the signer's key identifier
+  uint8_t profileIdentifier = 0;                 // CPI
+  KeyIdentifier authorityReference{};            // CAR: the signer's key identifier
   std::array<uint8_t, 7> holderAuthorisation{};  // CHA
-  uint32_t endOfValidity = 0;                // EOV, a TimeReal
-  KeyIdentifier holderReference{};           // CHR: this key's identifier
+  uint32_t endOfValidity = 0;                    // EOV, a TimeReal
+  KeyIdentifier holderReference{};               // CHR: this key's identifier
   RsaPublicKey key;
 };
 
@@ -38,7 +38,6 @@ CertificateContent ParseContent(Bytes content164);
 // The content of a certificate that the signer's key recovers and whose
 // hash matches; nothing otherwise (also for a certificate of the wrong
 // size, or whose outer CAR differs from the one inside).
-std::optional<CertificateContent> RecoverCertificate(Bytes certificate,
-                                                     const RsaPublicKey& signer);
+std::optional<CertificateContent> RecoverCertificate(Bytes certificate, const RsaPublicKey& signer);
 
 }  // namespace velomir

@@ -38,8 +38,7 @@ std::optional<EcPublicKey> PublicKeyOf(Bytes value) {
   if (!oid || !point || !reader.AtEnd()) return std::nullopt;
   const std::optional<EcCurve> curve = CurveOfOid(oid->value);
   if (!curve) return std::nullopt;
-  if (point->value.size() != 1 + 2 * FieldSizeOf(*curve) ||
-      point->value[0] != kUncompressedPoint) {
+  if (point->value.size() != 1 + 2 * FieldSizeOf(*curve) || point->value[0] != kUncompressedPoint) {
     return std::nullopt;
   }
   return EcPublicKey{*curve, std::vector<uint8_t>(point->value.begin(), point->value.end())};
@@ -55,8 +54,8 @@ bool ParseBody(Bytes value, CvCertificate& c) {
   const auto holder = reader.Next(kHolderTag, kKeyIdentifierSize);
   const auto effective = reader.Next(kEffectiveDateTag, 4);
   const auto expiration = reader.Next(kExpirationDateTag, 4);
-  if (!profile || !authority || !authorisation || !key || !holder || !effective ||
-      !expiration || !reader.AtEnd()) {
+  if (!profile || !authority || !authorisation || !key || !holder || !effective || !expiration ||
+      !reader.AtEnd()) {
     return false;
   }
   const std::optional<EcPublicKey> publicKey = PublicKeyOf(key->value);
@@ -74,8 +73,7 @@ bool ParseBody(Bytes value, CvCertificate& c) {
 }  // namespace
 
 bool CvCertificate::OfSmartTachograph() const {
-  return std::equal(kTachographG2Aid.begin(), kTachographG2Aid.end(),
-                    holderAuthorisation.begin());
+  return std::equal(kTachographG2Aid.begin(), kTachographG2Aid.end(), holderAuthorisation.begin());
 }
 
 std::optional<CvCertificate> ParseCvCertificate(Bytes bytes) {

@@ -34,11 +34,11 @@ struct CvCertificate {
   KeyIdentifier authorityReference{};         // CAR: the signer's CHR
   HolderAuthorisation holderAuthorisation{};  // CHA
   EcPublicKey key;
-  KeyIdentifier holderReference{};            // CHR: this key's identifier
-  uint32_t effectiveDate = 0;                 // TimeReal
-  uint32_t expirationDate = 0;                // TimeReal
-  std::vector<uint8_t> body;                  // the signed bytes: 7F4E, length, content
-  std::vector<uint8_t> signature;             // r ‖ s as the certificate holds it
+  KeyIdentifier holderReference{};  // CHR: this key's identifier
+  uint32_t effectiveDate = 0;       // TimeReal
+  uint32_t expirationDate = 0;      // TimeReal
+  std::vector<uint8_t> body;        // the signed bytes: 7F4E, length, content
+  std::vector<uint8_t> signature;   // r ‖ s as the certificate holds it
 
   uint8_t EquipmentType() const { return holderAuthorisation[6]; }
   // The CHA names the smart tachograph application (FF 53 4D 52 44 54).

@@ -120,8 +120,7 @@ std::optional<std::string> Gen1SizeFault(uint8_t cardType, uint16_t fileId, std:
 // check when the slots are filled.
 std::optional<std::string> G2SizeFault(uint8_t, uint16_t fileId, std::size_t size) {
   const bool certificate = !G2CarriesSignature(fileId);
-  if (size != 0 && size != kReservedLength &&
-      !(certificate && size > kG2CertificateFileMaxSize)) {
+  if (size != 0 && size != kReservedLength && !(certificate && size > kG2CertificateFileMaxSize)) {
     return std::nullopt;
   }
   return Format(" длиной %zu байт", size) +
@@ -196,7 +195,8 @@ class BlockCollector {
     const Application<File>& a = application_;
     CardDownload& download = contents_.download;
     if (!Known(a.blockOrderOf(download.cardType), block.fileId)) {
-      contents_.notes.push_back("Пропущен блок неизвестного файла " + a.skippedNameOf(block.fileId) +
+      contents_.notes.push_back("Пропущен блок неизвестного файла " +
+                                a.skippedNameOf(block.fileId) +
                                 Format(" (смещение %zu)", block.offset));
       previous_ = nullptr;
       return std::nullopt;
@@ -255,8 +255,8 @@ std::variant<DddContents, DddError> Collect(uint8_t cardType, const std::vector<
       gen1.Interrupt();
       error = gen2.Take(block);
     } else {
-      error = DddError{Format("блок неизвестного типа %.2X (смещение %zu)", block.type,
-                              block.offset)};
+      error =
+          DddError{Format("блок неизвестного типа %.2X (смещение %zu)", block.type, block.offset)};
     }
     if (error) return *error;
   }
@@ -287,8 +287,9 @@ std::string WriteDddFile(const CardDownload& download) {
 std::variant<DddContents, DddError> ParseDddFile(Bytes file) {
   if (file.empty()) return DddError{"файл пуст"};
   if (file[0] == kVehicleUnitTag) {
-    return DddError{"это выгрузка бортового устройства (тахографа), а не карты; "
-                    "такие файлы не открываются"};
+    return DddError{
+        "это выгрузка бортового устройства (тахографа), а не карты; "
+        "такие файлы не открываются"};
   }
   auto split = SplitBlocks(file);
   if (auto* error = std::get_if<DddError>(&split)) return *error;

@@ -27,8 +27,8 @@ std::string SafePart(const std::string& cp1251) {
   std::string safe;
   for (const char c : cp1251) {
     const uint8_t b = static_cast<uint8_t>(c);
-    const bool keep = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') ||
-                      (b >= 'a' && b <= 'z') || b == '-' || b >= 0xC0 || b == 0xA8 || b == 0xB8;
+    const bool keep = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                      b == '-' || b >= 0xC0 || b == 0xA8 || b == 0xB8;
     safe.push_back(keep ? c : '_');
   }
   if (safe.empty()) safe = "_";

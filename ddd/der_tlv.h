@@ -11,9 +11,9 @@
 namespace velomir {
 
 struct Tlv {
-  uint16_t tag = 0;       // 0x42, 0x7F21 ...
-  Bytes value;            // inside the bytes read
-  std::size_t size = 0;   // tag, length and value together
+  uint16_t tag = 0;      // 0x42, 0x7F21 ...
+  Bytes value;           // inside the bytes read
+  std::size_t size = 0;  // tag, length and value together
 };
 
 // The data object at the start of the bytes; nothing when its tag or

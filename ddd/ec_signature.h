@@ -16,7 +16,14 @@ struct evp_pkey_st;  // OpenSSL's EVP_PKEY
 
 namespace velomir {
 
-enum class EcCurve { BrainpoolP256r1, BrainpoolP384r1, BrainpoolP512r1, NistP256, NistP384, NistP521 };
+enum class EcCurve {
+  BrainpoolP256r1,
+  BrainpoolP384r1,
+  BrainpoolP512r1,
+  NistP256,
+  NistP384,
+  NistP521
+};
 
 // The curve of an object identifier's content bytes (without tag and length).
 std::optional<EcCurve> CurveOfOid(Bytes oid);

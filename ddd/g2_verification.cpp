@@ -15,8 +15,8 @@ constexpr uint16_t kLinkCertificate = 0xC109;
 // link certificate) holds zeros only, and counts as absent.
 G2CertificateCheck Parsed(const G2DownloadedFile* file) {
   G2CertificateCheck check;
-  if (!file || std::all_of(file->bytes.begin(), file->bytes.end(),
-                           [](uint8_t b) { return b == 0; })) {
+  if (!file ||
+      std::all_of(file->bytes.begin(), file->bytes.end(), [](uint8_t b) { return b == 0; })) {
     return check;
   }
   check.present = true;

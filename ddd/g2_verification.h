@@ -39,8 +39,8 @@ struct G2SignatureReport {
   // The link certificate: the one the chain went through (the card's
   // EF_Link_Certificate, or one given with the roots), else the card's file.
   G2CertificateCheck link;
-  bool linkUsed = false;   // the member state certificate is under a newer root, through `link`
-  bool linkGiven = false;  // `link` was given with the roots, not read from the card
+  bool linkUsed = false;    // the member state certificate is under a newer root, through `link`
+  bool linkGiven = false;   // `link` was given with the roots, not read from the card
   G2CertificateCheck msca;  // EF_CA_Certificate; valid only under the trusted root
   G2CertificateCheck card;  // EF_CardSignCertificate; valid only on a valid msca
   std::vector<G2FileCheck> files;  // every gen2 file that carries a signature, in block order

@@ -55,8 +55,8 @@ std::optional<Block128> RsaPublicOperation(const RsaPublicKey& key, Bytes input)
   }
   Block128 output{};
   std::size_t length = output.size();
-  if (EVP_PKEY_verify_recover(context.get(), output.data(), &length, input.data(),
-                              input.size()) <= 0 ||
+  if (EVP_PKEY_verify_recover(context.get(), output.data(), &length, input.data(), input.size()) <=
+          0 ||
       length != output.size()) {
     return std::nullopt;
   }

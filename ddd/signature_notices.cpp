@@ -11,7 +11,8 @@ namespace {
 
 const char kMemberStateName[] = "Сертификат органа выдачи (EF_CA_Certificate)";
 const char kCardName[] = "Сертификат карты (EF_Card_Certificate)";
-const char kG2MemberStateName[] = "Сертификат органа выдачи второго поколения (G2/EF_CA_Certificate)";
+const char kG2MemberStateName[] =
+    "Сертификат органа выдачи второго поколения (G2/EF_CA_Certificate)";
 const char kG2CardName[] = "Сертификат подписи карты (G2/EF_CardSignCertificate)";
 const char kG2LinkName[] = "Сертификат связи (G2/EF_Link_Certificate)";
 const char kGivenLinkName[] = "Сертификат связи (файл доверия)";
@@ -38,16 +39,20 @@ std::string G2ChainNotice(const G2SignatureReport& g2) {
   const char* unchecked = ": подписи файлов DF Tachograph_G2 не проверены";
   if (!g2.rootKnown) return std::string("Нет корневого сертификата второго поколения") + unchecked;
   if (!g2.msca.valid) {
-    return std::string("Сертификат органа выдачи второго поколения не подтверждён корневым "
-                       "сертификатом") +
+    return std::string(
+               "Сертификат органа выдачи второго поколения не подтверждён корневым "
+               "сертификатом") +
            unchecked;
   }
-  return std::string("Сертификат подписи карты второго поколения не подтверждён сертификатом "
-                     "органа выдачи") +
+  return std::string(
+             "Сертификат подписи карты второго поколения не подтверждён сертификатом "
+             "органа выдачи") +
          unchecked;
 }
 
-Message Notice(std::string text) { return Message{std::move(text), "Внимание", MessageIcon::Warning}; }
+Message Notice(std::string text) {
+  return Message{std::move(text), "Внимание", MessageIcon::Warning};
+}
 
 const char* RoleText(uint8_t cardType) {
   return cardType == kCardWorkshop ? "карта мастерской" : "карта водителя";
@@ -69,8 +74,7 @@ std::optional<std::string> ContentFault(const char* name, CertificateFault fault
     case CertificateFault::NotYetValid:
       return std::string(name) + ": сертификат действует только с " + DateText(validity) +
              ", после выгрузки " + TimeTextMinutes(at);
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -88,8 +92,8 @@ const Authority kLinkedRoot{"корень сертификата связи", "�
 std::string Untrusted(const char* name, const KeyIdentifier& signer, const KeyIdentifier& trusted,
                       const Authority& authority) {
   if (signer == trusted) {
-    return std::string(name) + " не подтверждён " + authority.by + " " +
-           AuthorityKeyText(trusted) + ": подпись сертификата не сходится с его ключом";
+    return std::string(name) + " не подтверждён " + authority.by + " " + AuthorityKeyText(trusted) +
+           ": подпись сертификата не сходится с его ключом";
   }
   return std::string(name) + " выдан ключом " + AuthorityKeyText(signer) + ", которому нет " +
          "доверия: " + authority.name + " — " + AuthorityKeyText(trusted);
@@ -99,7 +103,7 @@ std::string Untrusted(const char* name, const KeyIdentifier& signer, const KeyId
 uint32_t G2Validity(const G2CertificateCheck& check) {
   if (!check.certificate) return 0;
   return check.fault == CertificateFault::NotYetValid ? check.certificate->effectiveDate
-                                                     : check.certificate->expirationDate;
+                                                      : check.certificate->expirationDate;
 }
 
 }  // namespace
@@ -146,17 +150,17 @@ std::vector<std::string> ChainReasons(const SignatureReport& report) {
     reasons.push_back(std::string("Нет файла ") + kMemberStateName + ": подписи не проверены");
   } else if (msca.fault == CertificateFault::Untrusted) {
     reasons.push_back(Untrusted(kMemberStateName, msca.signer, report.rootIdentifier, kGen1Root));
-  } else if (auto fault = ContentFault(kMemberStateName, msca.fault,
-                                       "орган выдачи государства-члена",
-                                       msca.content.endOfValidity, at)) {
+  } else if (auto fault =
+                 ContentFault(kMemberStateName, msca.fault, "орган выдачи государства-члена",
+                              msca.content.endOfValidity, at)) {
     reasons.push_back(*fault);
   }
   if (!msca.valid) return reasons;
   if (card.fault == CertificateFault::Absent) {
     reasons.push_back(std::string("Нет файла ") + kCardName + ": подписи не проверены");
   } else if (card.fault == CertificateFault::Untrusted) {
-    reasons.push_back(Untrusted(kCardName, card.signer, msca.content.holderReference,
-                                kMemberState));
+    reasons.push_back(
+        Untrusted(kCardName, card.signer, msca.content.holderReference, kMemberState));
   } else if (auto fault = ContentFault(kCardName, card.fault, RoleText(report.cardType),
                                        card.content.endOfValidity, at)) {
     reasons.push_back(*fault);
@@ -180,10 +184,10 @@ std::vector<std::string> G2ChainReasons(const SignatureReport& report) {
     return reasons;
   }
   if (!g2.rootKnown) {
-    reasons.push_back("Нет корневого сертификата второго поколения: сертификат органа выдачи "
-                      "второго поколения (G2/EF_CA_Certificate) выдан корнем " +
-                      AuthorityKeyText(msca->authorityReference) +
-                      ", подписи второго поколения не проверены");
+    reasons.push_back(
+        "Нет корневого сертификата второго поколения: сертификат органа выдачи "
+        "второго поколения (G2/EF_CA_Certificate) выдан корнем " +
+        AuthorityKeyText(msca->authorityReference) + ", подписи второго поколения не проверены");
     return reasons;
   }
   const KeyIdentifier& root = g2.root->holderReference;
@@ -191,10 +195,10 @@ std::vector<std::string> G2ChainReasons(const SignatureReport& report) {
   if (g2.linkUsed && g2.link.fault != CertificateFault::None &&
       g2.link.fault != CertificateFault::NotChecked) {
     if (g2.link.fault == CertificateFault::Untrusted && g2.link.certificate) {
-      reasons.push_back(Untrusted(linkName, g2.link.certificate->authorityReference, root,
-                                  kG2Root));
-    } else if (auto fault = ContentFault(linkName, g2.link.fault, "корень ЕС",
-                                         G2Validity(g2.link), at)) {
+      reasons.push_back(
+          Untrusted(linkName, g2.link.certificate->authorityReference, root, kG2Root));
+    } else if (auto fault =
+                   ContentFault(linkName, g2.link.fault, "корень ЕС", G2Validity(g2.link), at)) {
       reasons.push_back(*fault);
     }
   }
@@ -204,8 +208,7 @@ std::vector<std::string> G2ChainReasons(const SignatureReport& report) {
                                 throughLink ? g2.link.certificate->holderReference : root,
                                 throughLink ? kLinkedRoot : kG2Root));
   } else if (auto fault = ContentFault(kG2MemberStateName, g2.msca.fault,
-                                       "орган выдачи государства-члена", G2Validity(g2.msca),
-                                       at)) {
+                                       "орган выдачи государства-члена", G2Validity(g2.msca), at)) {
     reasons.push_back(*fault);
   }
   if (!g2.msca.valid) return reasons;

@@ -31,9 +31,9 @@ constexpr uint32_t kNoEndOfValidity = 0xFFFFFFFF;
 // signature is its own message) or even (no RSA key at all), a modulus
 // shorter than the certificate's 1024 bits or even.
 bool Degenerate(const RsaPublicKey& key) {
-  const bool exponentOne = std::all_of(key.e.begin(), key.e.end() - 1,
-                                       [](uint8_t b) { return b == 0; }) &&
-                           key.e.back() == 1;
+  const bool exponentOne =
+      std::all_of(key.e.begin(), key.e.end() - 1, [](uint8_t b) { return b == 0; }) &&
+      key.e.back() == 1;
   const bool exponentEven = (key.e.back() & 0x01) == 0;
   const bool modulusShort = (key.n.front() & 0x80) == 0;
   const bool modulusEven = (key.n.back() & 0x01) == 0;
@@ -115,7 +115,9 @@ uint32_t NewestActivityDay(const std::vector<uint8_t>& file) {
 template <typename File>
 uint32_t LatestOf(const File* cardDownload, const File* currentUsage, const File* control,
                   const File* activity) {
-  const auto bytes = [](const File* f) { return f ? Bytes(f->bytes.data(), f->bytes.size()) : Bytes(); };
+  const auto bytes = [](const File* f) {
+    return f ? Bytes(f->bytes.data(), f->bytes.size()) : Bytes();
+  };
   return std::max({records::DecodeLastCardDownload(bytes(cardDownload)),
                    records::Read32(bytes(currentUsage), records::current_usage::sessionOpenTime),
                    records::Read32(bytes(control), records::control_activity_record::controlTime),
@@ -186,7 +188,7 @@ SignatureReport VerifyCardDownload(const CardDownload& download, const TrustRoot
   report.downloadTime = DownloadTimeOf(download);
   const DownloadedFile* identification = download.Find(kIdentification);
   const G2DownloadedFile* g2Identification = download.FindG2(kIdentification);
-  const auto& idBytes = identification ? identification->bytes
+  const auto& idBytes = identification     ? identification->bytes
                         : g2Identification ? g2Identification->bytes
                                            : std::vector<uint8_t>{};
   report.cardExpiryDate =
@@ -197,9 +199,9 @@ SignatureReport VerifyCardDownload(const CardDownload& download, const TrustRoot
   report.msca =
       CheckCertificate(msca, root.key, root.keyIdentifier, kMemberStateRole, report.downloadTime);
   if (report.msca.valid) {
-    report.card = CheckCertificate(card, report.msca.content.key,
-                                   report.msca.content.holderReference, download.cardType,
-                                   report.downloadTime);
+    report.card =
+        CheckCertificate(card, report.msca.content.key, report.msca.content.holderReference,
+                         download.cardType, report.downloadTime);
   } else {
     report.card = Unchecked(card);
   }
@@ -208,8 +210,8 @@ SignatureReport VerifyCardDownload(const CardDownload& download, const TrustRoot
     report.files.push_back(FileCheck{file.fileId, VerdictOf(file, report)});
   }
   if (!download.g2Files.empty()) {
-    report.g2 = VerifyG2Download(download, G2Anchors{roots.gen2, roots.g2Links},
-                                 report.downloadTime);
+    report.g2 =
+        VerifyG2Download(download, G2Anchors{roots.gen2, roots.g2Links}, report.downloadTime);
   }
   return report;
 }

@@ -33,12 +33,12 @@ struct FileCheck {
 };
 
 struct SignatureReport {
-  CertificateCheck msca;  // EF_CA_Certificate
-  CertificateCheck card;  // EF_Card_Certificate; valid only on a valid msca
+  CertificateCheck msca;         // EF_CA_Certificate
+  CertificateCheck card;         // EF_Card_Certificate; valid only on a valid msca
   std::vector<FileCheck> files;  // every downloaded file that carries a signature, in block order
   std::optional<G2SignatureReport> g2;  // when the download holds files of DF Tachograph_G2
-  uint8_t cardType = 0;              // of the download
-  KeyIdentifier rootIdentifier{};  // of the gen1 root key the chain was checked against
+  uint8_t cardType = 0;                 // of the download
+  KeyIdentifier rootIdentifier{};       // of the gen1 root key the chain was checked against
   // The time the validity of the certificates is judged at: the time of the
   // download (DownloadTimeOf); 0 when the download gives none, and then no
   // end of validity is checked.

@@ -24,21 +24,14 @@ namespace w = verdict_words;
 // The state of a certificate by the first reason it is not accepted.
 VerdictLook FaultLook(CertificateFault fault) {
   switch (fault) {
-    case CertificateFault::None:
-      return Shown(w::kCertificateValid);
-    case CertificateFault::Absent:
-      return Shown(w::kNotRead);
+    case CertificateFault::None: return Shown(w::kCertificateValid);
+    case CertificateFault::Absent: return Shown(w::kNotRead);
     case CertificateFault::NotChecked:
-    case CertificateFault::Untrusted:
-      return Shown(w::kCertificateInvalid);
-    case CertificateFault::WrongRole:
-      return Shown(w::kWrongRole);
-    case CertificateFault::WeakKey:
-      return Shown(w::kWeakKey);
-    case CertificateFault::Expired:
-      return Shown(w::kCertificateExpired);
-    case CertificateFault::NotYetValid:
-      return Shown(w::kNotYetValid);
+    case CertificateFault::Untrusted: return Shown(w::kCertificateInvalid);
+    case CertificateFault::WrongRole: return Shown(w::kWrongRole);
+    case CertificateFault::WeakKey: return Shown(w::kWeakKey);
+    case CertificateFault::Expired: return Shown(w::kCertificateExpired);
+    case CertificateFault::NotYetValid: return Shown(w::kNotYetValid);
   }
   return Shown(w::kCertificateInvalid);
 }
@@ -113,18 +106,17 @@ CertificateRow G2RowOf(std::string_view name, const std::optional<CvCertificate>
 
 std::vector<CertificateRow> G2ChainOf(const G2SignatureReport& g2) {
   std::vector<CertificateRow> chain;
-  chain.push_back(G2RowOf(w::kG2RootRow, g2.root,
-                          Shown(g2.root ? w::kRootTrusted : w::kNoRoot), false));
+  chain.push_back(
+      G2RowOf(w::kG2RootRow, g2.root, Shown(g2.root ? w::kRootTrusted : w::kNoRoot), false));
   if (g2.link.present) {
-    chain.push_back(G2RowOf(g2.linkGiven ? w::kG2GivenLinkRow : w::kG2LinkRow,
-                            g2.link.certificate,
+    chain.push_back(G2RowOf(g2.linkGiven ? w::kG2GivenLinkRow : w::kG2LinkRow, g2.link.certificate,
                             g2.linkGiven ? G2CertificateLook(g2, g2.link) : CardLinkLook(g2),
                             false));
   }
-  chain.push_back(G2RowOf(w::kMemberStateRow, g2.msca.certificate,
-                          G2CertificateLook(g2, g2.msca), false));
-  chain.push_back(G2RowOf(w::kG2CardSignRow, g2.card.certificate,
-                          G2CertificateLook(g2, g2.card), true));
+  chain.push_back(
+      G2RowOf(w::kMemberStateRow, g2.msca.certificate, G2CertificateLook(g2, g2.msca), false));
+  chain.push_back(
+      G2RowOf(w::kG2CardSignRow, g2.card.certificate, G2CertificateLook(g2, g2.card), true));
   return chain;
 }
 
@@ -176,24 +168,19 @@ bool OutOfValidity(CertificateFault fault) {
 // identification, as the read decides which files to read.
 bool G2Version2(const CardDownload& download) {
   const G2DownloadedFile* identification = download.FindG2(0x0501);
-  return identification &&
-         records::DecodeG2ApplicationIdentification(
-             Bytes(identification->bytes.data(), identification->bytes.size()))
-             .IsVersion2();
+  return identification && records::DecodeG2ApplicationIdentification(
+                               Bytes(identification->bytes.data(), identification->bytes.size()))
+                               .IsVersion2();
 }
 
 }  // namespace
 
 VerdictLook LookOf(FileVerdict verdict) {
   switch (verdict) {
-    case FileVerdict::Valid:
-      return Shown(w::kSignatureValid);
-    case FileVerdict::Invalid:
-      return Shown(w::kDataAltered);
-    case FileVerdict::Unsigned:
-      return Shown(w::kUnsigned);
-    case FileVerdict::Unverifiable:
-      return Shown(w::kUnverifiable);
+    case FileVerdict::Valid: return Shown(w::kSignatureValid);
+    case FileVerdict::Invalid: return Shown(w::kDataAltered);
+    case FileVerdict::Unsigned: return Shown(w::kUnsigned);
+    case FileVerdict::Unverifiable: return Shown(w::kUnverifiable);
   }
   return Shown(w::kUnverifiable);
 }
@@ -232,12 +219,12 @@ Standing Gen2StandingOf(const SignatureReport& report) {
   if (!report.g2) return Standing::Absent;
   const G2SignatureReport& g2 = *report.g2;
   const bool unverifiable = !g2.FilesWith(FileVerdict::Unverifiable).empty();
-  const bool expired = g2.rootKnown && (OutOfValidity(g2.link.fault) ||
-                                        OutOfValidity(g2.msca.fault) ||
-                                        OutOfValidity(g2.card.fault));
-  const Standing worst = WorstOf(!g2.FilesWith(FileVerdict::Invalid).empty(), expired,
-                                 unverifiable && g2.rootKnown,
-                                 !g2.FilesWith(FileVerdict::Unsigned).empty());
+  const bool expired =
+      g2.rootKnown && (OutOfValidity(g2.link.fault) || OutOfValidity(g2.msca.fault) ||
+                       OutOfValidity(g2.card.fault));
+  const Standing worst =
+      WorstOf(!g2.FilesWith(FileVerdict::Invalid).empty(), expired, unverifiable && g2.rootKnown,
+              !g2.FilesWith(FileVerdict::Unsigned).empty());
   return worst == Standing::Valid && unverifiable ? Standing::NotChecked : worst;
 }
 

@@ -60,7 +60,7 @@ struct AuthenticityNode {
 };
 
 struct CertificateRow {
-  std::string name;           // "Сертификат органа выдачи (EF_CA_Certificate)"
+  std::string name;  // "Сертификат органа выдачи (EF_CA_Certificate)"
   // CHR: an authority's nation and key serial ("RUS, ключ 1"), a card's
   // serial number as the window shows it; "—" when not recovered.
   std::string holder;

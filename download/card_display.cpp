@@ -6,18 +6,10 @@ namespace velomir {
 
 void ShowCardOfType(uint8_t cardType, CardDisplay& display) {
   switch (cardType) {
-    case kCardDriver:
-      display.ShowDriverCard();
-      break;
-    case kCardWorkshop:
-      display.ShowWorkshopCard();
-      break;
-    case kCardControl:
-      display.ShowControlCard();
-      break;
-    default:
-      display.ShowCompanyCard();
-      break;
+    case kCardDriver: display.ShowDriverCard(); break;
+    case kCardWorkshop: display.ShowWorkshopCard(); break;
+    case kCardControl: display.ShowControlCard(); break;
+    default: display.ShowCompanyCard(); break;
   }
 }
 

@@ -36,8 +36,7 @@ void FillSlots(const CardDownload& download, CardData& loaded) {
       if (!block) continue;  // a file the card did not give stays zero, as in a download
       CopyIntoSlot(file, block->bytes.data(), block->bytes.size());
       if (file.fileId == 0x0520) {
-        loaded.CardNumberText =
-            FixedText(Bytes(block->bytes.data(), block->bytes.size()), 1, 16);
+        loaded.CardNumberText = FixedText(Bytes(block->bytes.data(), block->bytes.size()), 1, 16);
       }
     }
   }

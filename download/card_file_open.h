@@ -21,7 +21,7 @@ namespace velomir {
 struct OpenedCardFile {
   CardDownload download;
   SignatureReport signatures;
-  std::vector<Message> notes;  // blocks skipped ("Внимание")
+  std::vector<Message> notes;      // blocks skipped ("Внимание")
   std::vector<uint8_t> fileBytes;  // the file as read, which the reports name by its SHA-256
 };
 

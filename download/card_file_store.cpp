@@ -47,14 +47,10 @@ std::optional<Message> WriteCardFile(FileSystem& files, const std::string& path,
     return Error("Файл уже существует, он не перезаписан: " + path);
   }
   switch (files.ReplaceAtomically(path, WriteDddFile(download))) {
-    case WriteResult::Ok:
-      return std::nullopt;
-    case WriteResult::CannotCreate:
-      return Error("Невозможно создать файл: " + path);
-    case WriteResult::WriteFailed:
-      return Error("Ошибка записи в файл: " + path);
-    case WriteResult::ReadOnly:
-      return Error("Файл доступен только для чтения: " + path);
+    case WriteResult::Ok: return std::nullopt;
+    case WriteResult::CannotCreate: return Error("Невозможно создать файл: " + path);
+    case WriteResult::WriteFailed: return Error("Ошибка записи в файл: " + path);
+    case WriteResult::ReadOnly: return Error("Файл доступен только для чтения: " + path);
     case WriteResult::NoReader:
       return Error("Канал (FIFO) никто не читает, вывод не записан: " + path);
   }

@@ -18,10 +18,10 @@ struct PlanFile {
   uint16_t fileId = 0;
   std::string nodeText;
   bool counts = false;
-  std::span<uint8_t> slot;   // empty: read for the tree and the raw file store only
-  bool recodeTexts = false;  // the driver card's EF_Identification
-  bool signedFile = false;   // hashed and signed by the card in a signed download
-  bool version2Only = false; // a file of version 2 of the second-generation application
+  std::span<uint8_t> slot;    // empty: read for the tree and the raw file store only
+  bool recodeTexts = false;   // the driver card's EF_Identification
+  bool signedFile = false;    // hashed and signed by the card in a signed download
+  bool version2Only = false;  // a file of version 2 of the second-generation application
 };
 
 struct DownloadPlan {

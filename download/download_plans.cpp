@@ -29,8 +29,13 @@ class PlanRunner {
   PlanRunner(ReadWorkflow& workflow, CardAccess& card, ProgressSink& progress,
              std::vector<ProgressNode>& tree, uint8_t cardType, bool storesRawFiles,
              CardDownload* download)
-      : workflow_(workflow), card_(card), progress_(progress), tree_(tree),
-        cardType_(cardType), storesRawFiles_(storesRawFiles), download_(download),
+      : workflow_(workflow),
+        card_(card),
+        progress_(progress),
+        tree_(tree),
+        cardType_(cardType),
+        storesRawFiles_(storesRawFiles),
+        download_(download),
         meter_(progress, workflow.clock, cardType) {}
 
   // Returns 0 when every file that counts was read, kPlanCancelled when

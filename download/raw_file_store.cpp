@@ -21,8 +21,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 // "Невозможно создать файл: EF_ICC.bin" or, for several, "Невозможно
 // создать файлы: EF_ICC.bin, EF_IC.bin", with the cause when it is known:
 // "... EF_IC.bin (нет места на диске)".
-std::string ReasonLine(const char* one, const char* several,
-                       const std::vector<std::string>& names, const std::string& cause) {
+std::string ReasonLine(const char* one, const char* several, const std::vector<std::string>& names,
+                       const std::string& cause) {
   std::string line = names.size() == 1 ? one : several;
   for (std::size_t i = 0; i < names.size(); ++i) line += (i == 0 ? "" : ", ") + names[i];
   if (!cause.empty()) line += " (" + cause + ")";

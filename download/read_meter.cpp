@@ -28,10 +28,9 @@ void ReadMeter::Start(const DownloadPlan& plan) {
 void ReadMeter::BeginFile(uint16_t fileId, bool g2) {
   notRead_ += CurrentLeft();
   currentPlanned_ = currentRead_ = 0;
-  const auto found = std::find_if(entries_.begin() + static_cast<std::ptrdiff_t>(next_),
-                                  entries_.end(), [&](const Entry& entry) {
-                                    return entry.fileId == fileId && entry.g2 == g2;
-                                  });
+  const auto found =
+      std::find_if(entries_.begin() + static_cast<std::ptrdiff_t>(next_), entries_.end(),
+                   [&](const Entry& entry) { return entry.fileId == fileId && entry.g2 == g2; });
   if (found != entries_.end()) {
     currentPlanned_ = PlannedSize(*found);
     next_ = static_cast<std::size_t>(found - entries_.begin()) + 1;
@@ -55,8 +54,7 @@ void ReadMeter::BeginG2() {
 }
 
 void ReadMeter::KnowG2Counts(std::span<const uint8_t> applicationIdentification,
-                             std::span<const uint8_t> applicationIdentificationV2,
-                             bool version2) {
+                             std::span<const uint8_t> applicationIdentificationV2, bool version2) {
   g2Counts_.assign(applicationIdentification.begin(), applicationIdentification.end());
   g2CountsV2_.assign(applicationIdentificationV2.begin(), applicationIdentificationV2.end());
   g2VersionKnown_ = true;
@@ -84,9 +82,8 @@ void ReadMeter::FileBytesReceived(std::size_t bytes) {
 // The size the file's card type and the counts known by now give; a file
 // of unknown size expects nothing before its bytes come.
 uint64_t ReadMeter::PlannedSize(const Entry& entry) const {
-  const std::optional<FileSize> size =
-      entry.g2 ? G2FileSizeOf(entry.fileId, g2Counts_, g2CountsV2_)
-               : FileSizeOf(cardType_, entry.fileId, counts_);
+  const std::optional<FileSize> size = entry.g2 ? G2FileSizeOf(entry.fileId, g2Counts_, g2CountsV2_)
+                                                : FileSizeOf(cardType_, entry.fileId, counts_);
   return size ? size->expected : 0;
 }
 

@@ -174,12 +174,8 @@ void ReadWorkflow::ReadCard() {
     FinishSignedDownload();
   };
   switch (cardType) {
-    case kCardDriver:
-      downloadAndShow(&ReadWorkflow::DownloadDriverCard);
-      break;
-    case kCardWorkshop:
-      downloadAndShow(&ReadWorkflow::DownloadWorkshopCard);
-      break;
+    case kCardDriver: downloadAndShow(&ReadWorkflow::DownloadDriverCard); break;
+    case kCardWorkshop: downloadAndShow(&ReadWorkflow::DownloadWorkshopCard); break;
     case kCardControl:
       messages_.Show(Warning(kAuthenticationWarning));
       downloadAndShow(&ReadWorkflow::DownloadControlCard);
@@ -188,9 +184,7 @@ void ReadWorkflow::ReadCard() {
       messages_.Show(Warning(kAuthenticationWarning));
       downloadAndShow(&ReadWorkflow::DownloadCompanyCard);
       break;
-    default:
-      messages_.Show(Error("Неопределенный тип карты"));
-      break;
+    default: messages_.Show(Error("Неопределенный тип карты")); break;
   }
   // A connection that ended when its card went needs no closing disconnect.
   if (card_.connection().lost) {

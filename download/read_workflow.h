@@ -25,7 +25,6 @@ namespace velomir {
 // Seconds since 1970-01-01 UTC now.
 uint32_t SystemTimeNow();
 
-
 // What a read resets before it starts: the card page shown, the holder
 // fields emptied, the distances "0 км", the events panel the only record
 // panel shown.
@@ -76,11 +75,15 @@ inline constexpr int kPlanCancelled = 2;
 
 class ReadWorkflow {
  public:
-  ReadWorkflow(CardAccess& card, Screen& screen, MessageSink& messages,
-               ProgressSink& progress, FileSystem& files, DownloadSettings& settings,
-               CardDisplay& display)
-      : card_(card), screen_(screen), messages_(messages), progress_(progress),
-        files_(files), settings_(settings), display_(display) {}
+  ReadWorkflow(CardAccess& card, Screen& screen, MessageSink& messages, ProgressSink& progress,
+               FileSystem& files, DownloadSettings& settings, CardDisplay& display)
+      : card_(card),
+        screen_(screen),
+        messages_(messages),
+        progress_(progress),
+        files_(files),
+        settings_(settings),
+        display_(display) {}
 
   void ConnectToCard();
   void DisconnectFromCard();

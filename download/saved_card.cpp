@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "download/download_plan.h"
-#include "model/file_names.h"
 #include "model/encodings.h"
+#include "model/file_names.h"
 
 namespace velomir {
 
@@ -15,10 +15,8 @@ namespace {
 // No file of any plan is larger than the scratch buffer of a read.
 constexpr std::size_t kLargestFile = kScratchBufferSize;
 
-
 Message NotASavedCard(const std::string& folder) {
-  return Message{"В папке нет сохранённых данных карты: " + folder, "Ошибка",
-                 MessageIcon::Error};
+  return Message{"В папке нет сохранённых данных карты: " + folder, "Ошибка", MessageIcon::Error};
 }
 
 Message NotACardFile(const std::string& path) {
@@ -28,8 +26,7 @@ Message NotACardFile(const std::string& path) {
 // A card file that is there but cannot be read: opening the folder
 // without it would show the card without its data as if it had none.
 Message NotReadable(const std::string& path, const char* cause) {
-  return Message{"Невозможно прочитать файл " + path + ": " + cause, "Ошибка",
-                 MessageIcon::Error};
+  return Message{"Невозможно прочитать файл " + path + ": " + cause, "Ошибка", MessageIcon::Error};
 }
 
 // Nothing when the file is readable or missing (a file that was not read
@@ -37,16 +34,13 @@ Message NotReadable(const std::string& path, const char* cause) {
 std::optional<Message> RefusedFile(FileSystem& files, const std::string& path,
                                    std::optional<std::vector<uint8_t>>& bytes) {
   switch (files.Describe(path)) {
-    case PathKind::Missing:
-      return std::nullopt;
+    case PathKind::Missing: return std::nullopt;
     case PathKind::RegularFile:
       bytes = files.ReadWhole(path, kLargestFile);
       if (!bytes) return NotReadable(path, "ошибка чтения");
       return std::nullopt;
-    case PathKind::NoAccess:
-      return NotReadable(path, "нет доступа");
-    default:
-      return NotACardFile(path);
+    case PathKind::NoAccess: return NotReadable(path, "нет доступа");
+    default: return NotACardFile(path);
   }
 }
 
@@ -63,8 +57,8 @@ std::string CardNumberOf(const std::vector<uint8_t>& identification) {
 
 }  // namespace
 
-std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folder,
-                                     CardData& data, Screen& screen, CardDisplay& display) {
+std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folder, CardData& data,
+                                     Screen& screen, CardDisplay& display) {
   // Only regular files are card files: a FIFO or device in their place is
   // not waited on, and the folder is refused by that name.
   const std::string applicationPath = JoinPath(folder, FileNameOf(0x0501));

@@ -20,7 +20,7 @@ namespace velomir {
 // saved card, or that holds a card file it cannot read (named, with the
 // cause: a missing file is one the read did not save, an unreadable one is
 // never skipped), in which case nothing is changed.
-std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folder,
-                                     CardData& data, Screen& screen, CardDisplay& display);
+std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folder, CardData& data,
+                                     Screen& screen, CardDisplay& display);
 
 }  // namespace velomir

@@ -20,10 +20,10 @@ Sheet DayTotalsSheet(const analysis::CardAnalysis& a, const analysis::AnalysisSe
               {},
               false};
   for (const analysis::DayTotals& d : a.days) {
-    sheet.rows.push_back({{TableCell::Date(d.day), TableCell::Duration(d.driving),
-                           TableCell::Duration(d.work), TableCell::Duration(d.availability),
-                           TableCell::Duration(d.rest), TableCell::Duration(d.nocard),
-                           TableCell::Distance(d.distance)}});
+    sheet.rows.push_back(
+        {{TableCell::Date(d.day), TableCell::Duration(d.driving), TableCell::Duration(d.work),
+          TableCell::Duration(d.availability), TableCell::Duration(d.rest),
+          TableCell::Duration(d.nocard), TableCell::Distance(d.distance)}});
   }
   return sheet;
 }
@@ -43,11 +43,11 @@ Sheet WeeksSheet(const analysis::CardAnalysis& a) {
 Sheet InfringementsSheet(const analysis::CardAnalysis& a) {
   Sheet sheet{"Нарушения", analysis::InfringementHeader(), {}, false};
   for (const analysis::Infringement& i : a.infringements) {
-    sheet.rows.push_back({{TableCell::Date(TimeOf(i.start)), TableCell::Text(RuleName(i.rule)),
-                           TableCell::Duration(i.value), TableCell::Duration(i.limit),
-                           TableCell::Duration(i.Excess()),
-                           TableCell::Text(SeverityName(i.severity)),
-                           TableCell::Time(TimeOf(i.start)), TableCell::Time(TimeOf(i.end))}});
+    sheet.rows.push_back(
+        {{TableCell::Date(TimeOf(i.start)), TableCell::Text(RuleName(i.rule)),
+          TableCell::Duration(i.value), TableCell::Duration(i.limit),
+          TableCell::Duration(i.Excess()), TableCell::Text(SeverityName(i.severity)),
+          TableCell::Time(TimeOf(i.start)), TableCell::Time(TimeOf(i.end))}});
   }
   return sheet;
 }

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "export/export_records.h"
-#include "model/encodings.h"
 #include "export/tsv_export.h"
+#include "model/encodings.h"
 #include "views/card_views.h"
 
 namespace velomir {
@@ -49,9 +49,9 @@ void WriteActivity(ExportRecords& out, Screen& screen, const RecordSlots& slots,
   const std::vector<std::string> days = screen.ComboBox3.items;
   for (std::size_t i = days.size(); i-- > 0;) {
     const auto found = recordOfDay.find(days[i]);
-    ShowActivityRecord(screen, records,
-                       found != recordOfDay.end() ? found->second
-                                                  : ActivityRecordForText(records, days[i]));
+    ShowActivityRecord(
+        screen, records,
+        found != recordOfDay.end() ? found->second : ActivityRecordForText(records, days[i]));
     out.Append(days[i]);
     out.Append(" Дневной пробег: ");
     out.Append(screen.Edit10);
@@ -83,9 +83,8 @@ std::optional<std::string> BuildExport(Screen& screen, const CardData& data) {
     ShowPlacesOfDay(screen, slots, counts, day);
   });
   out.SetTitle(titles.conditions);
-  WriteFilteredSection(out, screen.ComboBox4, screen.StringGrid5, [&](const std::string& day) {
-    ShowConditionsOfDay(screen, slots, day);
-  });
+  WriteFilteredSection(out, screen.ComboBox4, screen.StringGrid5,
+                       [&](const std::string& day) { ShowConditionsOfDay(screen, slots, day); });
 
   out.SetTitle("\rКонтроль:\r");
   out.WriteRows(screen.StringGrid6, 0);

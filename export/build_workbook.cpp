@@ -66,8 +66,7 @@ Sheet EventsSheet(const RecordSlots& slots, const CardCounts& counts) {
 // shows it (a day that two records name shows the newer): each change
 // carries its day, its time on that day, and the distance of its day.
 Sheet ActivitySheet(std::string name, const std::vector<CardActivityDailyRecord>& records) {
-  Sheet sheet{std::move(name), Titles({"День"}, ActivityHeader(), {"Пробег за день"}), {},
-              false};
+  Sheet sheet{std::move(name), Titles({"День"}, ActivityHeader(), {"Пробег за день"}), {}, false};
   std::unordered_map<std::string, std::size_t> recordOfDay;
   for (std::size_t r = 0; r < records.size(); ++r) recordOfDay.emplace(DayText(records[r].day), r);
   for (std::size_t i = records.size(); i-- > 0;) {
@@ -134,7 +133,8 @@ Sheet RecordListSheet(std::string name, const CardData& data) {
   for (std::size_t line = 0; line < lines; ++line) {
     const RecordDetail detail = RecordDetailOf(data, static_cast<int>(line));
     TableRow cells;
-    cells.cells.push_back(detail.time == 0 ? TableCell{} : ToTheMinute(TableCell::Time(detail.time)));
+    cells.cells.push_back(detail.time == 0 ? TableCell{}
+                                           : ToTheMinute(TableCell::Time(detail.time)));
     for (std::size_t row = 1; row < detail.rows.rows.size(); ++row) {
       const TableRow& at = detail.rows.rows[row];
       if (!at.section) {
@@ -188,18 +188,15 @@ Workbook DriverOrWorkshop(const Screen& screen, const CardData& data, const Reco
       found && (!workshop || !found->days.empty())) {
     for (Sheet& sheet : AnalysisSheets(*found, reading)) book.sheets.push_back(std::move(sheet));
   }
-  book.sheets.push_back(FilteredSheet("Использование ТС", VehiclesHeader(),
-                                      VehicleDays(slots, counts), [&](const std::string& day) {
-                                        return VehiclesOfDayTable(slots, counts, day);
-                                      }));
-  book.sheets.push_back(FilteredSheet("Местность", PlacesHeader(), PlaceDays(slots, counts),
-                                      [&](const std::string& day) {
-                                        return PlacesOfDayTable(slots, counts, day);
-                                      }));
-  book.sheets.push_back(FilteredSheet("Специальные состояния", ConditionsHeader(),
-                                      ConditionDays(slots), [&](const std::string& day) {
-                                        return ConditionsOfDayTable(slots, day);
-                                      }));
+  book.sheets.push_back(FilteredSheet(
+      "Использование ТС", VehiclesHeader(), VehicleDays(slots, counts),
+      [&](const std::string& day) { return VehiclesOfDayTable(slots, counts, day); }));
+  book.sheets.push_back(
+      FilteredSheet("Местность", PlacesHeader(), PlaceDays(slots, counts),
+                    [&](const std::string& day) { return PlacesOfDayTable(slots, counts, day); }));
+  book.sheets.push_back(
+      FilteredSheet("Специальные состояния", ConditionsHeader(), ConditionDays(slots),
+                    [&](const std::string& day) { return ConditionsOfDayTable(slots, day); }));
   const Table control = ControlActivityTable(data.snapshot);
   book.sheets.push_back(LabelValueSheet("Контроль", {&control}));
   if (workshop) {

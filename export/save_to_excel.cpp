@@ -24,8 +24,7 @@ bool IsExportedCardType(const CardData& data) {
 bool WriteExportFile(FileSystem& files, MessageSink& messages, const std::string& path,
                      const std::string& bytes) {
   switch (files.ReplaceAtomically(path, bytes)) {
-    case WriteResult::Ok:
-      return true;
+    case WriteResult::Ok: return true;
     case WriteResult::CannotCreate:
       ShowError(messages, "Невозможно создать файл: " + path);
       return false;
@@ -35,8 +34,7 @@ bool WriteExportFile(FileSystem& files, MessageSink& messages, const std::string
     case WriteResult::NoReader:
       ShowError(messages, "Канал (FIFO) никто не читает, вывод не записан: " + path);
       return false;
-    case WriteResult::WriteFailed:
-      break;
+    case WriteResult::WriteFailed: break;
   }
   ShowError(messages, "Ошибка записи в файл: " + path);
   return false;

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "records/card_snapshot.h"
 #include "model/file_system.h"
 #include "model/messages.h"
+#include "records/card_snapshot.h"
 #include "views/screen.h"
 
 namespace velomir {

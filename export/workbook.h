@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "records/card_snapshot.h"
 #include "model/file_system.h"
 #include "model/messages.h"
+#include "records/card_snapshot.h"
 #include "views/screen.h"
 #include "views/table.h"
 

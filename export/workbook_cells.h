@@ -8,8 +8,15 @@
 
 namespace velomir {
 
-enum class WrittenKind { Text, Date, DateTimeMinutes, DateTimeSeconds, Kilometres, Number,
-                         Duration };
+enum class WrittenKind {
+  Text,
+  Date,
+  DateTimeMinutes,
+  DateTimeSeconds,
+  Kilometres,
+  Number,
+  Duration
+};
 
 struct WrittenCell {
   WrittenKind kind = WrittenKind::Text;

@@ -130,10 +130,11 @@ std::string WellFormedUtf8(const std::string& text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                         : lead >= 0xE0 && lead <= 0xEF              ? 3
-                         : lead >= 0xF0 && lead <= 0xF4              ? 4
-                                                                     : 0;
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     for (std::size_t k = 1; length != 0 && k < length; ++k) {
       if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
         length = 0;
@@ -155,12 +156,10 @@ double WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Table
                  const Formats& f, lxw_format* textFormat) {
   const WrittenCell cell = WrittenCellOf(value);
   const std::string& text = cell.text;
-  lxw_datetime when{cell.year, cell.month, cell.day, cell.hour, cell.minute,
-                    static_cast<double>(cell.second)};
+  lxw_datetime when{cell.year, cell.month,  cell.day,
+                    cell.hour, cell.minute, static_cast<double>(cell.second)};
   switch (cell.kind) {
-    case WrittenKind::Date:
-      worksheet_write_datetime(sheet, row, col, &when, f.date);
-      return 11;
+    case WrittenKind::Date: worksheet_write_datetime(sheet, row, col, &when, f.date); return 11;
     case WrittenKind::DateTimeMinutes:
       worksheet_write_datetime(sheet, row, col, &when, f.minutes);
       return 21;
@@ -176,8 +175,7 @@ double WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const Table
     case WrittenKind::Number:
       worksheet_write_number(sheet, row, col, cell.number, textFormat);
       return TextWidth(text);
-    case WrittenKind::Text:
-      break;
+    case WrittenKind::Text: break;
   }
   if (!text.empty()) {
     worksheet_write_string(sheet, row, col, WellFormedUtf8(text).c_str(), textFormat);
@@ -222,8 +220,8 @@ void WriteHeader(lxw_worksheet* page, const Formats& f, const Sheet& sheet,
                  std::vector<double> widths) {
   double total = 0;
   for (std::size_t col = 0; col < widths.size(); ++col) {
-    total += std::min(kMaxWidth, std::max(widths[col],
-                                          TextWidth(sheet.header[col]) + kButtonWidth));
+    total +=
+        std::min(kMaxWidth, std::max(widths[col], TextWidth(sheet.header[col]) + kButtonWidth));
   }
   const bool wrap = total > kPageWidth;
   int lines = 1;
@@ -251,8 +249,8 @@ void WriteSheet(lxw_workbook* book, const Formats& f, const Sheet& sheet,
     // The section titles of a label-value sheet are set off in bold.
     lxw_format* textFormat = sheet.labelValue && cells.section ? f.title : f.text;
     for (std::size_t col = 0; col < cells.cells.size() && col < widths.size(); ++col) {
-      const double width = WriteCell(page, row, static_cast<lxw_col_t>(col), cells.cells[col], f,
-                                     textFormat);
+      const double width =
+          WriteCell(page, row, static_cast<lxw_col_t>(col), cells.cells[col], f, textFormat);
       widths[col] = std::max(widths[col], width + 1);
     }
     ++row;

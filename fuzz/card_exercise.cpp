@@ -20,11 +20,16 @@ bool ValidUtf8(std::string_view text) {
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
-    if (lead < 0x80) length = 1;
-    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    else return false;
+    if (lead < 0x80)
+      length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+      length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      length = 4;
+    else
+      return false;
     if (i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -54,17 +59,17 @@ void CheckCombo(const ComboBox& combo) {
 // Every text a view writes reaches Qt and the JSON of the command line as
 // UTF-8.
 void CheckScreen(const Screen& s) {
-  for (const Grid* grid : {&s.StringGrid1, &s.StringGrid2, &s.StringGrid3, &s.StringGrid4,
-                           &s.StringGrid5, &s.StringGrid6, &s.StringGrid7, &s.StringGrid8,
-                           &s.StringGrid9, &s.StringGrid10}) {
+  for (const Grid* grid :
+       {&s.StringGrid1, &s.StringGrid2, &s.StringGrid3, &s.StringGrid4, &s.StringGrid5,
+        &s.StringGrid6, &s.StringGrid7, &s.StringGrid8, &s.StringGrid9, &s.StringGrid10}) {
     CheckGrid(*grid);
   }
   for (const ComboBox* combo :
        {&s.ComboBox1, &s.ComboBox3, &s.ComboBox4, &s.ComboBox5, &s.ComboBox6}) {
     CheckCombo(*combo);
   }
-  for (const HolderField* edit : {&s.Edit2, &s.Edit3, &s.Edit4, &s.Edit5, &s.Edit6, &s.Edit7,
-                                  &s.Edit8, &s.Edit9}) {
+  for (const HolderField* edit :
+       {&s.Edit2, &s.Edit3, &s.Edit4, &s.Edit5, &s.Edit6, &s.Edit7, &s.Edit8, &s.Edit9}) {
     Require(ValidUtf8(edit->text));
   }
   Require(ValidUtf8(s.Edit10) && ValidUtf8(s.Edit11));

@@ -10,6 +10,7 @@ namespace {
 // The fill order: the application identification first, then the small
 // files with their pointers, the large cyclic files last (and, after them,
 // any other file the card type keeps a slot for, in the catalogue's order).
+// clang-format off
 constexpr uint16_t kDriverOrder[] = {
     ef::Application_Identification, ef::Identification, ef::Driving_Licence_Info,
     ef::Current_Usage, ef::Control_Activity_Data, ef::Driver_Card_Download, ef::ICC, ef::IC,
@@ -22,6 +23,7 @@ constexpr uint16_t kWorkshopOrder[] = {
     ef::Driver_Activity_Data, ef::Calibration};
 constexpr uint16_t kLogCardOrder[] = {ef::Application_Identification, ef::Identification, ef::ICC,
                                       ef::IC};
+// clang-format on
 
 std::span<const uint16_t> FirstOf(uint8_t cardType) {
   switch (cardType) {

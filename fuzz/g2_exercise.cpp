@@ -26,7 +26,8 @@ void Require(bool condition) {
 // A table holds no more records than its file has room for behind the head.
 template <typename Record>
 void CheckTable(const G2Table<Record>& table, std::size_t fileSize, std::size_t recordSize) {
-  const std::size_t room = fileSize > g2_table::kHeadSize ? (fileSize - g2_table::kHeadSize) / recordSize : 0;
+  const std::size_t room =
+      fileSize > g2_table::kHeadSize ? (fileSize - g2_table::kHeadSize) / recordSize : 0;
   Require(table.records.size() <= room);
 }
 
@@ -37,12 +38,8 @@ void CheckText(Bytes field, std::size_t width) {
 
 void DecodeLayout(uint8_t layout, int count, Bytes file) {
   switch (layout % kG2Layouts) {
-    case 0:
-      DecodeG2ApplicationIdentification(file).IsVersion2();
-      break;
-    case 1:
-      DecodeG2ApplicationIdentificationV2(file);
-      break;
+    case 0: DecodeG2ApplicationIdentification(file).IsVersion2(); break;
+    case 1: DecodeG2ApplicationIdentificationV2(file); break;
     case 2: {
       const auto t = ReadG2VehiclesUsed(file, count);
       CheckTable(t, file.size(), g2_vehicle_record::kSize);
@@ -91,10 +88,17 @@ void DecodeLayout(uint8_t layout, int count, Bytes file) {
 // The G2 slots in the order the input fills them: the identification files
 // with the counts first.
 std::vector<std::span<uint8_t>> G2SlotsInOrder(G2Slots& g) {
-  return {g.EF_Application_Identification, g.EF_Application_Identification_V2,
-          g.EF_Vehicles_Used, g.EF_Places, g.EF_VehicleUnits_Used, g.EF_GNSS_Places,
-          g.EF_Places_Authentication, g.EF_GNSS_Places_Authentication, g.EF_Border_Crossings,
-          g.EF_Load_Unload_Operations, g.EF_Load_Type_Entries};
+  return {g.EF_Application_Identification,
+          g.EF_Application_Identification_V2,
+          g.EF_Vehicles_Used,
+          g.EF_Places,
+          g.EF_VehicleUnits_Used,
+          g.EF_GNSS_Places,
+          g.EF_Places_Authentication,
+          g.EF_GNSS_Places_Authentication,
+          g.EF_Border_Crossings,
+          g.EF_Load_Unload_Operations,
+          g.EF_Load_Type_Entries};
 }
 
 // The file of each layout on a card image, in layout order.
@@ -142,11 +146,18 @@ std::vector<std::vector<uint8_t>> G2Seeds(const sim::CardImage& image) {
   std::vector<std::vector<uint8_t>> seeds;
   const auto counts = DecodeG2ApplicationIdentification(image.g2Files.at(0x0501).bytes);
   const auto v2 = DecodeG2ApplicationIdentificationV2(image.g2Files.at(0x0525).bytes);
-  const uint16_t layoutCounts[kG2Layouts] = {
-      0, 0, counts.noOfCardVehicleRecords, counts.noOfCardPlaceRecords,
-      counts.noOfCardVehicleUnitRecords, counts.noOfGNSSADRecords, counts.noOfCardPlaceRecords,
-      counts.noOfGNSSADRecords, v2.noOfBorderCrossingRecords, v2.noOfLoadUnloadRecords,
-      v2.noOfLoadTypeEntryRecords, counts.noOfSpecificConditionRecords};
+  const uint16_t layoutCounts[kG2Layouts] = {0,
+                                             0,
+                                             counts.noOfCardVehicleRecords,
+                                             counts.noOfCardPlaceRecords,
+                                             counts.noOfCardVehicleUnitRecords,
+                                             counts.noOfGNSSADRecords,
+                                             counts.noOfCardPlaceRecords,
+                                             counts.noOfGNSSADRecords,
+                                             v2.noOfBorderCrossingRecords,
+                                             v2.noOfLoadUnloadRecords,
+                                             v2.noOfLoadTypeEntryRecords,
+                                             counts.noOfSpecificConditionRecords};
   for (std::size_t layout = 0; layout < kG2Layouts; ++layout) {
     const auto& bytes = image.g2Files.at(kLayoutFiles[layout]).bytes;
     std::vector<uint8_t> seed = {0, static_cast<uint8_t>(layout),

@@ -25,9 +25,9 @@ constexpr uint16_t kApplicationFiles[] = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503
 // most 255 bytes), so a file costs at most one transmission per byte of the
 // buffer, one per chunk length and a few more.
 // DF Tachograph_G2: its identifications first, since they size the others.
-constexpr uint16_t kG2Files[] = {0x0501, 0x0525, 0xC100, 0xC101, 0xC108, 0xC109, 0x0520,
-                                 0x0502, 0x0504, 0x0505, 0x0506, 0x0523, 0x0524, 0x0527,
-                                 0x0528, 0x0529, 0x0530};
+constexpr uint16_t kG2Files[] = {0x0501, 0x0525, 0xC100, 0xC101, 0xC108, 0xC109,
+                                 0x0520, 0x0502, 0x0504, 0x0505, 0x0506, 0x0523,
+                                 0x0524, 0x0527, 0x0528, 0x0529, 0x0530};
 
 constexpr std::size_t kMostTransmissionsPerFile = kScratchBufferSize + 256 + 8;
 

@@ -2,18 +2,18 @@
 // target, made from the virtual sample cards, into CORPUS_DIR/<target>/.
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ddd/ddd_file.h"
 #include "fuzz/card_exercise.h"
 #include "fuzz/card_slots.h"
 #include "fuzz/g2_exercise.h"
 #include "fuzz/reader_session.h"
 #include "fuzz/scripted_pcsc.h"
-#include "ddd/ddd_file.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
 #include "sim/signed_download.h"
@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 bool WriteSeed(const fs::path& folder, const std::string& name, const std::vector<uint8_t>& bytes) {
   fs::create_directories(folder);
   std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -97,14 +98,16 @@ int main(int argc, char** argv) {
     if (sample.cardType == kCardDriver || sample.cardType == kCardWorkshop) {
       const uint8_t typeByte = sample.cardType == kCardDriver ? 0 : 1;
       ok = WriteSeed(root / "card_export_fuzz", sample.name,
-                     CardSeed(sample.image, sample.cardType, {typeByte})) && ok;
+                     CardSeed(sample.image, sample.cardType, {typeByte})) &&
+           ok;
     }
     ok = WriteSeed(root / "card_reader_fuzz", sample.name, ReaderSeed(sample.image)) && ok;
     if (sample.cardType == kCardDriver || sample.cardType == kCardWorkshop) {
       const CardDownload download = sim::SignedDownloadOf(sample.image, sample.cardType);
       ok = WriteSeed(root / "ddd_file_fuzz", sample.name, DddSeed(download)) && ok;
       ok = WriteSeed(root / "ddd_file_fuzz", std::string(sample.name) + "_g2",
-                     DddSeed(sim::WithTestG2Part(download))) && ok;
+                     DddSeed(sim::WithTestG2Part(download))) &&
+           ok;
     }
   }
   // The second-generation card: its whole signed read, and its card
@@ -112,10 +115,13 @@ int main(int argc, char** argv) {
   const sim::CardImage driverG2 = sim::SampleDriverG2Card();
   ok = WriteSeed(root / "card_reader_fuzz", "sample_driver_g2", ReaderSeed(driverG2)) && ok;
   ok = WriteSeed(root / "ddd_file_fuzz", "sample_driver_g2_card",
-                 DddSeed(sim::SignedDownloadOf(driverG2, kCardDriver))) && ok;
+                 DddSeed(sim::SignedDownloadOf(driverG2, kCardDriver))) &&
+       ok;
   sim::CardImage wrongLength = sim::SampleDriverCard();
   wrongLength.endOfFile = sim::EndOfFile::WrongLength;
-  ok = WriteSeed(root / "card_reader_fuzz", "sample_driver_wrong_length", ReaderSeed(wrongLength)) && ok;
+  ok =
+      WriteSeed(root / "card_reader_fuzz", "sample_driver_wrong_length", ReaderSeed(wrongLength)) &&
+      ok;
   const std::vector<std::vector<uint8_t>> g2 = fuzz::G2Seeds(driverG2);
   for (std::size_t i = 0; i < g2.size(); ++i) {
     ok = WriteSeed(root / "g2_records_fuzz", "sample_driver_g2_" + std::to_string(i), g2[i]) && ok;

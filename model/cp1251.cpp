@@ -88,7 +88,7 @@ constexpr char32_t kMalformed = 0xFFFFFFFF;
 std::size_t DecodeOne(std::string_view text, std::size_t pos, char32_t& cp) {
   const uint8_t lead = static_cast<uint8_t>(text[pos]);
   std::size_t length = 0;
-  uint8_t low = 0x80;  // bounds of the second byte, which rule out overlong
+  uint8_t low = 0x80;   // bounds of the second byte, which rule out overlong
   uint8_t high = 0xBF;  // forms, surrogates and values above U+10FFFF
   if (lead < 0x80) {
     cp = lead;

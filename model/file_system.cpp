@@ -1,11 +1,11 @@
 #include "model/file_system.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 #include "model/output_file.h"
 
@@ -13,32 +13,22 @@ namespace velomir {
 
 const char* PathKindText(PathKind kind) {
   switch (kind) {
-    case PathKind::Missing:
-      return "не существует";
-    case PathKind::Folder:
-      return "папка";
-    case PathKind::RegularFile:
-      return "файл";
-    case PathKind::Fifo:
-      return "канал (FIFO)";
-    case PathKind::Device:
-      return "устройство";
-    case PathKind::NoAccess:
-      return "нет доступа";
-    case PathKind::Other:
-      break;
+    case PathKind::Missing: return "не существует";
+    case PathKind::Folder: return "папка";
+    case PathKind::RegularFile: return "файл";
+    case PathKind::Fifo: return "канал (FIFO)";
+    case PathKind::Device: return "устройство";
+    case PathKind::NoAccess: return "нет доступа";
+    case PathKind::Other: break;
   }
   return "не файл и не папка";
 }
 
 PathKind FileSystem::Describe(const std::string& path) {
   switch (KindOf(path)) {
-    case EntryKind::None:
-      return PathKind::Missing;
-    case EntryKind::RegularFile:
-      return PathKind::RegularFile;
-    case EntryKind::Other:
-      break;
+    case EntryKind::None: return PathKind::Missing;
+    case EntryKind::RegularFile: return PathKind::RegularFile;
+    case EntryKind::Other: break;
   }
   return PathKind::Other;
 }
@@ -86,17 +76,12 @@ PathKind RealFileSystem::Describe(const std::string& path) {
     return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::NoAccess;
   }
   switch (info.st_mode & S_IFMT) {
-    case S_IFDIR:
-      return MayRead(path, R_OK | X_OK) ? PathKind::Folder : PathKind::NoAccess;
-    case S_IFREG:
-      return MayRead(path, R_OK) ? PathKind::RegularFile : PathKind::NoAccess;
-    case S_IFIFO:
-      return PathKind::Fifo;
+    case S_IFDIR: return MayRead(path, R_OK | X_OK) ? PathKind::Folder : PathKind::NoAccess;
+    case S_IFREG: return MayRead(path, R_OK) ? PathKind::RegularFile : PathKind::NoAccess;
+    case S_IFIFO: return PathKind::Fifo;
     case S_IFCHR:
-    case S_IFBLK:
-      return PathKind::Device;
-    default:
-      return PathKind::Other;
+    case S_IFBLK: return PathKind::Device;
+    default: return PathKind::Other;
   }
 }
 

@@ -78,8 +78,7 @@ class FileSystem {
   // straight into (a FIFO that nobody reads is given up as NoReader, see
   // RealFileSystem); an existing file keeps its mode, owner and hard links;
   // a file that may not be written is refused as ReadOnly.
-  virtual WriteResult ReplaceAtomically(const std::string& path,
-                                        const std::string& bytes) = 0;
+  virtual WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) = 0;
   // A set of files put into `folder` together (see StagedFiles).
   virtual std::unique_ptr<StagedFiles> StageFiles(const std::string& folder) = 0;
   virtual bool Exists(const std::string& path) = 0;
@@ -90,7 +89,7 @@ class FileSystem {
   // Whole regular file, or nothing when it cannot be read or is no regular
   // file (a FIFO or device is never waited on). At most maxBytes are read.
   virtual std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path,
-                                                       std::size_t maxBytes) = 0;
+                                                        std::size_t maxBytes) = 0;
 };
 
 // POSIX implementation. The staged set of a folder C is built as the
@@ -117,16 +116,14 @@ class RealFileSystem : public FileSystem {
   bool exchangeFolders = true;
 
   bool CreateDirectory(const std::string& path) override;
-  WriteResult WriteWhole(const std::string& path, const uint8_t* data,
-                         std::size_t size) override;
-  WriteResult ReplaceAtomically(const std::string& path,
-                                const std::string& bytes) override;
+  WriteResult WriteWhole(const std::string& path, const uint8_t* data, std::size_t size) override;
+  WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<StagedFiles> StageFiles(const std::string& folder) override;
   bool Exists(const std::string& path) override;
   EntryKind KindOf(const std::string& path) override;
   PathKind Describe(const std::string& path) override;
   std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path,
-                                               std::size_t maxBytes) override;
+                                                std::size_t maxBytes) override;
 
  private:
   std::chrono::milliseconds readerWait_ = kReaderWait;

@@ -4,12 +4,12 @@
 // over a symbolic link, FIFO or device would replace that entry itself.
 #include "model/output_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <thread>
-#include <unistd.h>
 
 namespace velomir::output {
 
@@ -145,8 +145,8 @@ WriteResult WriteInPlace(const std::string& path, const std::string& bytes) {
     ::close(fd);
     return WriteResult::WriteFailed;
   }
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::ftruncate(fd, size) == 0 &&
-            ::fsync(fd) == 0;
+  bool ok =
+      WriteAll(fd, bytes.data(), bytes.size()) && ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   return ok ? WriteResult::Ok : WriteResult::WriteFailed;
 }
@@ -222,8 +222,8 @@ std::optional<std::string> TemporaryFile::ReadBack() const {
   std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t got = ::pread(fd_, bytes.data() + done, bytes.size() - done,
-                                static_cast<off_t>(done));
+    const ssize_t got =
+        ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return std::nullopt;
     done += static_cast<std::size_t>(got);
@@ -298,18 +298,14 @@ WriteResult WriteOutput(const std::string& path, const std::string& bytes,
                         std::chrono::milliseconds readerWait) {
   const Target target = Resolve(path);
   switch (target.kind) {
-    case Target::kStream:
-      return WriteStream(target, bytes, readerWait);
-    case Target::kDirectory:
-      return WriteResult::WriteFailed;
-    case Target::kUnusable:
-      return WriteResult::CannotCreate;
+    case Target::kStream: return WriteStream(target, bytes, readerWait);
+    case Target::kDirectory: return WriteResult::WriteFailed;
+    case Target::kUnusable: return WriteResult::CannotCreate;
     case Target::kRegular:
       if (MayNotBeWritten(target)) return WriteResult::ReadOnly;
       if (target.info.st_nlink > 1) return WriteInPlace(target.path, bytes);
       break;
-    case Target::kNew:
-      break;
+    case Target::kNew: break;
   }
   std::optional<TemporaryFile> file =
       TemporaryFile::Create(FolderOf(target.path), BaseNameOf(target.path));

@@ -4,11 +4,11 @@
 // set of a card read; not part of the seam.
 #pragma once
 
+#include <sys/stat.h>
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 
 #include "model/file_system.h"
 
@@ -25,8 +25,7 @@ class TemporaryFile {
  public:
   // In `folder`; nothing when no file can be made there. `name` only
   // names the hidden file of the fallback.
-  static std::optional<TemporaryFile> Create(const std::string& folder,
-                                             const std::string& name);
+  static std::optional<TemporaryFile> Create(const std::string& folder, const std::string& name);
   TemporaryFile(TemporaryFile&& other) noexcept;
   TemporaryFile& operator=(TemporaryFile&& other) noexcept;
   TemporaryFile(const TemporaryFile&) = delete;
@@ -59,7 +58,6 @@ class TemporaryFile {
 // A FIFO is waited on for a reader for at most `readerWait`.
 WriteResult WriteOutput(const std::string& path, const std::string& bytes,
                         std::chrono::milliseconds readerWait);
-
 
 // Writes every byte, going on after partial writes and interruptions.
 // False on an error or when the device accepts nothing more.

@@ -7,15 +7,15 @@
 // folder is the earlier whole set up to that step and the new one after
 // it. A commit that a crash broke off is finished or undone the next time
 // a set of the folder is staged (see Recover).
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 #include "model/file_system.h"
@@ -64,23 +64,15 @@ std::string RealFolder(const std::string& folder) {
 std::string CauseOf(int error) {
   switch (error) {
     case ENOSPC:
-    case EDQUOT:
-      return "нет места на диске";
+    case EDQUOT: return "нет места на диске";
     case EACCES:
-    case EPERM:
-      return "нет доступа";
-    case EROFS:
-      return "файловая система только для чтения";
-    case ENOENT:
-      return "папка не существует";
-    case ENOTDIR:
-      return "на месте папки файл";
-    case EEXIST:
-      return "файл с этим именем уже есть";
-    case EIO:
-      return "ошибка ввода-вывода";
-    default:
-      return "ошибка " + std::to_string(error);
+    case EPERM: return "нет доступа";
+    case EROFS: return "файловая система только для чтения";
+    case ENOENT: return "папка не существует";
+    case ENOTDIR: return "на месте папки файл";
+    case EEXIST: return "файл с этим именем уже есть";
+    case EIO: return "ошибка ввода-вывода";
+    default: return "ошибка " + std::to_string(error);
   }
 }
 
@@ -144,8 +136,8 @@ class Folders {
       output::SyncFolder(output::FolderOf(card_));
       return true;
     }
-    if (exchange_ && ::renameat2(AT_FDCWD, staged_.c_str(), AT_FDCWD, card_.c_str(),
-                                 RENAME_EXCHANGE) == 0) {
+    if (exchange_ &&
+        ::renameat2(AT_FDCWD, staged_.c_str(), AT_FDCWD, card_.c_str(), RENAME_EXCHANGE) == 0) {
       output::SyncFolder(output::FolderOf(card_));
       return true;
     }
@@ -279,8 +271,8 @@ class PosixStagedFiles : public StagedFiles {
     }
     SyncTree(staged, 0);
     folders_.Step();
-    const int marker =
-        ::open(Join(staged, kCompleteMarker).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int marker = ::open(Join(staged, kCompleteMarker).c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (marker < 0) return false;
     const bool closed = ::close(marker) == 0;
     output::SyncFolder(staged);
@@ -369,8 +361,8 @@ class PosixStagedFiles : public StagedFiles {
                        const struct stat& info) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                           info.st_mode & 0777);
+    const int out =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
     if (out < 0) {
       const int error = errno;
       ::close(in);

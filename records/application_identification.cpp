@@ -18,14 +18,9 @@ ApplicationIdentification DecodeApplicationIdentification(Bytes file, uint8_t ca
       a.noOfCardVehicleRecords = Read16(file, f::noOfCardVehicleRecords);
       a.noOfCardPlaceRecords = Read8(file, f::noOfCardPlaceRecords);
       break;
-    case kCardControl:
-      a.noOfControlActivityRecords = Read16(file, f::noOfActivityRecords);
-      break;
-    case kCardCompany:
-      a.noOfCompanyActivityRecords = Read16(file, f::noOfActivityRecords);
-      break;
-    default:
-      break;
+    case kCardControl: a.noOfControlActivityRecords = Read16(file, f::noOfActivityRecords); break;
+    case kCardCompany: a.noOfCompanyActivityRecords = Read16(file, f::noOfActivityRecords); break;
+    default: break;
   }
   return a;
 }

@@ -201,6 +201,7 @@ constexpr std::size_t kG2FaultsPerTypeSize = kG2FaultTypeBlocks * event_record::
 
 // DF Tachograph, in the order of the download plans (every card type reads
 // its files as a subsequence of it).
+// clang-format off
 inline constexpr CatalogueFile kGen1Files[] = {
     {.id = ef::ICC, .name = "EF_ICC", .masterFile = true, .signs = false, .block = 0,
      .driver = Free(Fixed(icc::kSize)), .workshop = Free(Fixed(icc::kSize)),
@@ -286,12 +287,14 @@ inline constexpr CatalogueFile kGen1Files[] = {
     // no one.
     {.id = ef::Sensor_Installation_Data, .name = "EF_Sensor_Installation_Data"},
 };
+// clang-format on
 
 // DF Tachograph_G2, in the order of the driver card's plan: its
 // identification files first, since their counts size the others, then its
 // certificates (a card download holds them unsigned). The system reads the
 // application of driver cards only; a workshop card's files are known for
 // their place in its download files.
+// clang-format off
 inline constexpr CatalogueFile kGen2Files[] = {
     {.id = ef::Application_Identification, .name = "EF_Application_Identification", .block = 0,
      .driver = Fixed(g2::kDriverSize), .workshop = DownloadOnly()},
@@ -376,6 +379,7 @@ inline constexpr CatalogueFile kGen2Files[] = {
                          v2::noOfLoadTypeEntryRecords, 336),
      .workshop = DownloadOnly()},
 };
+// clang-format on
 
 }  // namespace catalogue_detail
 

@@ -93,7 +93,8 @@ std::span<uint8_t> Find(std::span<const Binding> bindings, CardFiles files, Card
   const CatalogueFile* file = FindCardFile(files, fileId);
   if (!file || !file->On(cardType).Read()) return {};
   for (const Binding& binding : bindings) {
-    if (binding.fileId == fileId && (binding.cardType == kEveryType || binding.cardType == cardType)) {
+    if (binding.fileId == fileId &&
+        (binding.cardType == kEveryType || binding.cardType == cardType)) {
       return binding.slot(snapshot);
     }
   }

@@ -22,8 +22,12 @@ constexpr std::size_t DriverSlotSize(uint16_t id) { return SlotSize(kGen1Files, 
 constexpr std::size_t WorkshopSlotSize(uint16_t id) {
   return SlotSize(kGen1Files, kCardWorkshop, id);
 }
-constexpr std::size_t ControlSlotSize(uint16_t id) { return SlotSize(kGen1Files, kCardControl, id); }
-constexpr std::size_t CompanySlotSize(uint16_t id) { return SlotSize(kGen1Files, kCardCompany, id); }
+constexpr std::size_t ControlSlotSize(uint16_t id) {
+  return SlotSize(kGen1Files, kCardControl, id);
+}
+constexpr std::size_t CompanySlotSize(uint16_t id) {
+  return SlotSize(kGen1Files, kCardCompany, id);
+}
 constexpr std::size_t G2SlotSize(uint16_t id) { return SlotSize(kGen2Files, kCardDriver, id); }
 
 // Slots shared by several card types (one array each).

@@ -14,8 +14,8 @@ CardEventRecord DecodeEventRecord(Bytes record) {
 std::vector<CardEventRecord> ReadEventRecords(Bytes file, int blocks, int perType) {
   std::vector<CardEventRecord> records;
   if (blocks <= 0) return records;
-  perType = std::clamp<int>(perType, 0,
-                            static_cast<int>(file.size() / event_record::kSize / blocks));
+  perType =
+      std::clamp<int>(perType, 0, static_cast<int>(file.size() / event_record::kSize / blocks));
   records.reserve(static_cast<std::size_t>(blocks) * perType);
   for (int b = 0; b < blocks; ++b) {
     for (int k = 0; k < perType; ++k) {

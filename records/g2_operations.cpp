@@ -10,9 +10,8 @@ CardBorderCrossingRecord DecodeBorderCrossingRecord(Bytes record) {
 }
 
 G2Table<CardBorderCrossingRecord> ReadBorderCrossings(Bytes file, int noOfBorderCrossingRecords) {
-  return ReadG2Table<CardBorderCrossingRecord>(file, noOfBorderCrossingRecords,
-                                               border_crossing_record::kSize,
-                                               DecodeBorderCrossingRecord);
+  return ReadG2Table<CardBorderCrossingRecord>(
+      file, noOfBorderCrossingRecords, border_crossing_record::kSize, DecodeBorderCrossingRecord);
 }
 
 CardLoadUnloadRecord DecodeLoadUnloadRecord(Bytes record) {
@@ -33,9 +32,8 @@ CardLoadTypeEntryRecord DecodeLoadTypeEntryRecord(Bytes record) {
 }
 
 G2Table<CardLoadTypeEntryRecord> ReadLoadTypeEntries(Bytes file, int noOfLoadTypeEntryRecords) {
-  return ReadG2Table<CardLoadTypeEntryRecord>(file, noOfLoadTypeEntryRecords,
-                                              load_type_entry_record::kSize,
-                                              DecodeLoadTypeEntryRecord);
+  return ReadG2Table<CardLoadTypeEntryRecord>(
+      file, noOfLoadTypeEntryRecords, load_type_entry_record::kSize, DecodeLoadTypeEntryRecord);
 }
 
 }  // namespace velomir::records

@@ -94,8 +94,7 @@ struct GNSSAccumulatedDrivingRecord {
   uint32_t vehicleOdometerValue = 0;
 };
 GNSSAccumulatedDrivingRecord DecodeGNSSAccumulatedDrivingRecord(Bytes record);
-G2Table<GNSSAccumulatedDrivingRecord> ReadGNSSAccumulatedDriving(Bytes file,
-                                                                 int noOfGNSSADRecords);
+G2Table<GNSSAccumulatedDrivingRecord> ReadGNSSAccumulatedDriving(Bytes file, int noOfGNSSADRecords);
 
 namespace auth_status_record {
 inline constexpr Field time{0, 4};

@@ -14,8 +14,8 @@ PlaceRecord DecodePlaceRecord(Bytes record) {
 CardPlaceDailyWorkPeriod ReadPlaces(Bytes file, uint8_t noOfCardPlaceRecords) {
   CardPlaceDailyWorkPeriod table;
   table.placePointerNewestRecord = Read8(file, places_file::placePointerNewestRecord);
-  const int held = RecordsInSlot(noOfCardPlaceRecords, file.size(), places_file::kHeadSize,
-                                 place_record::kSize);
+  const int held =
+      RecordsInSlot(noOfCardPlaceRecords, file.size(), places_file::kHeadSize, place_record::kSize);
   table.records.reserve(held);
   for (int i = 0; i < held; ++i) {
     table.records.push_back(

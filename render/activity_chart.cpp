@@ -46,7 +46,8 @@ uint32_t ChartRgb(ChartColour colour) {
 
 int ChartX(const ActivityChartLayout& layout, int minute) {
   const int m = std::clamp(minute, 0, static_cast<int>(analysis::kMinutesPerDay));
-  return layout.left + (layout.right - layout.left) * m / static_cast<int>(analysis::kMinutesPerDay);
+  return layout.left +
+         (layout.right - layout.left) * m / static_cast<int>(analysis::kMinutesPerDay);
 }
 
 ActivityChartLayout LayOutActivityChart(const std::vector<analysis::ChangePeriod>& periods,
@@ -82,13 +83,13 @@ ActivityChartLayout LayOutActivityChart(const std::vector<analysis::ChangePeriod
     l.bars.push_back({x0, BarTop(l, c.activity), x1, l.plotBottom, ColourOf(c.activity),
                       !inserted && !manual, manual, static_cast<int>(i)});
     if (c.coDriverSlot) {
-      l.strips.push_back({x0, l.stripTop, x1, l.stripTop + kStripHeight, ChartColour::CoDriverSlot});
+      l.strips.push_back(
+          {x0, l.stripTop, x1, l.stripTop + kStripHeight, ChartColour::CoDriverSlot});
     }
     // Without the card the driving status bit says whether the activity was
     // entered by hand, not whether a crew drove.
     if (c.crew && inserted) {
-      l.strips.push_back(
-          {x0, l.stripBottom - kStripHeight, x1, l.stripBottom, ChartColour::Crew});
+      l.strips.push_back({x0, l.stripBottom - kStripHeight, x1, l.stripBottom, ChartColour::Crew});
     }
   }
   if (marked && marked->to > marked->from) {

@@ -45,7 +45,7 @@ struct ChartTick {
 };
 
 struct ActivityChartLayout {
-  int left = 0, right = 0;  // x of 00:00 and of 24:00
+  int left = 0, right = 0;          // x of 00:00 and of 24:00
   int plotTop = 0, plotBottom = 0;  // the bars stand on plotBottom
   int stripTop = 0, stripBottom = 0;
   int labelTop = 0;  // the hour labels below the strips

@@ -25,8 +25,7 @@ CellLook Look(const CellRequest& cell, CellFill fill, TextPlacement placement) {
   return look;
 }
 
-CellLook IconLook(const CellRequest& cell, CellFill fill,
-                  std::vector<IconPlacement> icons) {
+CellLook IconLook(const CellRequest& cell, CellFill fill, std::vector<IconPlacement> icons) {
   CellLook look = Look(cell, fill, TextPlacement::Centred);
   look.text.clear();
   look.icons = std::move(icons);
@@ -69,10 +68,8 @@ bool HasHeaderRow(GridId id) {
   switch (id) {
     case GridId::StringGrid6:
     case GridId::StringGrid9:
-    case GridId::StringGrid10:
-      return false;
-    default:
-      return true;
+    case GridId::StringGrid10: return false;
+    default: return true;
   }
 }
 
@@ -83,10 +80,8 @@ bool IsTitleRow(GridId id, int row, const QString& rowLabel) {
       [[fallthrough]];
     case GridId::StringGrid6:
     case GridId::StringGrid7:
-    case GridId::StringGrid8:
-      return rowLabel.endsWith(QLatin1Char(':'));
-    default:
-      return false;
+    case GridId::StringGrid8: return rowLabel.endsWith(QLatin1Char(':'));
+    default: return false;
   }
 }
 
@@ -139,12 +134,8 @@ TextLayout LayoutText(TextPlacement placement, const QRect& cell) {
   TextLayout layout;
   layout.rect = cell;
   switch (placement) {
-    case TextPlacement::Centred:
-      layout.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-      break;
-    case TextPlacement::Left:
-      layout.alignment = Qt::AlignLeft | Qt::AlignVCenter;
-      break;
+    case TextPlacement::Centred: layout.alignment = Qt::AlignHCenter | Qt::AlignVCenter; break;
+    case TextPlacement::Left: layout.alignment = Qt::AlignLeft | Qt::AlignVCenter; break;
     case TextPlacement::IndentedLeft:
       layout.rect = cell.adjusted(kIndent, 0, 0, 0);
       layout.alignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -154,9 +145,9 @@ TextLayout LayoutText(TextPlacement placement, const QRect& cell) {
       layout.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
       break;
     case TextPlacement::Offset:
-      layout.rect = QRect(cell.left() + kOffset, cell.top() + kOffset,
-                          std::max(cell.width() - kOffset, 0),
-                          std::max(cell.height() - kOffset, 0));
+      layout.rect =
+          QRect(cell.left() + kOffset, cell.top() + kOffset, std::max(cell.width() - kOffset, 0),
+                std::max(cell.height() - kOffset, 0));
       layout.alignment = Qt::AlignLeft | Qt::AlignTop;
       layout.elide = false;
       layout.clip = false;

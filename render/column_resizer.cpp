@@ -58,8 +58,7 @@ bool ColumnResizer::eventFilter(QObject* watched, QEvent* event) {
       if (dragged_ < 0) return false;
       if (event->type() == QEvent::MouseButtonRelease) dragged_ = -1;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -25,8 +25,7 @@ std::vector<int> InitialSectionSizes(GridId id) {
 
 }  // namespace
 
-GridController::GridController(QTableView* view, GridId id)
-    : QObject(view), view_(view), id_(id) {
+GridController::GridController(QTableView* view, GridId id) : QObject(view), view_(view), id_(id) {
   view->viewport()->installEventFilter(this);
   Attach();
   ApplyWidths(InitialSectionSizes(id));
@@ -34,8 +33,7 @@ GridController::GridController(QTableView* view, GridId id)
 
 bool GridController::eventFilter(QObject* watched, QEvent* event) {
   // The window may give the view its model after the rendering was set up.
-  if (watched == view_->viewport() && event->type() == QEvent::Paint &&
-      view_->model() != model_) {
+  if (watched == view_->viewport() && event->type() == QEvent::Paint && view_->model() != model_) {
     Attach();
     ApplyWidths(InitialSectionSizes(id_));
   }

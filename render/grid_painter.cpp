@@ -54,9 +54,9 @@ void PaintText(QPainter& painter, const CellLook& look, QColor background, bool 
   } else {
     painter.setBackgroundMode(Qt::TransparentMode);
   }
-  const QString text =
-      layout.elide ? ElideWithDots(look.text, painter.fontMetrics(), layout.rect.width())
-                   : look.text;
+  const QString text = layout.elide
+                           ? ElideWithDots(look.text, painter.fontMetrics(), layout.rect.width())
+                           : look.text;
   int flags = layout.alignment | Qt::TextSingleLine;
   if (!layout.clip) {
     flags |= Qt::TextDontClip;

@@ -9,8 +9,16 @@ class QTableView;
 namespace velomir::render {
 
 enum class GridId {
-  StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5,
-  StringGrid6, StringGrid7, StringGrid8, StringGrid9, StringGrid10,
+  StringGrid1,
+  StringGrid2,
+  StringGrid3,
+  StringGrid4,
+  StringGrid5,
+  StringGrid6,
+  StringGrid7,
+  StringGrid8,
+  StringGrid9,
+  StringGrid10,
 };
 
 // What the rules read beside the cell texts and the selection.
@@ -23,12 +31,10 @@ struct PaintContext {
 // 24-pixel rows, the Tahoma 13 px font and the title-row spans; keeps the
 // spans in step with the model. The view's model holds the cell texts as
 // Qt::DisplayRole strings, the header row as model row 0.
-void InstallGridRendering(QTableView* view, GridId id,
-                          std::function<PaintContext()> context);
+void InstallGridRendering(QTableView* view, GridId id, std::function<PaintContext()> context);
 
 // Hover hints of StringGrid1, StringGrid3 and StringGrid4 (nothing for the
 // others). statusHint receives every hint text for the status bar.
-void InstallGridHints(QTableView* view, GridId id,
-                      std::function<void(const QString&)> statusHint);
+void InstallGridHints(QTableView* view, GridId id, std::function<void(const QString&)> statusHint);
 
 }  // namespace velomir::render

@@ -48,8 +48,7 @@ QString StringGrid4MouseMove(QTableView* view, QPoint pos, QPoint globalPos) {
   return GridMouseMove(view, GridId::StringGrid4, pos, globalPos);
 }
 
-HoverHints::HoverHints(QTableView* view, GridId id,
-                       std::function<void(const QString&)> statusHint)
+HoverHints::HoverHints(QTableView* view, GridId id, std::function<void(const QString&)> statusHint)
     : QObject(view), view_(view), id_(id), statusHint_(std::move(statusHint)) {
   view->setMouseTracking(true);
   view->viewport()->setMouseTracking(true);

@@ -49,8 +49,8 @@ std::vector<std::string> VehiclesOfDay(const std::vector<const records::CardVehi
 // days that the card holds (the rules count whole weeks) and of the
 // fortnight ending with it.
 std::vector<WeekRow> WeekRowsOf(const analysis::CardAnalysis& whole,
-                                const std::vector<analysis::Period>& line,
-                                analysis::Minute from, analysis::Minute to) {
+                                const std::vector<analysis::Period>& line, analysis::Minute from,
+                                analysis::Minute to) {
   std::map<analysis::Minute, WeekRow> weeks;
   for (const analysis::DayTotals& d : whole.days) {
     WeekRow& w = weeks[analysis::WeekStart(MinuteOf(d.day))];
@@ -184,7 +184,8 @@ std::optional<PeriodReport> PeriodReportOfCard(const CardData& data, std::vector
 std::pair<uint32_t, uint32_t> ActivitySpanOf(const CardData& data) {
   const std::optional<RecordSlots> slots = RecordSlotsOf(data);
   if (!slots) return {0, 0};
-  const std::vector<records::CardActivityDailyRecord> activity = ActivityDaysOf(*slots, data.counts);
+  const std::vector<records::CardActivityDailyRecord> activity =
+      ActivityDaysOf(*slots, data.counts);
   const auto days = analysis::DaysOldestFirst(activity);
   if (days.empty()) return {0, 0};
   return {Midnight(days.front()->day), Midnight(days.back()->day)};

@@ -12,29 +12,29 @@
 
 #include "analysis/analysis.h"
 #include "ddd/verification.h"
-#include "records/card_snapshot.h"
 #include "records/activity_area.h"
+#include "records/card_snapshot.h"
 #include "records/vehicles_used.h"
 
 namespace velomir::report {
 
 struct Holder {
-  std::string name;        // surname, then first names
-  std::string birthDate;   // "dd.mm.yyyy"; "" where the card holds none (workshop card)
+  std::string name;       // surname, then first names
+  std::string birthDate;  // "dd.mm.yyyy"; "" where the card holds none (workshop card)
   std::string cardNumber;
-  std::string nation;      // of the member state that issued the card: "RUS (0x2b)"
-  std::string validFrom;   // "dd.mm.yyyy", or "нет данных"
+  std::string nation;     // of the member state that issued the card: "RUS (0x2b)"
+  std::string validFrom;  // "dd.mm.yyyy", or "нет данных"
   std::string validTo;
-  uint8_t cardType = 0;    // 1 driver, 2 workshop
+  uint8_t cardType = 0;  // 1 driver, 2 workshop
 };
 
 // One download a report is built from.
 struct Source {
-  std::string reader;    // the reader of a read; "" for a file opened
-  std::string path;      // the file or folder opened; "" for a read
-  bool folder = false;   // path is a folder of saved card files (no card file)
-  std::string fileName;  // the card file's name
-  std::string sha256;    // of the card file's bytes, lower-case hex; "" without a file
+  std::string reader;         // the reader of a read; "" for a file opened
+  std::string path;           // the file or folder opened; "" for a read
+  bool folder = false;        // path is a folder of saved card files (no card file)
+  std::string fileName;       // the card file's name
+  std::string sha256;         // of the card file's bytes, lower-case hex; "" without a file
   uint32_t downloadTime = 0;  // TimeReal; 0 when the download gives none
   // The verification of its signatures; nothing when they were not verified
   // (a folder of saved files carries none).
@@ -44,10 +44,10 @@ struct Source {
 };
 
 struct ReportDay {
-  analysis::DayTotals totals;  // totals.day is the date
+  analysis::DayTotals totals;                   // totals.day is the date
   std::vector<analysis::ChangePeriod> periods;  // the day's line, for the chart
-  std::vector<std::string> vehicles;  // registrations of the vehicles used that day
-  std::vector<int> infringements;     // numbers (from 1) of the infringements on the day
+  std::vector<std::string> vehicles;            // registrations of the vehicles used that day
+  std::vector<int> infringements;               // numbers (from 1) of the infringements on the day
 };
 
 // A fixed week and the fortnight that ends with it.
@@ -72,7 +72,7 @@ struct PeriodReport {
   std::vector<ReportDay> days;  // the days of the period with a record, oldest first
   std::vector<WeekRow> weeks;   // every fixed week with a day of the period
   std::vector<analysis::Infringement> infringements;  // that touch the period
-  std::vector<uint32_t> missingDays;  // days of the period without a record
+  std::vector<uint32_t> missingDays;                  // days of the period without a record
   std::vector<analysis::Period> unknown;  // time of the period no record tells, cut to it
 };
 

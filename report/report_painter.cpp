@@ -35,10 +35,14 @@ struct Column {
 // them knowing how many there are.
 class Pages {
  public:
-  Pages(QPagedPaintDevice& device, QPainter* painter, QString family, int total,
-        QString footer, QString runningHead)
-      : device_(device), painter_(painter), family_(std::move(family)), total_(total),
-        footer_(std::move(footer)), runningHead_(std::move(runningHead)) {}
+  Pages(QPagedPaintDevice& device, QPainter* painter, QString family, int total, QString footer,
+        QString runningHead)
+      : device_(device),
+        painter_(painter),
+        family_(std::move(family)),
+        total_(total),
+        footer_(std::move(footer)),
+        runningHead_(std::move(runningHead)) {}
 
   double Mm(double mm) const { return mm * device_.logicalDpiY() / 25.4; }
   double Width() const { return device_.width(); }
@@ -86,10 +90,11 @@ class Pages {
   void End() { Footer(); }
 
  private:
-  double Lay(const QString& text, const QFont& font, double width, QPointF at,
-             Qt::Alignment align, QPainter* painter) const {
+  double Lay(const QString& text, const QFont& font, double width, QPointF at, Qt::Alignment align,
+             QPainter* painter) const {
     // A line break of the text ("\n") is a line of its own.
-    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font, &device_);
+    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font,
+                       &device_);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(align);
@@ -165,9 +170,8 @@ void LabelLines(Pages& p, const std::vector<Line>& lines, double labelMm) {
   const QFont value = p.Font(8);
   const double valueX = p.Mm(labelMm);
   for (const Line& line : lines) {
-    const double height =
-        std::max({p.Measure(Q(line.second), value, p.Width() - valueX),
-                  p.Measure(Q(line.first), label, valueX - p.Mm(2)), p.Mm(3.6)});
+    const double height = std::max({p.Measure(Q(line.second), value, p.Width() - valueX),
+                                    p.Measure(Q(line.first), label, valueX - p.Mm(2)), p.Mm(3.6)});
     p.Need(height);
     p.Text(Q(line.first), label, valueX - p.Mm(2), QPointF(0, p.y));
     p.Text(Q(line.second), value, p.Width() - valueX, QPointF(valueX, p.y));
@@ -209,7 +213,8 @@ double RowHeight(const Pages& p, const Table& t, const Cells& cells, const QFont
 void PaintRowCells(Pages& p, const Table& t, const Cells& cells, const QFont& font, double height,
                    bool header) {
   QPainter* painter = p.painter();
-  if (painter && header) painter->fillRect(QRectF(0, p.y, p.Width(), height), QColor(0xEE, 0xEE, 0xEE));
+  if (painter && header)
+    painter->fillRect(QRectF(0, p.y, p.Width(), height), QColor(0xEE, 0xEE, 0xEE));
   for (std::size_t c = 0; c < t.columns.size(); ++c) {
     const QRectF cell(CellX(p, t, c), p.y, p.Mm(t.columns[c].widthMm), height);
     if (c == t.customColumn) {
@@ -272,7 +277,8 @@ void Hatch(QPainter& painter, const QRectF& r, const QColor& colour, double step
   painter.setClipRect(r);
   painter.setPen(QPen(colour, step / 4));
   if (upright) {
-    for (double x = r.left(); x < r.right(); x += step) painter.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+    for (double x = r.left(); x < r.right(); x += step)
+      painter.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
   } else {
     for (double x = r.left() - r.height(); x < r.right(); x += step) {
       painter.drawLine(QPointF(x, r.bottom()), QPointF(x + r.height(), r.top()));
@@ -303,7 +309,8 @@ void PaintChart(Pages& p, const QRectF& cell, const ReportDay& day,
   const auto mm = [&](double millimetres) { return p.Mm(millimetres) / unit; };
   const double thin = mm(0.1);
   for (const ChartTick& tick : l.ticks) {
-    painter.setPen(QPen(tick.hour % 6 == 0 ? QColor(0xB0, 0xB0, 0xB0) : QColor(0xE0, 0xE0, 0xE0), thin));
+    painter.setPen(
+        QPen(tick.hour % 6 == 0 ? QColor(0xB0, 0xB0, 0xB0) : QColor(0xE0, 0xE0, 0xE0), thin));
     painter.drawLine(QPointF(tick.x, l.plotTop), QPointF(tick.x, l.stripBottom));
   }
   painter.setPen(QPen(QColor(0xE4, 0xE4, 0xE4), thin));
@@ -325,7 +332,8 @@ void PaintChart(Pages& p, const QRectF& cell, const ReportDay& day,
     }
   }
   for (const ChartRect& strip : l.strips) {
-    painter.fillRect(QRectF(QPointF(strip.x0, strip.y0), QPointF(strip.x1, strip.y1)), Rgb(strip.colour));
+    painter.fillRect(QRectF(QPointF(strip.x0, strip.y0), QPointF(strip.x1, strip.y1)),
+                     Rgb(strip.colour));
   }
   painter.setPen(QPen(QColor(0x60, 0x60, 0x60), thin));
   painter.drawLine(QPointF(l.left, l.plotBottom), QPointF(l.right, l.plotBottom));
@@ -359,8 +367,8 @@ void PaintChart(Pages& p, const QRectF& cell, const ReportDay& day,
 void PaintChartHeader(Pages& p, const QRectF& cell) {
   const QRectF inner = cell.adjusted(p.Mm(0.3), 0, -p.Mm(0.3), 0);
   const double unit = ChartUnit(p);
-  const ActivityChartLayout l =
-      LayOutActivityChart({}, static_cast<int>(inner.width() / unit), static_cast<int>(p.Mm(8) / unit));
+  const ActivityChartLayout l = LayOutActivityChart({}, static_cast<int>(inner.width() / unit),
+                                                    static_cast<int>(p.Mm(8) / unit));
   const QFont font = p.Font(6);
   p.Text(Q(DayHeader()[kChartColumn]), p.Font(7, true), inner.width(),
          QPointF(inner.x() + p.Mm(kPadMm), inner.y() + p.Mm(kPadMm)));
@@ -368,7 +376,8 @@ void PaintChartHeader(Pages& p, const QRectF& cell) {
     if (tick.hour % 6 != 0) continue;
     const double width = p.Mm(5);
     p.Text(QString::number(tick.hour), font, width,
-           QPointF(inner.x() + tick.x * unit - width / 2, inner.bottom() - p.Mm(3)), Qt::AlignHCenter);
+           QPointF(inner.x() + tick.x * unit - width / 2, inner.bottom() - p.Mm(3)),
+           Qt::AlignHCenter);
   }
 }
 
@@ -384,8 +393,17 @@ void PaintReportPages(Pages& p, const PeriodReport& r) {
   LabelLines(p, ReportHeaderLines(r), 42);
 
   Table days;
-  days.columns = {{16}, {7}, {60}, {10, Qt::AlignRight}, {10, Qt::AlignRight}, {10, Qt::AlignRight},
-                  {10, Qt::AlignRight}, {11, Qt::AlignRight}, {12, Qt::AlignRight}, {24}, {16}};
+  days.columns = {{16},
+                  {7},
+                  {60},
+                  {10, Qt::AlignRight},
+                  {10, Qt::AlignRight},
+                  {10, Qt::AlignRight},
+                  {10, Qt::AlignRight},
+                  {11, Qt::AlignRight},
+                  {12, Qt::AlignRight},
+                  {24},
+                  {16}};
   days.header = DayHeader();
   days.header[kChartColumn].clear();
   for (const ReportDay& day : r.days) days.rows.push_back(DayCells(day));
@@ -401,16 +419,22 @@ void PaintReportPages(Pages& p, const PeriodReport& r) {
   if (r.days.empty()) Note(p, "В периоде нет записей дней на карте.");
 
   Table weeks;
-  weeks.columns = {{46}, {20, Qt::AlignRight}, {20, Qt::AlignRight}, {20, Qt::AlignRight},
-                   {20, Qt::AlignRight}, {20, Qt::AlignRight}, {20, Qt::AlignRight},
+  weeks.columns = {{46},
+                   {20, Qt::AlignRight},
+                   {20, Qt::AlignRight},
+                   {20, Qt::AlignRight},
+                   {20, Qt::AlignRight},
+                   {20, Qt::AlignRight},
+                   {20, Qt::AlignRight},
                    {20, Qt::AlignRight}};
   weeks.header = WeekHeader();
   weeks.rows = WeekRows(r);
   PaintTable(p, "Итоги по неделям и за две недели", weeks);
 
   Table infringements;
-  infringements.columns = {{7}, {31}, {25}, {25}, {12, Qt::AlignRight}, {14, Qt::AlignRight},
-                           {12, Qt::AlignRight}, {34}, {26}};
+  infringements.columns = {
+      {7},  {31}, {25}, {25}, {12, Qt::AlignRight}, {14, Qt::AlignRight}, {12, Qt::AlignRight},
+      {34}, {26}};
   infringements.header = InfringementHeader();
   infringements.rows = InfringementRows(r);
   PaintTable(p, "Нарушения (Регламент (ЕС) № 561/2006; степень по Регламенту (ЕС) 2016/403)",
@@ -507,8 +531,8 @@ int PaintPeriodReport(QPagedPaintDevice& device, const PeriodReport& report,
 
 int PaintDownloadProtocol(QPagedPaintDevice& device, const DownloadProtocol& protocol,
                           const std::string& fontFamily) {
-  const std::string head = std::string(kProtocolTitle) + " — " + protocol.holder.name +
-                           ", карта " + protocol.holder.cardNumber + " (UTC)";
+  const std::string head = std::string(kProtocolTitle) + " — " + protocol.holder.name + ", карта " +
+                           protocol.holder.cardNumber + " (UTC)";
   return PaintTwice(device, protocol, fontFamily, FooterOf(kProtocolTitle, protocol.holder), head,
                     PaintProtocolPages);
 }

@@ -14,7 +14,6 @@ namespace velomir::report {
 // prints every page. False, with the reason in *error, when nothing could
 // be printed.
 bool PrintPeriodReport(QPrinter& printer, const PeriodReport& report, std::string* error);
-bool PrintDownloadProtocol(QPrinter& printer, const DownloadProtocol& protocol,
-                           std::string* error);
+bool PrintDownloadProtocol(QPrinter& printer, const DownloadProtocol& protocol, std::string* error);
 
 }  // namespace velomir::report

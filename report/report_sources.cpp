@@ -26,26 +26,26 @@ Source FolderSource(const CardData& data, const std::string& folder) {
   s.path = folder;
   s.folder = true;
   if (data.counts.cardType == kCardDriver) {
-    s.downloadTime = records::DecodeLastCardDownload(View(data.snapshot.driver.EF_Driver_Card_Download));
+    s.downloadTime =
+        records::DecodeLastCardDownload(View(data.snapshot.driver.EF_Driver_Card_Download));
   }
   return WithActivitySpan(std::move(s), data);
 }
 
-Source FileSource(const CardData& data, const std::string& path,
-                   const std::vector<uint8_t>& bytes, const SignatureReport& signatures) {
+Source FileSource(const CardData& data, const std::string& path, const std::vector<uint8_t>& bytes,
+                  const SignatureReport& signatures) {
   Source s;
   s.path = path;
   s.fileName = BaseName(path);
-  s.sha256 = Sha256Hex(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  s.sha256 = Sha256Hex(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   s.downloadTime = signatures.downloadTime;
   s.signatures = signatures;
   return WithActivitySpan(std::move(s), data);
 }
 
-Source ReadSource(const CardData& data, const std::string& reader,
-                   const std::string& writtenFile, const std::string& fileBytes,
-                   uint32_t downloadTime, const SignatureReport& signatures) {
+Source ReadSource(const CardData& data, const std::string& reader, const std::string& writtenFile,
+                  const std::string& fileBytes, uint32_t downloadTime,
+                  const SignatureReport& signatures) {
   Source s;
   s.reader = reader;
   s.fileName = writtenFile;

@@ -16,12 +16,12 @@ namespace velomir::report {
 // card's last download time (a driver card's EF_Card_Download).
 Source FolderSource(const CardData& data, const std::string& folder);
 // Of a card file opened: its path and name, the SHA-256 of its bytes.
-Source FileSource(const CardData& data, const std::string& path,
-                   const std::vector<uint8_t>& bytes, const SignatureReport& signatures);
+Source FileSource(const CardData& data, const std::string& path, const std::vector<uint8_t>& bytes,
+                  const SignatureReport& signatures);
 // Of a read: the reader, the card file written ("" when none), the SHA-256
 // of the card file's bytes of the read.
-Source ReadSource(const CardData& data, const std::string& reader,
-                   const std::string& writtenFile, const std::string& fileBytes,
-                   uint32_t downloadTime, const SignatureReport& signatures);
+Source ReadSource(const CardData& data, const std::string& reader, const std::string& writtenFile,
+                  const std::string& fileBytes, uint32_t downloadTime,
+                  const SignatureReport& signatures);
 
 }  // namespace velomir::report

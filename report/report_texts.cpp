@@ -50,7 +50,8 @@ std::string PeriodText(uint32_t from, uint32_t to) {
 }  // namespace
 
 std::string WeekdayText(uint32_t timeReal) {
-  static const char* const kDays[] = {"чт", "пт", "сб", "вс", "пн", "вт", "ср"};  // 01.01.1970: Thursday
+  static const char* const kDays[] = {"чт", "пт", "сб", "вс",
+                                      "пн", "вт", "ср"};  // 01.01.1970: Thursday
   return kDays[(timeReal / kSecondsPerDay) % 7];
 }
 
@@ -94,8 +95,8 @@ std::vector<Line> ReportHeaderLines(const PeriodReport& r) {
   lines.push_back({"Период", PeriodText(r.from, r.to)});
   for (std::size_t i = 0; i < r.sources.size(); ++i) {
     const Source& s = r.sources[i];
-    lines.push_back({r.sources.size() == 1 ? "Источник" : Format("Источник %zu", i + 1),
-                     OriginText(s)});
+    lines.push_back(
+        {r.sources.size() == 1 ? "Источник" : Format("Источник %zu", i + 1), OriginText(s)});
     lines.push_back({"  время выгрузки", UtcTimeText(s.downloadTime)});
     lines.push_back({"  SHA-256 файла", HashText(s)});
   }
@@ -106,40 +107,48 @@ std::vector<Line> ReportHeaderLines(const PeriodReport& r) {
 }
 
 Cells DayHeader() {
-  return {"Дата", "Дн.", "Активность 00–24 ч", "Упр.", "Раб.", "Гот.", "Отд.",
-          "Без карты", "Пробег", "ТС", "Нар."};
+  return {"Дата", "Дн.",  "Активность 00–24 ч", "Упр.",   "Раб.",
+          "Гот.", "Отд.", "Без карты",          "Пробег", "ТС",
+          "Нар."};
 }
 
 Cells DayCells(const ReportDay& day) {
   const analysis::DayTotals& t = day.totals;
   std::vector<std::string> marks;
   for (int number : day.infringements) marks.push_back(Format("!%d", number));
-  return {DayText(t.day),           WeekdayText(t.day),          "",
-          DurationText(t.driving),  DurationText(t.work),        DurationText(t.availability),
-          DurationText(t.rest),     DurationText(t.nocard),      Format("%d км", t.distance),
-          Joined(day.vehicles, "\n"), Joined(marks, " ")};
+  return {DayText(t.day),
+          WeekdayText(t.day),
+          "",
+          DurationText(t.driving),
+          DurationText(t.work),
+          DurationText(t.availability),
+          DurationText(t.rest),
+          DurationText(t.nocard),
+          Format("%d км", t.distance),
+          Joined(day.vehicles, "\n"),
+          Joined(marks, " ")};
 }
 
 Cells WeekHeader() {
-  return {"Неделя",   "Управление", "Работа",   "Отдых", "Наиб. отдых",
-          "Упр. 2 нед.", "Раб. 2 нед.", "Отд. 2 нед."};
+  return {"Неделя",      "Управление",  "Работа",      "Отдых",
+          "Наиб. отдых", "Упр. 2 нед.", "Раб. 2 нед.", "Отд. 2 нед."};
 }
 
 std::vector<Cells> WeekRows(const PeriodReport& r) {
   std::vector<Cells> rows;
   for (const WeekRow& w : r.weeks) {
-    rows.push_back({DateOfMinute(w.monday) + " – " +
-                        DateOfMinute(w.monday + 6 * analysis::kMinutesPerDay),
-                    DurationText(w.driving), DurationText(w.work), DurationText(w.rest),
-                    DurationText(w.longestRest), DurationText(w.twoWeekDriving),
-                    DurationText(w.twoWeekWork), DurationText(w.twoWeekRest)});
+    rows.push_back(
+        {DateOfMinute(w.monday) + " – " + DateOfMinute(w.monday + 6 * analysis::kMinutesPerDay),
+         DurationText(w.driving), DurationText(w.work), DurationText(w.rest),
+         DurationText(w.longestRest), DurationText(w.twoWeekDriving), DurationText(w.twoWeekWork),
+         DurationText(w.twoWeekRest)});
   }
   return rows;
 }
 
 Cells InfringementHeader() {
-  return {"№",      "Правило", "Начало", "Конец", "Знач.",
-          "Предел", "Откл.",   "Степень (2016/403)", "Статья"};
+  return {"№",     "Правило", "Начало", "Конец", "Знач.", "Предел", "Откл.", "Степень (2016/403)",
+          "Статья"};
 }
 
 std::string ArticleText(Limit limit) {
@@ -179,7 +188,8 @@ std::vector<Cells> GapRows(const PeriodReport& r) {
   std::vector<Cells> rows;
   for (std::size_t i = 0; i < r.missingDays.size();) {
     std::size_t j = i;
-    while (j + 1 < r.missingDays.size() && r.missingDays[j + 1] == r.missingDays[j] + kSecondsPerDay) {
+    while (j + 1 < r.missingDays.size() &&
+           r.missingDays[j + 1] == r.missingDays[j] + kSecondsPerDay) {
       ++j;
     }
     rows.push_back({"Нет записи дня на карте", DayText(r.missingDays[i]), DayText(r.missingDays[j]),
@@ -209,8 +219,8 @@ std::vector<Line> ProtocolLines(const Holder& h, const Source& s, uint32_t gener
     lines.push_back({"Устройство чтения", s.reader});
   }
   lines.push_back({"Файл карты", !s.fileName.empty() ? s.fileName
-                                 : s.folder          ? std::string("— (папка файлов карты, без подписей)")
-                                                     : std::string("— (не записан)")});
+                                 : s.folder ? std::string("— (папка файлов карты, без подписей)")
+                                            : std::string("— (не записан)")});
   lines.push_back({"SHA-256", HashText(s)});
   lines.push_back({"Подлинность", VerdictText(s)});
   if (s.signatures) {
@@ -233,10 +243,10 @@ std::vector<Line> ProtocolFileVerdicts(const Holder& h, const Source& s) {
   const Authenticity a = AuthenticityOf(*s.signatures, h.cardType);
   for (const AuthenticityNode& node : a.tree) {
     if (node.verdict.text.empty()) continue;
-    const bool g2 = node.parent >= 0 && a.tree[node.parent].text != "DF" &&
-                    a.tree[node.parent].text != "MF";
-    rows.push_back({(g2 ? a.tree[node.parent].text + " / " : std::string()) + node.text,
-                    node.verdict.text});
+    const bool g2 =
+        node.parent >= 0 && a.tree[node.parent].text != "DF" && a.tree[node.parent].text != "MF";
+    rows.push_back(
+        {(g2 ? a.tree[node.parent].text + " / " : std::string()) + node.text, node.verdict.text});
   }
   for (const std::vector<CertificateRow>* chain : {&a.chain, &a.g2Chain}) {
     for (const CertificateRow& c : *chain) {

@@ -95,8 +95,8 @@ void PutBytes(FileBytes& file, std::size_t at, records::Field field, std::string
   PutBytes(file, at + field.offset, field.width, bytes, pad);
 }
 
-void PutBytes(FileBytes& file, std::size_t at, records::Field field,
-              std::span<const uint8_t> bytes, uint8_t pad) {
+void PutBytes(FileBytes& file, std::size_t at, records::Field field, std::span<const uint8_t> bytes,
+              uint8_t pad) {
   for (std::size_t i = 0; i < field.width; ++i) {
     PutU8(file, at + field.offset + i, i < bytes.size() ? bytes[i] : pad);
   }
@@ -154,8 +154,7 @@ FileBytes ApplicationIdentification(const ApplicationCounts& counts, std::size_t
   return file;
 }
 
-void PutCardIdentification(FileBytes& file, const CardIdentificationData& card,
-                           TextCoding coding) {
+void PutCardIdentification(FileBytes& file, const CardIdentificationData& card, TextCoding coding) {
   namespace f = records::card_identification;
   Put(file, 0, f::cardIssuingMemberState, card.issuingMemberState);
   PutText(file, 0, f::cardNumber, card.cardNumber);
@@ -313,7 +312,8 @@ void PutPlaceRecord(FileBytes& file, std::size_t at, const PlaceRecord& p) {
   Put(file, at, f::vehicleOdometerValue, p.odometer);
 }
 
-FileBytes PlacesFile(std::size_t fileSize, uint8_t newest, const std::vector<PlaceRecord>& records) {
+FileBytes PlacesFile(std::size_t fileSize, uint8_t newest,
+                     const std::vector<PlaceRecord>& records) {
   namespace f = records::places_file;
   FileBytes file(fileSize);
   Put(file, 0, f::placePointerNewestRecord, newest);

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/card_snapshot.h"
 #include "records/activity_area.h"
+#include "records/card_snapshot.h"
 #include "records/field.h"
 #include "sim/card_image.h"
 
@@ -22,8 +22,7 @@ namespace velomir::sim {
 using FileBytes = std::vector<uint8_t>;
 
 // Seconds since 1970-01-01 00:00:00 UTC of a calendar time (a TimeReal).
-uint32_t UtcSeconds(int year, int month, int day, int hour = 0, int minute = 0,
-                    int second = 0);
+uint32_t UtcSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 // Low-level writers, big-endian; bytes past the end of the file are dropped.
 void PutU8(FileBytes& file, std::size_t offset, uint32_t value);
@@ -51,8 +50,8 @@ void PutText(FileBytes& file, std::size_t at, records::Field field, std::string_
              uint8_t pad = 0, TextCoding coding = TextCoding::Windows1251);
 void PutBytes(FileBytes& file, std::size_t at, records::Field field, std::string_view bytes,
               uint8_t pad = 0);
-void PutBytes(FileBytes& file, std::size_t at, records::Field field,
-              std::span<const uint8_t> bytes, uint8_t pad = 0);
+void PutBytes(FileBytes& file, std::size_t at, records::Field field, std::span<const uint8_t> bytes,
+              uint8_t pad = 0);
 // A name: the code page in the byte before `text`, the text padded with
 // blanks.
 void PutName(FileBytes& file, std::size_t at, records::Field text, std::string_view utf8,
@@ -107,8 +106,8 @@ struct CardIdentificationData {
   uint32_t expiryDate = 0;
 };
 struct DriverHolderData {
-  std::string surname;     // 35 bytes, blank-padded
-  std::string firstNames;  // 35 bytes, blank-padded
+  std::string surname;                 // 35 bytes, blank-padded
+  std::string firstNames;              // 35 bytes, blank-padded
   std::array<uint8_t, 4> birthDate{};  // Datef: BCD century, year, month, day
   std::string preferredLanguage;       // 2 characters
 };
@@ -154,7 +153,7 @@ FileBytes EventFaultFile(std::size_t fileSize, int perType,
 uint16_t ActivityChange(int slot, int crew, int notInserted, int activity, int minutes);
 
 struct DailyRecord {
-  uint32_t day = 0;  // TimeReal of 00:00 UTC
+  uint32_t day = 0;              // TimeReal of 00:00 UTC
   uint16_t presenceCounter = 0;  // BCD
   uint16_t distance = 0;         // km
   std::vector<uint16_t> changes;
@@ -241,7 +240,7 @@ struct CalibrationRecord {
   std::string registration;  // 13 bytes, blank-padded
   uint16_t w = 0;
   uint16_t k = 0;
-  uint16_t l = 0;  // 1/8 mm
+  uint16_t l = 0;        // 1/8 mm
   std::string tyreSize;  // 15 characters
   uint8_t authorisedSpeed = 0;
   uint32_t odometerOld = 0;
@@ -249,7 +248,7 @@ struct CalibrationRecord {
   uint32_t timeOld = 0;
   uint32_t timeNew = 0;
   uint32_t nextCalibration = 0;
-  std::string vuPartNumber;  // 16 characters
+  std::string vuPartNumber;        // 16 characters
   std::string vuSerialNumber;      // 8 bytes, taken as they are
   std::string sensorSerialNumber;  // 8 bytes
 };

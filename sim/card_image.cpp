@@ -84,10 +84,12 @@ bool LoadCardImage(const std::string& folder, CardImage* image) {
   if (!std::filesystem::is_directory(folder, error)) return false;
   CardImage loaded;
   if (!LoadFiles(folder, FileNameOf, &loaded.files)) return false;
-  if (!LoadFiles(std::filesystem::path(folder) / kG2Folder, G2BaseNameOf, &loaded.g2Files)) return false;
+  if (!LoadFiles(std::filesystem::path(folder) / kG2Folder, G2BaseNameOf, &loaded.g2Files))
+    return false;
   const std::filesystem::path key = std::filesystem::path(folder) / kSigningKeyFileName;
   if (!LoadKey(key, &loaded.signingKeyPem)) return false;
-  const std::filesystem::path g2Key = std::filesystem::path(folder) / kG2Folder / kSigningKeyFileName;
+  const std::filesystem::path g2Key =
+      std::filesystem::path(folder) / kG2Folder / kSigningKeyFileName;
   if (!LoadKey(g2Key, &loaded.g2SigningKeyPem)) return false;
   *image = std::move(loaded);
   return true;

@@ -69,9 +69,9 @@ PcscResult FakePcsc::ListReaders(PcscContext context, std::vector<std::string>* 
   return kScardSuccess;
 }
 
-PcscResult FakePcsc::Connect(PcscContext context, const std::string& reader,
-                             uint32_t shareMode, uint32_t preferredProtocols,
-                             PcscHandle* card, uint32_t* activeProtocol) {
+PcscResult FakePcsc::Connect(PcscContext context, const std::string& reader, uint32_t shareMode,
+                             uint32_t preferredProtocols, PcscHandle* card,
+                             uint32_t* activeProtocol) {
   ++connectCalls;
   lastShareMode = shareMode;
   lastPreferredProtocols = preferredProtocols;
@@ -115,9 +115,8 @@ PcscResult FakePcsc::Transmit(PcscHandle card, const uint8_t* send, std::size_t 
   const std::size_t number = transmitCount_++;
   LoggedApdu entry;
   if (send != nullptr) entry.command.assign(send, send + sendLength);
-  const auto handle = std::find_if(handles_.begin(), handles_.end(), [&](const Handle& h) {
-    return h.id == card && h.open;
-  });
+  const auto handle = std::find_if(handles_.begin(), handles_.end(),
+                                   [&](const Handle& h) { return h.id == card && h.open; });
   if (handle != handles_.end()) entry.reader = handle->reader;
 
   const PcscResult result = Exchange(number, handle == handles_.end() ? nullptr : &*handle,
@@ -138,8 +137,7 @@ PcscResult FakePcsc::Transmit(PcscHandle card, const uint8_t* send, std::size_t 
 }
 
 PcscResult FakePcsc::Exchange(std::size_t number, const Handle* handle,
-                              const std::vector<uint8_t>& command,
-                              std::vector<uint8_t>* response) {
+                              const std::vector<uint8_t>& command, std::vector<uint8_t>* response) {
   if (handle == nullptr) return kScardEInvalidHandle;
   if (command.empty() || command.size() > kMaxCommandLength) return kScardEInvalidParameter;
   Slot* slot = Find(handle->reader);

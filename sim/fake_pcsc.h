@@ -34,7 +34,7 @@ class FakePcsc : public PcscApi {
 
   // Faults.
   PcscResult establishContextResult = kScardSuccess;  // e.g. kScardENoService
-  PcscResult connectResult = kScardSuccess;          // forced result of Connect
+  PcscResult connectResult = kScardSuccess;           // forced result of Connect
   PcscResult disconnectResult = kScardSuccess;
   // Transmission number k (0-based, counted over the whole fake) fails with
   // this result instead of reaching the card; by default an exchange lost
@@ -92,8 +92,8 @@ class FakePcsc : public PcscApi {
   };
   std::vector<Handle> handles_;
   // The card's answer to one transmission, or why it did not reach the card.
-  PcscResult Exchange(std::size_t number, const Handle* handle,
-                      const std::vector<uint8_t>& command, std::vector<uint8_t>* response);
+  PcscResult Exchange(std::size_t number, const Handle* handle, const std::vector<uint8_t>& command,
+                      std::vector<uint8_t>* response);
   PcscHandle nextHandle_ = 1;
   bool contextOpen_ = false;
 };

@@ -42,14 +42,10 @@ std::vector<uint8_t> Responder::Answer(const std::vector<uint8_t>& apdu) {
   }
   if (apdu[0] != 0x00) return Status(0x6E00);
   switch (apdu[1]) {
-    case kInsSelect:
-      return Select(apdu);
-    case kInsReadBinary:
-      return ReadBinary(apdu);
-    case kInsSecurityOperation:
-      return ComputeDigitalSignature(apdu);
-    default:
-      return Status(0x6D00);
+    case kInsSelect: return Select(apdu);
+    case kInsReadBinary: return ReadBinary(apdu);
+    case kInsSecurityOperation: return ComputeDigitalSignature(apdu);
+    default: return Status(0x6D00);
   }
 }
 

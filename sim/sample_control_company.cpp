@@ -117,8 +117,8 @@ void PutCardIdentification(FileBytes& b, const CardIdentification& id) {
 FileBytes ControlIdentification() {
   namespace f = records::workshop_holder;
   FileBytes b(f::kFileSize, 0);
-  PutCardIdentification(b, {"RUK0000012345100", Utc(2021, 3, 12, 6, 40), Utc(2021, 3, 15),
-                            Utc(2026, 3, 14, 23, 59)});
+  PutCardIdentification(
+      b, {"RUK0000012345100", Utc(2021, 3, 12, 6, 40), Utc(2021, 3, 15), Utc(2026, 3, 14, 23, 59)});
   PutCyrillicName(b, f::bodyName, "УГАДН по Приморскому краю");
   // 35 characters exactly: the field has no zero byte and no padding.
   PutCyrillicName(b, f::bodyAddress, "г. Владивосток, ул. Светланская, 47");
@@ -131,8 +131,8 @@ FileBytes ControlIdentification() {
 FileBytes CompanyIdentification() {
   namespace f = records::company_holder;
   FileBytes b(f::kFileSize, 0);
-  PutCardIdentification(b, {"RUC0000045678100", Utc(2020, 11, 2, 3, 15), Utc(2020, 11, 5),
-                            Utc(2025, 11, 4, 23, 59)});
+  PutCardIdentification(
+      b, {"RUC0000045678100", Utc(2020, 11, 2, 3, 15), Utc(2020, 11, 5), Utc(2025, 11, 4, 23, 59)});
   PutCyrillicName(b, f::companyName, "ООО \"Приморские перевозки\"");
   PutCyrillicName(b, f::companyAddress, "г. Уссурийск, ул. Некрасова, 112");
   PutPadded(b, 0, f::cardHolderPreferredLanguage, "ru");
@@ -307,8 +307,9 @@ CardImage SampleControlCard() {
   CardImage image;
   AddFile(image, 0x0002, Icc(0x0131A7F2, 0x02, 0x21, 0x2A));
   AddFile(image, 0x0005, IcFile(0x5C3391E0, kIcManufacturingReferences));
-  AddFile(image, 0x0501, ApplicationIdentification(kCardControl,
-                                                   records::application_identification::kControlSize));
+  AddFile(
+      image, 0x0501,
+      ApplicationIdentification(kCardControl, records::application_identification::kControlSize));
   AddFile(image, 0x0520, ControlIdentification());
   AddFile(image, 0x050C, ControllerActivityData());
   AddFile(image, 0xC100, Certificate(0xC100C0DE, kMemberStateCa));
@@ -320,8 +321,9 @@ CardImage SampleCompanyCard() {
   CardImage image;
   AddFile(image, 0x0002, Icc(0x0129B455, 0x10, 0x20, 0x2A));
   AddFile(image, 0x0005, IcFile(0x5B07D3A4, kIcManufacturingReferences));
-  AddFile(image, 0x0501, ApplicationIdentification(kCardCompany,
-                                                   records::application_identification::kCompanySize));
+  AddFile(
+      image, 0x0501,
+      ApplicationIdentification(kCardCompany, records::application_identification::kCompanySize));
   AddFile(image, 0x0520, CompanyIdentification());
   AddFile(image, 0x050D, CompanyActivityData());
   AddFile(image, 0xC100, Certificate(0xC100FACE, kMemberStateCa));

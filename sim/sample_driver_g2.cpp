@@ -16,9 +16,9 @@
 #include "records/specific_conditions.h"
 #include "records/vehicles_used.h"
 #include "sim/g2_card_builders.h"
+#include "sim/sample_cards.h"
 #include "sim/sample_g2_certificates.h"
 #include "sim/test_pki_g2.h"
-#include "sim/sample_cards.h"
 
 namespace velomir::sim {
 
@@ -113,9 +113,8 @@ std::vector<records::CardVehicleRecord> VehiclesOldestFirst(const CardImage& ima
   for (const records::CardVehicleRecord& v : used.records) {
     if (v.vehicleFirstUse != 0) uses.push_back(v);
   }
-  std::sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) {
-    return a.vehicleFirstUse < b.vehicleFirstUse;
-  });
+  std::sort(uses.begin(), uses.end(),
+            [](const auto& a, const auto& b) { return a.vehicleFirstUse < b.vehicleFirstUse; });
   return uses;
 }
 
@@ -138,10 +137,10 @@ void PutVehicleFiles(const std::vector<records::CardVehicleRecord>& uses, CardIm
   for (const records::CardVehicleRecord& v : uses) {
     const std::string registration = RegistrationOf(v);
     const VehicleIdentity& identity = IdentityOf(registration);
-    vehicles.push_back({{v.vehicleOdometerBegin, v.vehicleOdometerEnd, v.vehicleFirstUse,
-                         v.vehicleLastUse, v.vehicleRegistrationNation, registration,
-                         v.vuDataBlockCounter},
-                        identity.vin});
+    vehicles.push_back(
+        {{v.vehicleOdometerBegin, v.vehicleOdometerEnd, v.vehicleFirstUse, v.vehicleLastUse,
+          v.vehicleRegistrationNation, registration, v.vuDataBlockCounter},
+         identity.vin});
     units.push_back({v.vehicleFirstUse, identity.manufacturerCode,
                      static_cast<uint8_t>(identity.manufacturerCode == 0x18 ? 2 : 1),
                      identity.softwareVersion});
@@ -151,9 +150,9 @@ void PutVehicleFiles(const std::vector<records::CardVehicleRecord>& uses, CardIm
     for (uint32_t at = 3 * kHour; at < duration; at += 3 * kHour) {
       const uint32_t distance = v.vehicleOdometerEnd - v.vehicleOdometerBegin;
       const int index = static_cast<int>(driving.size());
-      driving.push_back({Position(v.vehicleFirstUse + at, CityOf(kRus, v.vehicleFirstUse + at),
-                                  index),
-                         v.vehicleOdometerBegin + distance * at / duration});
+      driving.push_back(
+          {Position(v.vehicleFirstUse + at, CityOf(kRus, v.vehicleFirstUse + at), index),
+           v.vehicleOdometerBegin + distance * at / duration});
     }
   }
   uint16_t newest = 0;
@@ -195,12 +194,12 @@ void PutPlaceFiles(const std::vector<records::PlaceRecord>& oldestFirst, CardIma
     }
     if (begins) {
       if (i % 12 == 0) {
-        loadTypes.push_back({p.entryTime + 5 * kMinute,
-                             static_cast<uint8_t>(i % 48 == 24 ? 1 : 2)});
+        loadTypes.push_back(
+            {p.entryTime + 5 * kMinute, static_cast<uint8_t>(i % 48 == 24 ? 1 : 2)});
       }
       const uint32_t time = p.entryTime + 35 * kMinute;
-      operations.push_back({static_cast<uint8_t>(i % 10 == 4 ? 3 : 1),
-                            Position(time, city, index), p.vehicleOdometerValue + 4});
+      operations.push_back({static_cast<uint8_t>(i % 10 == 4 ? 3 : 1), Position(time, city, index),
+                            p.vehicleOdometerValue + 4});
     } else {
       const uint32_t time = p.entryTime - 25 * kMinute;
       operations.push_back({2, Position(time, city, index), p.vehicleOdometerValue - 6});
@@ -242,8 +241,7 @@ FileBytes G2Conditions(const CardImage& image) {
            image.files.at(0x0522).bytes, records::kDriverSpecificConditionRecords)) {
     if (c.entryTime != 0) records.push_back({c.entryTime, c.specificConditionType});
   }
-  return G2ConditionsFile(static_cast<uint16_t>(records.empty() ? 0 : records.size() - 1),
-                          records);
+  return G2ConditionsFile(static_cast<uint16_t>(records.empty() ? 0 : records.size() - 1), records);
 }
 
 // The application's test certificates and the key it signs its files

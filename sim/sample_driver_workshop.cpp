@@ -7,13 +7,13 @@
 // wrapped vehicle and place table, and twelve calibrations.
 #include <algorithm>
 #include <iterator>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "records/card_snapshot.h"
 #include "records/activity_area.h"
 #include "records/calibration.h"
+#include "records/card_snapshot.h"
 #include "records/chip_identification.h"
 #include "records/identification.h"
 #include "sim/card_builders.h"
@@ -67,9 +67,9 @@ const uint32_t kDriverLastDay = UtcSeconds(2024, 5, 19);
 DailyRecord WorkingDay(uint32_t day, int counter, Dice& dice) {
   DailyRecord record;
   record.day = day;
-  record.presenceCounter = static_cast<uint16_t>((counter / 1000 % 10) << 12 |
-                                                 (counter / 100 % 10) << 8 |
-                                                 (counter / 10 % 10) << 4 | counter % 10);
+  record.presenceCounter =
+      static_cast<uint16_t>((counter / 1000 % 10) << 12 | (counter / 100 % 10) << 8 |
+                            (counter / 10 % 10) << 4 | counter % 10);
   const int crew = dice.Between(0, 6) == 0 ? 1 : 0;
   const int slot = crew ? dice.Between(0, 1) : 0;
   int minute = dice.Between(5 * 60, 8 * 60);
@@ -104,8 +104,8 @@ DailyRecord WorkingDay(uint32_t day, int counter, Dice& dice) {
 DailyRecord RestDay(uint32_t day, int counter) {
   DailyRecord record;
   record.day = day;
-  record.presenceCounter = static_cast<uint16_t>(counter % 10 | (counter / 10 % 10) << 4 |
-                                                 (counter / 100 % 10) << 8);
+  record.presenceCounter =
+      static_cast<uint16_t>(counter % 10 | (counter / 10 % 10) << 4 | (counter / 100 % 10) << 8);
   record.changes.push_back(ActivityChange(0, 0, 1, kRest, 0));
   return record;
 }
@@ -146,8 +146,8 @@ FileBytes DriverActivity() {
 }
 
 const Vehicle kDriverVehicles[] = {
-    {"А123ВС77", kRus, 412300},  {"О777МР50", kRus, 198750}, {"К456ЕН99", kRus, 655010},
-    {"Т031УХ77", kRus, 87400},   {"М908АК197", kRus, 301220}, {"AB 1234-7", kBelarus, 520400},
+    {"А123ВС77", kRus, 412300}, {"О777МР50", kRus, 198750},  {"К456ЕН99", kRus, 655010},
+    {"Т031УХ77", kRus, 87400},  {"М908АК197", kRus, 301220}, {"AB 1234-7", kBelarus, 520400},
 };
 
 // 300 uses on the working days of about eight months, on a 200-record
@@ -204,8 +204,7 @@ FileBytes DriverVehicles() {
     index = use % kDriverVehicleRecords;
     table[index] = r;
   }
-  return VehiclesFile(sizeof(DriverSlots::EF_Vehicle_Used), static_cast<uint16_t>(index),
-                      table);
+  return VehiclesFile(sizeof(DriverSlots::EF_Vehicle_Used), static_cast<uint16_t>(index), table);
 }
 
 // A begin and an end entry for each of the last 85 working days: 170
@@ -225,10 +224,16 @@ FileBytes DriverPlaces() {
     const bool manual = d % 11 == 3;
     const bool assumed = d % 13 == 6;
     PlaceRecord begin{day + dice.Between(5 * 60, 8 * 60) * kMinute,
-                      static_cast<uint8_t>(manual ? 2 : assumed ? 4 : 0), country, 0, odometer};
+                      static_cast<uint8_t>(manual    ? 2
+                                           : assumed ? 4
+                                                     : 0),
+                      country, 0, odometer};
     odometer += dice.Between(250, 700);
     PlaceRecord end{day + dice.Between(17 * 60, 22 * 60) * kMinute,
-                    static_cast<uint8_t>(manual ? 3 : assumed ? 5 : 1), country, 0, odometer};
+                    static_cast<uint8_t>(manual    ? 3
+                                         : assumed ? 5
+                                                   : 1),
+                    country, 0, odometer};
     for (const PlaceRecord& p : {begin, end}) {
       index = entry++ % kDriverPlaceRecords;
       table[index] = p;
@@ -276,7 +281,7 @@ FileBytes DriverFaults() {
 FileBytes DriverConditions() {
   const uint32_t d = kDriverLastDay;
   std::vector<ConditionRecord> records = {
-      {d - 36 * kDay + 6 * 3600 + 30 * kMinute, 1}, {d - 36 * kDay + 9 * 3600 + 5 * kMinute, 2},
+      {d - 36 * kDay + 6 * 3600 + 30 * kMinute, 1},  {d - 36 * kDay + 9 * 3600 + 5 * kMinute, 2},
       {d - 23 * kDay + 21 * 3600 + 40 * kMinute, 3}, {d - 8 * kDay + 7 * 3600, 1},
       {d - 8 * kDay + 7 * 3600 + 50 * kMinute, 2},
   };
@@ -359,8 +364,8 @@ CardImage SampleDriverCard() {
   put(0x0508, ControlActivityFile(control));
   put(0x0522, DriverConditions());
   // The test chain: a card key of its own under the test member-state CA.
-  put(0xC100, TestCardCertificate(kTestDriverCardKeyPem, ExtendedSerialNumber(image),
-                                  kCardDriver, card.expiryDate));
+  put(0xC100, TestCardCertificate(kTestDriverCardKeyPem, ExtendedSerialNumber(image), kCardDriver,
+                                  card.expiryDate));
   put(0xC108, TestMemberStateCertificate());
   image.signingKeyPem = kTestDriverCardKeyPem;
   FileBytes download(records::kDriverCardDownloadSize);
@@ -409,12 +414,12 @@ FileBytes WorkshopActivity() {
     days.push_back(TestDriveDay(day, dice));
     day += dice.Between(1, 4) * kDay;
   }
-  return ActivityFile(sizeof(WorkshopSlots::EF_Driver_Activity_Data),
-                      kWorkshopActivityLength, 400, days);
+  return ActivityFile(sizeof(WorkshopSlots::EF_Driver_Activity_Data), kWorkshopActivityLength, 400,
+                      days);
 }
 
 const Vehicle kWorkshopVehicles[] = {
-    {"Е245КХ54", kRus, 233410}, {"В718ОА154", kRus, 90215}, {"Н332РТ54", kRus, 611870},
+    {"Е245КХ54", kRus, 233410}, {"В718ОА154", kRus, 90215},  {"Н332РТ54", kRus, 611870},
     {"С090МУ54", kRus, 18044},  {"У555ТТ154", kRus, 401300},
 };
 
@@ -438,8 +443,7 @@ FileBytes WorkshopVehicles() {
     table[index] = r;
     time += (use % 3 == 1 ? 0 : dice.Between(1, 4)) * kDay + 2 * 3600;
   }
-  return VehiclesFile(sizeof(WorkshopSlots::EF_Vehicle_Used), static_cast<uint16_t>(index),
-                      table);
+  return VehiclesFile(sizeof(WorkshopSlots::EF_Vehicle_Used), static_cast<uint16_t>(index), table);
 }
 
 // Thirteen entries on an 8-record table: newest index 4.
@@ -487,8 +491,7 @@ CalibrationRecord Calibration(int i, Dice& dice) {
   static const char* const kVins[] = {"XTC651154N1234567", "X9P34000051872230",
                                       "YV2RT40A6KA845512", "WMA06XZZ4HP091827",
                                       "XTC54901281533702", "Z9M9340035F062314"};
-  static const char* const kTyres[] = {"315/80 R22.5", "295/80 R22.5", "385/65 R22.5",
-                                       "11.00 R20"};
+  static const char* const kTyres[] = {"315/80 R22.5", "295/80 R22.5", "385/65 R22.5", "11.00 R20"};
   const Vehicle& v = kWorkshopVehicles[i % 5];
   CalibrationRecord c;
   c.purpose = static_cast<uint8_t>(i == 0 ? 1 : i % 4 == 1 ? 2 : i % 4 == 2 ? 3 : 4);

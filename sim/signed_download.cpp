@@ -15,8 +15,8 @@ CardDownload SignedDownloadOf(const CardImage& image, uint8_t cardType) {
     if (file == image.files.end()) continue;
     DownloadedFile downloaded{id, file->second.bytes, {}};
     if (CarriesSignature(id)) {
-      downloaded.signature =
-          SignFile(image.signingKeyPem, Bytes(file->second.bytes.data(), file->second.bytes.size()));
+      downloaded.signature = SignFile(image.signingKeyPem,
+                                      Bytes(file->second.bytes.data(), file->second.bytes.size()));
     }
     download.Put(std::move(downloaded));
   }
@@ -48,8 +48,8 @@ CardDownload WithTestG2Part(CardDownload download) {
   put(0xC101, TestG2CardSignCertificate(kTestG2DriverCardSignKeyPem, holder,
                                         kEquipmentDriverCardSign, 0x7B000000));
   put(0xC108, TestG2MemberStateCertificate());
-  put(0x0501, {0x01, 0x01, 0x01, 0x0B, 0x18, 0x35, 0xD0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0xC8,
-               0x00, 0x58, 0x00, 0xC8});
+  put(0x0501, {0x01, 0x01, 0x01, 0x0B, 0x18, 0x35, 0xD0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0xC8, 0x00,
+               0x58, 0x00, 0xC8});
   if (const auto id = download.Find(0x0520)) put(0x0520, id->bytes);
   std::vector<uint8_t> places(2 + 200 * 21);
   for (std::size_t i = 0; i < places.size(); ++i) places[i] = static_cast<uint8_t>(i * 7);

@@ -95,8 +95,7 @@ std::optional<Block128> PrivateOperation(const char* privateKeyPem, const Block1
   return out;
 }
 
-std::vector<uint8_t> IssueCertificate(const CertificateContent& content,
-                                      const char* signerKeyPem) {
+std::vector<uint8_t> IssueCertificate(const CertificateContent& content, const char* signerKeyPem) {
   const auto c = ContentBytes(content);
   const Sha1Digest hash = Sha1(Bytes(c.data(), c.size()));
   Block128 sr{};

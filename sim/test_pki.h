@@ -31,8 +31,7 @@ RsaPublicKey PublicKeyOfPem(const char* privateKeyPem);
 std::optional<Block128> PrivateOperation(const char* privateKeyPem, const Block128& block);
 
 // A 194-byte gen1 certificate of the content, signed with the key.
-std::vector<uint8_t> IssueCertificate(const CertificateContent& content,
-                                      const char* signerKeyPem);
+std::vector<uint8_t> IssueCertificate(const CertificateContent& content, const char* signerKeyPem);
 
 // EF_CA_Certificate of the test chain: the test member-state CA ("RUS")
 // signed by the test root.

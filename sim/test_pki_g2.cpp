@@ -27,8 +27,8 @@ constexpr EcCurve kCurves[] = {EcCurve::BrainpoolP256r1, EcCurve::BrainpoolP384r
 
 // "RUS" member-state CA of the gen2 chain, key serial 1.
 constexpr KeyIdentifier kMemberStateReference = {0x2B, 'R', 'U', 'S', 0x02, 0xFF, 0xFF, 0x01};
-constexpr uint32_t kRootEffective = 0x5E0BE100;    // 2020-01-01
-constexpr uint32_t kRootExpiration = 0x9A5A0B00;   // 2052
+constexpr uint32_t kRootEffective = 0x5E0BE100;          // 2020-01-01
+constexpr uint32_t kRootExpiration = 0x9A5A0B00;         // 2052
 constexpr uint32_t kMemberStateExpiration = 0x7B000000;  // 2035
 
 KeyPtr ReadKey(const std::string& pem) {
@@ -100,13 +100,12 @@ std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts) {
 }
 
 std::vector<uint8_t> BodyOf(const CvCertificateFields& f) {
-  const std::vector<uint8_t> key =
-      Concat({Tlv(0x06, OidOf(f.key.curve)), Tlv(0x86, f.key.point)});
-  return Tlv(0x7F4E, Concat({Tlv(0x5F29, std::vector<uint8_t>{f.profileIdentifier}),
-                             Tlv(0x42, f.authorityReference), Tlv(0x5F4C, f.holderAuthorisation),
-                             Tlv(0x7F49, key), Tlv(0x5F20, f.holderReference),
-                             Tlv(0x5F25, Date(f.effectiveDate)),
-                             Tlv(0x5F24, Date(f.expirationDate))}));
+  const std::vector<uint8_t> key = Concat({Tlv(0x06, OidOf(f.key.curve)), Tlv(0x86, f.key.point)});
+  return Tlv(0x7F4E,
+             Concat({Tlv(0x5F29, std::vector<uint8_t>{f.profileIdentifier}),
+                     Tlv(0x42, f.authorityReference), Tlv(0x5F4C, f.holderAuthorisation),
+                     Tlv(0x7F49, key), Tlv(0x5F20, f.holderReference),
+                     Tlv(0x5F25, Date(f.effectiveDate)), Tlv(0x5F24, Date(f.expirationDate))}));
 }
 
 CvCertificateFields ChainFields(const KeyIdentifier& authority, uint8_t equipmentType,
@@ -134,8 +133,8 @@ HolderAuthorisation G2Authorisation(uint8_t equipmentType) {
 std::string NewEcKeyPem(EcCurve curve) {
   KeyPtr key(EVP_EC_gen(GroupNameOf(curve)));
   BioPtr bio(BIO_new(BIO_s_mem()));
-  if (!key || !bio || PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0,
-                                               nullptr, nullptr) != 1) {
+  if (!key || !bio ||
+      PEM_write_bio_PrivateKey(bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
     return {};
   }
   char* data = nullptr;
@@ -228,10 +227,10 @@ TestG2LinkChain MakeTestG2LinkChain() {
                                                newRootKey, newRoot, kMemberStateExpiration);
   chain.link = IssueCvCertificate(link, kTestG2RootKeyPem);
   chain.forgedLink = IssueCvCertificate(link, newRootKey);
-  chain.memberState = IssueCvCertificate(
-      ChainFields(newRoot, kEquipmentMemberStateCa, kTestG2MemberStateCaKeyPem,
-                  kMemberStateReference, kMemberStateExpiration),
-      newRootKey);
+  chain.memberState =
+      IssueCvCertificate(ChainFields(newRoot, kEquipmentMemberStateCa, kTestG2MemberStateCaKeyPem,
+                                     kMemberStateReference, kMemberStateExpiration),
+                         newRootKey);
   return chain;
 }
 

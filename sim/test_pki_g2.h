@@ -66,8 +66,8 @@ std::vector<uint8_t> TestG2CardSignCertificate(const std::string& cardKeyPem,
 // CHR). The new root's key is made afresh. The forged link has the same
 // fields but is signed by the new root's own key, not the test root's.
 struct TestG2LinkChain {
-  std::vector<uint8_t> newRoot;      // self-signed, CHR FD "TST" 02 FF FF 02
-  std::vector<uint8_t> link;         // CAR the test root, CHR and key the new root's
+  std::vector<uint8_t> newRoot;  // self-signed, CHR FD "TST" 02 FF FF 02
+  std::vector<uint8_t> link;     // CAR the test root, CHR and key the new root's
   std::vector<uint8_t> forgedLink;
   std::vector<uint8_t> memberState;  // EF_CA_Certificate under the new root
 };

@@ -98,11 +98,8 @@ std::optional<std::vector<uint8_t>> AnswerVpcdMessage(Responder& card,
     switch (static_cast<VpcdControl>(message[0])) {
       case VpcdControl::PowerOff:
       case VpcdControl::PowerOn:
-      case VpcdControl::Reset:
-        card.Reset();
-        return std::nullopt;
-      case VpcdControl::AtrRequest:
-        return VirtualCardAtr();
+      case VpcdControl::Reset: card.Reset(); return std::nullopt;
+      case VpcdControl::AtrRequest: return VirtualCardAtr();
     }
   }
   return std::nullopt;  // an empty or unknown control takes no answer

@@ -3,11 +3,11 @@
 // One-byte messages are the driver's controls; longer ones are APDUs.
 #pragma once
 
+#include <signal.h>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <signal.h>
 #include <string>
 #include <vector>
 

@@ -100,9 +100,8 @@ uint16_t NewestActivityRecord(const ActivityLog& log) {
 }
 
 int ActivityRecordsHeld(const ActivityLog& log) {
-  const int room = records::RecordsInSlot(log.count, log.slot.size(),
-                                          records::activity_log_file::kHeadSize,
-                                          kActivityRecordSize);
+  const int room = records::RecordsInSlot(
+      log.count, log.slot.size(), records::activity_log_file::kHeadSize, kActivityRecordSize);
   return std::min(room, kActivityLogCapacity);
 }
 

@@ -27,7 +27,8 @@ void WriteCompanyRows(Table& table, Bytes identification) {
   SetSectionRow(table, 10, "Организация:");
   SetLabelRow(table, 11, "Название", Card(TrimmedText(holder.companyName)));
   SetLabelRow(table, 12, "Адрес", Card(TrimmedText(holder.companyAddress)));
-  SetLabelRow(table, 13, "Предпочитаемый язык", Card(FixedText(holder.cardHolderPreferredLanguage)));
+  SetLabelRow(table, 13, "Предпочитаемый язык",
+              Card(FixedText(holder.cardHolderPreferredLanguage)));
 }
 
 // What differs between the two card types.
@@ -44,16 +45,22 @@ struct LogCardForm {
 LogCardForm FormOf(const CardData& data, uint8_t cardType) {
   if (cardType == kCardCompany) {
     const CompanySlots& slots = data.snapshot.company;
-    return {View(slots.EF_Application_Identification), View(slots.EF_Identification),
+    return {View(slots.EF_Application_Identification),
+            View(slots.EF_Identification),
             &CardCounts::noOfCompanyActivityRecords,
             &records::ApplicationIdentification::noOfCompanyActivityRecords,
-            15, WriteCompanyRows, CompanyActivityLog};
+            15,
+            WriteCompanyRows,
+            CompanyActivityLog};
   }
   const ControlSlots& slots = data.snapshot.control;
-  return {View(slots.EF_Application_Identification), View(slots.EF_Identification),
+  return {View(slots.EF_Application_Identification),
+          View(slots.EF_Identification),
           &CardCounts::noOfControlActivityRecords,
           &records::ApplicationIdentification::noOfControlActivityRecords,
-          17, WriteControlBodyRows, ControllerActivityLog};
+          17,
+          WriteControlBodyRows,
+          ControllerActivityLog};
 }
 
 uint16_t StatedCount(const LogCardForm& form, uint8_t cardType) {

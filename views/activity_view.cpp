@@ -23,8 +23,7 @@ TableRow ChangeRow(uint32_t day, const ActivityChangeInfo& change) {
 
 const std::vector<std::string>& ActivityHeader() {
   static const std::vector<std::string> header = {"Время изменения", "Вид деятельности",
-                                                  "Водитель/Экипаж", "Слот карты",
-                                                  "Наличие карты"};
+                                                  "Водитель/Экипаж", "Слот карты", "Наличие карты"};
   return header;
 }
 

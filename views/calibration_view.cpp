@@ -4,8 +4,8 @@
 #include "model/reference_tables.h"
 #include "records/calibration.h"
 #include "records/control_activity.h"
-#include "views/card_views.h"
 #include "views/activity_log.h"
+#include "views/card_views.h"
 #include "views/record_detail.h"
 
 namespace velomir {
@@ -102,9 +102,8 @@ std::vector<uint32_t> CalibrationListTimes(const CardData& data) {
   const int records = CalibrationRecords(data);
   std::vector<uint32_t> times;
   for (int index = 0; index < records; ++index) {
-    const uint32_t timeBefore =
-        records::Read32(records::CalibrationRecordBytes(file, index),
-                        records::calibration_record::oldTimeValue);
+    const uint32_t timeBefore = records::Read32(records::CalibrationRecordBytes(file, index),
+                                                records::calibration_record::oldTimeValue);
     if (timeBefore != 0) times.push_back(timeBefore);
   }
   return times;
@@ -156,8 +155,7 @@ void StringGrid10MouseUp(Screen& screen, const CardData& data, int col, int row)
     case kCardCompany:
       ShowCompanyActivityRecord(screen, data, static_cast<uint16_t>(std::min(row, 0xFFFF)));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

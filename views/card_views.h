@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "records/card_snapshot.h"
 #include "records/activity_area.h"
+#include "records/card_snapshot.h"
 #include "records/vehicles_used.h"
 #include "views/screen.h"
 #include "views/table.h"
@@ -46,8 +46,8 @@ constexpr uint8_t kEventListEvents = 2;
 constexpr uint8_t kEventListFaults = 1;
 const std::vector<std::string>& EventsHeader();
 Table EventsTable(const RecordSlots& slots, const CardCounts& counts, uint8_t kind);
-void ShowEventsAndFaults(Screen& screen, const RecordSlots& slots,
-                         const CardCounts& counts, uint8_t kind);
+void ShowEventsAndFaults(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
+                         uint8_t kind);
 
 // The distance of every day of the day list (a record with a day), the
 // total that Edit11 shows.
@@ -67,8 +67,7 @@ std::vector<records::CardActivityDailyRecord> ActivityDaysOf(const RecordSlots& 
                                                              const CardCounts& counts);
 std::size_t ActivityRecordForText(const std::vector<records::CardActivityDailyRecord>& days,
                                   const std::string& text);
-void ShowActivityRecord(Screen& screen,
-                        const std::vector<records::CardActivityDailyRecord>& days,
+void ShowActivityRecord(Screen& screen, const std::vector<records::CardActivityDailyRecord>& days,
                         std::size_t index);
 // The end of a vehicle's use in both generations' grids: empty while the
 // vehicle is still in use, and the time also when none was written (0).

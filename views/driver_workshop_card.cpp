@@ -63,7 +63,8 @@ void WriteDriverHolderRows(Table& table, const CardData& data) {
   SetLabelRow(table, 11, "Фамилия", Card(TrimmedText(holder.holderSurname)));
   SetLabelRow(table, 12, "Имя", Card(TrimmedText(holder.holderFirstNames)));
   SetLabelRow(table, 13, "Дата рождения", TableCell::Datef(U32BE(holder.cardHolderBirthDate, 0)));
-  SetLabelRow(table, 14, "Предпочитаемый язык", Card(FixedText(holder.cardHolderPreferredLanguage)));
+  SetLabelRow(table, 14, "Предпочитаемый язык",
+              Card(FixedText(holder.cardHolderPreferredLanguage)));
   SetSectionRow(table, 16, "Водительское удостоверение:");
   SetLabelRow(table, 17, "Орган выдачи", Card(TrimmedText(licence.drivingLicenceIssuingAuthority)));
   SetLabelRow(table, 18, "Числовой код страны",
@@ -87,10 +88,10 @@ IdentificationTables DriverWorkshopIdentification(const CardData& data, bool wor
   IdentificationTables tables;
   WriteChipRows(tables.chip, View(s.shared.EF_ICC), View(s.shared.EF_IC));
   WriteApplicationRows(tables.chip, application);
-  WriteCountRows(tables.chip,
-                 records::DecodeApplicationIdentification(
-                     application, workshop ? kCardWorkshop : kCardDriver),
-                 workshop);
+  WriteCountRows(
+      tables.chip,
+      records::DecodeApplicationIdentification(application, workshop ? kCardWorkshop : kCardDriver),
+      workshop);
   tables.chip.rows.resize(rows);
   WriteCardIdentificationRows(tables.card, workshop ? View(s.workshop.EF_Identification)
                                                     : View(s.driver.EF_Identification));
@@ -149,9 +150,10 @@ void ShowCard(Screen& screen, CardData& data, const CardForm& form) {
   screen.TabIndex = 0;
   BuildRecordViews(screen, data, form.slots);
   if (form.workshop && FillCalibrationList(screen, data) != 0) {
-    ShowCalibrationRecord(screen, data,
-                          records::Read8(View(data.snapshot.workshop.EF_Calibration),
-                                         records::calibration_file::calibrationPointerNewestRecord));
+    ShowCalibrationRecord(
+        screen, data,
+        records::Read8(View(data.snapshot.workshop.EF_Calibration),
+                       records::calibration_file::calibrationPointerNewestRecord));
   }
   screen.visible.Panel3 = true;
   screen.visible.Panel4 = true;
@@ -163,8 +165,8 @@ void ShowDriverCard(Screen& screen, CardData& data) {
   CardForm form;
   form.applicationIdentification = View(data.snapshot.driver.EF_Application_Identification);
   form.slots = DriverRecordSlots(data.snapshot);
-  form.tabs = {"События/Ошибки", "Деятельность", "Использование ТС", "Местность",
-               "Специальные состояния", "Контроль"};
+  form.tabs = {"События/Ошибки", "Деятельность",          "Использование ТС",
+               "Местность",      "Специальные состояния", "Контроль"};
   ShowCard(screen, data, form);
   ShowG2Records(screen, data);
 }
@@ -174,8 +176,9 @@ void ShowWorkshopCard(Screen& screen, CardData& data) {
   form.applicationIdentification = View(data.snapshot.workshop.EF_Application_Identification);
   form.slots = WorkshopRecordSlots(data.snapshot);
   form.workshop = true;
-  form.tabs = {"События/Ошибки", "Деятельность водителя", "Использование ТС", "Местность",
-               "Специальные состояния", "Контроль", "Калибровка"};
+  form.tabs = {"События/Ошибки", "Деятельность водителя", "Использование ТС",
+               "Местность",      "Специальные состояния", "Контроль",
+               "Калибровка"};
   ShowCard(screen, data, form);
 }
 

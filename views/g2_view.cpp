@@ -116,12 +116,12 @@ Table Vehicles(const G2Files& g2) {
              {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.vehicle.vehicleFirstUse; })) {
     const CardVehicleRecord& v = table.records[i].vehicle;
-    rows.rows.push_back({{MinutesCell(v.vehicleFirstUse), VehicleLastUse(v),
-                          Kilometres(v.vehicleOdometerBegin), VehicleOdometerEnd(v),
-                          Card(FixedText(v.vehicleRegistrationNumber)),
-                          Text(NationAbbreviation(v.vehicleRegistrationNation)),
-                          Card(TrimmedText(table.records[i].vehicleIdentificationNumber)),
-                          Text(Format("%.4x", v.vuDataBlockCounter))}});
+    rows.rows.push_back(
+        {{MinutesCell(v.vehicleFirstUse), VehicleLastUse(v), Kilometres(v.vehicleOdometerBegin),
+          VehicleOdometerEnd(v), Card(FixedText(v.vehicleRegistrationNumber)),
+          Text(NationAbbreviation(v.vehicleRegistrationNation)),
+          Card(TrimmedText(table.records[i].vehicleIdentificationNumber)),
+          Text(Format("%.4x", v.vuDataBlockCounter))}});
   }
   return rows;
 }
@@ -151,14 +151,14 @@ Table Positions(const G2Files& g2) {
   for (const int i : NewestFirst(places, [](const auto& r) { return r.place.entryTime; })) {
     const PlaceRecord& p = places.records[i].place;
     const GNSSPlaceRecord& gnss = places.records[i].entryGNSSPlaceRecord;
-    rows.push_back({p.entryTime,
-                    {{MinutesCell(p.entryTime), Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
-                      Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
-                      Text(LatitudeText(gnss.geoCoordinates)),
-                      Text(LongitudeText(gnss.geoCoordinates)), Text(AccuracyText(gnss.gnssAccuracy)),
-                      Kilometres(p.vehicleOdometerValue),
-                      Text(StatusOf(placeStatuses, i, p.entryTime)),
-                      Text(Format("0x%.2x", p.dailyWorkPeriodRegion)), GnssTime(gnss.timeStamp)}}});
+    rows.push_back(
+        {p.entryTime,
+         {{MinutesCell(p.entryTime), Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
+           Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
+           Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
+           Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(p.vehicleOdometerValue),
+           Text(StatusOf(placeStatuses, i, p.entryTime)),
+           Text(Format("0x%.2x", p.dailyWorkPeriodRegion)), GnssTime(gnss.timeStamp)}}});
   }
   const int drivingCount = g2.application.noOfGNSSADRecords;
   const auto driving = ReadGNSSAccumulatedDriving(View(g2.slots.EF_GNSS_Places), drivingCount);
@@ -167,13 +167,13 @@ Table Positions(const G2Files& g2) {
   for (const int i : NewestFirst(driving, [](const auto& r) { return r.timeStamp; })) {
     const GNSSAccumulatedDrivingRecord& d = driving.records[i];
     const GNSSPlaceRecord& gnss = d.gnssPlaceRecord;
-    rows.push_back({d.timeStamp,
-                    {{MinutesCell(d.timeStamp), Text("3 ч вождения"), TableCell{},
-                      Text(LatitudeText(gnss.geoCoordinates)),
-                      Text(LongitudeText(gnss.geoCoordinates)), Text(AccuracyText(gnss.gnssAccuracy)),
-                      Kilometres(d.vehicleOdometerValue),
-                      Text(StatusOf(drivingStatuses, i, d.timeStamp)), TableCell{},
-                      GnssTime(gnss.timeStamp)}}});
+    rows.push_back(
+        {d.timeStamp,
+         {{MinutesCell(d.timeStamp), Text("3 ч вождения"), TableCell{},
+           Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
+           Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(d.vehicleOdometerValue),
+           Text(StatusOf(drivingStatuses, i, d.timeStamp)), TableCell{},
+           GnssTime(gnss.timeStamp)}}});
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.time > b.time; });
@@ -194,12 +194,12 @@ Table BorderCrossings(const G2Files& g2) {
        NewestFirst(table, [](const auto& r) { return r.gnssPlaceAuthRecord.timeStamp; })) {
     const CardBorderCrossingRecord& b = table.records[i];
     const GNSSPlaceRecord& gnss = b.gnssPlaceAuthRecord;
-    rows.rows.push_back({{MinutesCell(gnss.timeStamp), Text(NationAbbreviation(b.countryLeft)),
-                          Text(NationAbbreviation(b.countryEntered)),
-                          Text(LatitudeText(gnss.geoCoordinates)),
-                          Text(LongitudeText(gnss.geoCoordinates)),
-                          Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(b.vehicleOdometerValue),
-                          Text(AuthenticationText(gnss.authenticationStatus))}});
+    rows.rows.push_back(
+        {{MinutesCell(gnss.timeStamp), Text(NationAbbreviation(b.countryLeft)),
+          Text(NationAbbreviation(b.countryEntered)), Text(LatitudeText(gnss.geoCoordinates)),
+          Text(LongitudeText(gnss.geoCoordinates)), Text(AccuracyText(gnss.gnssAccuracy)),
+          Kilometres(b.vehicleOdometerValue),
+          Text(AuthenticationText(gnss.authenticationStatus))}});
   }
   return rows;
 }
@@ -207,17 +207,16 @@ Table BorderCrossings(const G2Files& g2) {
 Table LoadUnload(const G2Files& g2) {
   const auto table = ReadLoadUnloadOperations(View(g2.slots.EF_Load_Unload_Operations),
                                               g2.version2.noOfLoadUnloadRecords);
-  Table rows{Titles({"Время", "Операция", "Широта", "Долгота", "Точность", "Одометр",
-                     "Подлинность"}),
-             {}};
+  Table rows{
+      Titles({"Время", "Операция", "Широта", "Долгота", "Точность", "Одометр", "Подлинность"}), {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
     const CardLoadUnloadRecord& l = table.records[i];
     const GNSSPlaceRecord& gnss = l.gnssPlaceAuthRecord;
-    rows.rows.push_back({{MinutesCell(l.timeStamp), Text(OperationText(l.operationType)),
-                          Text(LatitudeText(gnss.geoCoordinates)),
-                          Text(LongitudeText(gnss.geoCoordinates)),
-                          Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(l.vehicleOdometerValue),
-                          Text(AuthenticationText(gnss.authenticationStatus))}});
+    rows.rows.push_back(
+        {{MinutesCell(l.timeStamp), Text(OperationText(l.operationType)),
+          Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
+          Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(l.vehicleOdometerValue),
+          Text(AuthenticationText(gnss.authenticationStatus))}});
   }
   return rows;
 }
@@ -246,9 +245,9 @@ std::string LongitudeText(const GeoCoordinates& position) {
 G2Tables G2TablesOf(const CardData& data) {
   G2Tables tables;
   const G2Slots& slots = data.snapshot.g2;
-  const G2Files g2{DecodeG2ApplicationIdentification(View(slots.EF_Application_Identification)),
-                   DecodeG2ApplicationIdentificationV2(View(slots.EF_Application_Identification_V2)),
-                   slots};
+  const G2Files g2{
+      DecodeG2ApplicationIdentification(View(slots.EF_Application_Identification)),
+      DecodeG2ApplicationIdentificationV2(View(slots.EF_Application_Identification_V2)), slots};
   if (g2.application.typeOfTachographCardId == kCardNone) return tables;
   tables.present = true;
   tables.version2 = g2.application.IsVersion2();

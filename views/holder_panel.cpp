@@ -39,18 +39,27 @@ void Place(std::initializer_list<PanelRow> rows) {
 
 void LayoutHolderPanel(Screen& screen, uint8_t cardType) {
   Screen& s = screen;
-  for (HolderField* field : {&s.Edit2, &s.Edit3, &s.Edit4, &s.Edit5, &s.Edit6, &s.Edit7,
-                             &s.Edit8, &s.Edit9, &s.ValDateIcon, &s.ExpDateIcon,
-                             &s.DrvLicIcon, &s.CardNumIcon, &s.CardExpiredMark}) {
+  for (HolderField* field :
+       {&s.Edit2, &s.Edit3, &s.Edit4, &s.Edit5, &s.Edit6, &s.Edit7, &s.Edit8, &s.Edit9,
+        &s.ValDateIcon, &s.ExpDateIcon, &s.DrvLicIcon, &s.CardNumIcon, &s.CardExpiredMark}) {
     field->visible = false;
   }
   if (cardType == kCardDriver) {
-    Place({{&s.Edit2, nullptr}, {&s.Edit3, nullptr}, {&s.Edit4, nullptr},
-           {&s.Edit5, &s.ValDateIcon}, {&s.Edit6, &s.ExpDateIcon}, {&s.Edit7, nullptr},
-           {&s.Edit8, &s.DrvLicIcon}, {&s.Edit9, &s.CardNumIcon}});
+    Place({{&s.Edit2, nullptr},
+           {&s.Edit3, nullptr},
+           {&s.Edit4, nullptr},
+           {&s.Edit5, &s.ValDateIcon},
+           {&s.Edit6, &s.ExpDateIcon},
+           {&s.Edit7, nullptr},
+           {&s.Edit8, &s.DrvLicIcon},
+           {&s.Edit9, &s.CardNumIcon}});
   } else if (cardType == kCardWorkshop) {
-    Place({{&s.Edit2, nullptr}, {&s.Edit3, nullptr}, {&s.Edit4, nullptr},
-           {&s.Edit5, &s.ValDateIcon}, {&s.Edit6, &s.ExpDateIcon}, {&s.Edit7, nullptr},
+    Place({{&s.Edit2, nullptr},
+           {&s.Edit3, nullptr},
+           {&s.Edit4, nullptr},
+           {&s.Edit5, &s.ValDateIcon},
+           {&s.Edit6, &s.ExpDateIcon},
+           {&s.Edit7, nullptr},
            {&s.Edit9, &s.CardNumIcon}});
   }
 }

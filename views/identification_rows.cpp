@@ -84,7 +84,8 @@ void WriteBodyHolderRows(Table& table, Bytes identification, const char* bodyTit
   SetSectionRow(table, 13, "Владелец карты:");
   SetLabelRow(table, 14, "Фамилия", card(TrimmedText(holder.holderSurname)));
   SetLabelRow(table, 15, "Имя", card(TrimmedText(holder.holderFirstNames)));
-  SetLabelRow(table, 16, "Предпочитаемый язык", card(FixedText(holder.cardHolderPreferredLanguage)));
+  SetLabelRow(table, 16, "Предпочитаемый язык",
+              card(FixedText(holder.cardHolderPreferredLanguage)));
 }
 
 }  // namespace velomir

@@ -25,8 +25,8 @@ TableRow PlaceRow(const PlaceRecord& p) {
 }  // namespace
 
 const std::vector<std::string>& PlacesHeader() {
-  static const std::vector<std::string> header = {"Дата", "Тип периода работы", "Страна",
-                                                  "Регион", "Одометр"};
+  static const std::vector<std::string> header = {"Дата", "Тип периода работы", "Страна", "Регион",
+                                                  "Одометр"};
   return header;
 }
 
@@ -41,8 +41,7 @@ std::vector<std::string> PlaceDays(const RecordSlots& slots, const CardCounts& c
   return days;
 }
 
-Table PlacesOfDayTable(const RecordSlots& slots, const CardCounts& counts,
-                       const std::string& day) {
+Table PlacesOfDayTable(const RecordSlots& slots, const CardCounts& counts, const std::string& day) {
   Table table{PlacesHeader(), {}};
   for (const PlaceRecord& p : PlacesOf(slots, counts).records) {
     if (p.entryTime == 0 || DayText(p.entryTime) != day) continue;

@@ -89,7 +89,7 @@ enum class CardPicture { NOSCARD, SCARD };
 enum class LedPicture { LEDOFF, LEDON };
 
 struct Visibility {
-  bool Panel1 = true;   // card page
+  bool Panel1 = true;  // card page
   bool Panel2 = true;
   bool Panel3 = false;  // holder panel
   bool Panel4 = false;  // identification grids
@@ -112,8 +112,8 @@ struct Visibility {
 // change): each lists its records newest first under a header row and ends
 // with one empty row.
 struct G2Screen {
-  bool present = false;   // the card has the application
-  bool version2 = false;  // and it is of version 2
+  bool present = false;        // the card has the application
+  bool version2 = false;       // and it is of version 2
   Grid Vehicles{8, 2};         // the vehicles used with their VIN
   Grid VehicleUnits{4, 2};     // the vehicle units used
   Grid Positions{10, 2};       // the places and accumulated-driving positions

@@ -4,8 +4,8 @@ namespace velomir {
 
 void TabControl1Change(Screen& screen, const CardData& data) {
   Visibility& v = screen.visible;
-  bool* const panels[] = {&v.EventsPanel,      &v.ActivityPanel,          &v.VehiclesUsedPanel,
-                          &v.PlacesPanel,      &v.SpecificConditionPanel, &v.CardControlPanel,
+  bool* const panels[] = {&v.EventsPanel,     &v.ActivityPanel,          &v.VehiclesUsedPanel,
+                          &v.PlacesPanel,     &v.SpecificConditionPanel, &v.CardControlPanel,
                           &v.CalibrationPanel};
   for (bool* panel : panels) *panel = false;
   const int tab = screen.TabIndex;
@@ -22,8 +22,7 @@ void TabControl1Change(Screen& screen, const CardData& data) {
       // so that a tab change never leaves its data page blank.
       if (tab == 0) v.CalibrationPanel = true;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

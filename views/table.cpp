@@ -6,13 +6,9 @@
 
 namespace velomir {
 
-TableCell TableCell::Text(std::string text) {
-  return {CellKind::Text, 0, 0, std::move(text)};
-}
+TableCell TableCell::Text(std::string text) { return {CellKind::Text, 0, 0, std::move(text)}; }
 
-TableCell TableCell::Card(CardText text) {
-  return {CellKind::CardText, 0, 0, std::move(text)};
-}
+TableCell TableCell::Card(CardText text) { return {CellKind::CardText, 0, 0, std::move(text)}; }
 
 TableCell TableCell::Time(uint32_t timeReal) { return {CellKind::Time, timeReal, 0, {}}; }
 

@@ -24,7 +24,7 @@ enum class CellKind : uint8_t {
   Distance,     // kilometres, "N км"
   Count,        // a whole number, "N"
   Duration,     // minutes, "hh:mm"
-  Crew,         // a driver alone "1" or a crew "2" (the workbook: "Водитель", "Экипаж")
+  Crew,  // a driver alone "1" or a crew "2" (the workbook: "Водитель", "Экипаж")
 };
 
 struct TableCell {

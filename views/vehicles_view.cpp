@@ -47,8 +47,11 @@ std::vector<std::string> VehicleDays(const RecordSlots& slots, const CardCounts&
 
 const std::vector<std::string>& VehiclesHeader() {
   static const std::vector<std::string> header = {"Начало использования",
-                                                  "Окончание использования", "Начальный пробег",
-                                                  "Конечный пробег", "Номер ТС", "Страна"};
+                                                  "Окончание использования",
+                                                  "Начальный пробег",
+                                                  "Конечный пробег",
+                                                  "Номер ТС",
+                                                  "Страна"};
   return header;
 }
 

@@ -46,8 +46,7 @@ inline constexpr VerdictWord kCertificateInvalid{"сертификат не по
 inline constexpr VerdictWord kWrongRole{"сертификат не для этой роли", VerdictColour::Bad};
 inline constexpr VerdictWord kWeakKey{"недопустимый ключ", VerdictColour::Bad};
 inline constexpr VerdictWord kCertificateExpired{"сертификат просрочен", VerdictColour::Doubtful};
-inline constexpr VerdictWord kNotYetValid{"сертификат ещё не действовал",
-                                          VerdictColour::Doubtful};
+inline constexpr VerdictWord kNotYetValid{"сертификат ещё не действовал", VerdictColour::Doubtful};
 inline constexpr VerdictWord kNotChecked{"не проверен", VerdictColour::Doubtful};
 inline constexpr VerdictWord kRootTrusted{"доверенный", VerdictColour::Good};
 inline constexpr VerdictWord kNoRoot{"нет корневого сертификата", VerdictColour::Doubtful};

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   }
   const std::vector<uint8_t> g2Root = velomir::sim::TestG2RootCertificate();
   std::ofstream g2(out + "/test_g2_root.bin", std::ios::binary | std::ios::trunc);
-  g2.write(reinterpret_cast<const char*>(g2Root.data()), static_cast<std::streamsize>(g2Root.size()));
+  g2.write(reinterpret_cast<const char*>(g2Root.data()),
+           static_cast<std::streamsize>(g2Root.size()));
   g2.close();
   if (!g2) {
     std::cerr << "velomir-samples: cannot write " << out << "/test_g2_root.bin\n";

@@ -161,8 +161,7 @@ int main(int argc, char** argv) {
   }
   CardImage image;
   if (!velomir::sim::LoadCardImage(options.imageDir, &image)) {
-    std::cerr << "velomir-vcard: cannot read the card image folder " << options.imageDir
-              << "\n";
+    std::cerr << "velomir-vcard: cannot read the card image folder " << options.imageDir << "\n";
     return 1;
   }
   image.endOfFile = options.wrongLength ? EndOfFile::WrongLength : EndOfFile::ExactLength;

@@ -45,6 +45,8 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
   return a;
 }
 
+// The tables keep one case to a line, as they are read.
+// clang-format off
 TEST(RulesCheck, Breaks) {
   const Minute t = Monday() + h(6);
   RunTable({
@@ -302,6 +304,8 @@ TEST(RulesCheck, SeverityBands) {
   }
   EXPECT_STREQ(SeverityName(Severity::Minor), "незначительное");
 }
+
+// clang-format on
 
 }  // namespace
 }  // namespace velomir::analysis::test

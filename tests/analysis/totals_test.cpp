@@ -33,7 +33,7 @@ TEST(DayTotals, EveryMinuteOnceByActivityOrWithoutTheCard) {
   const records::CardActivityDailyRecord day =
       Day(kDay, {sim::ActivityChange(0, 0, 0, 0, 0), sim::ActivityChange(0, 0, 0, 3, 360),
                  sim::ActivityChange(0, 1, 0, 2, 600), sim::ActivityChange(1, 0, 0, 1, 700),
-                 sim::ActivityChange(0, 0, 1, 3, 800),  // driving, but without the card
+                 sim::ActivityChange(0, 0, 1, 3, 800),     // driving, but without the card
                  sim::ActivityChange(0, 0, 0, 0, 2000)});  // past the day: no time
   const DayTotals t = TotalsOfDay(day);
   EXPECT_EQ(t.rest, 360);
@@ -70,7 +70,7 @@ TEST(DayTotals, WeeksAndMissingDays) {
   const CardAnalysis a = AnalyseActivity(newestFirst, {});
   ASSERT_EQ(a.days.size(), 3u);
   EXPECT_EQ(a.days.front().day, kDay + 6 * 86400);  // oldest first
-  EXPECT_EQ(a.missingDays, 1);  // Monday 11 March
+  EXPECT_EQ(a.missingDays, 1);                      // Monday 11 March
   ASSERT_EQ(a.weeks.size(), 2u);
   EXPECT_EQ(a.weeks[0].driving, 120);
   EXPECT_EQ(a.weeks[1].driving, 240);

@@ -23,7 +23,8 @@ namespace {
 analysis::ChangePeriod Period(int from, int to, int activity, bool coDriver = false,
                               bool withoutCard = false, bool crew = false) {
   return {from, to,
-          records::DecodeActivityChange(sim::ActivityChange(coDriver, crew, withoutCard, activity, from))};
+          records::DecodeActivityChange(
+              sim::ActivityChange(coDriver, crew, withoutCard, activity, from))};
 }
 
 TEST(ActivityChart, BarsStandAtTheHeightAndColourOfTheirActivity) {
@@ -31,17 +32,15 @@ TEST(ActivityChart, BarsStandAtTheHeightAndColourOfTheirActivity) {
   ActivityChartWidget chart(nullptr);
   chart.resize(748, 132);
   const std::vector<analysis::ChangePeriod> day = {
-      Period(0, 360, 0, false, true),  // rest without the card
-      Period(360, 600, 3),             // driving
-      Period(600, 660, 2, true),       // work in the co-driver slot
+      Period(0, 360, 0, false, true),           // rest without the card
+      Period(360, 600, 3),                      // driving
+      Period(600, 660, 2, true),                // work in the co-driver slot
       Period(660, 900, 1, false, false, true),  // availability, crew
       Period(900, 1440, 0)};
   chart.SetDay(day);
   const QImage image = chart.grab().toImage();
   const ActivityChartLayout l = LayOutActivityChart(day, 748, 132);
-  auto pixel = [&](int minute, int y) {
-    return image.pixelColor(ChartX(l, minute), y);
-  };
+  auto pixel = [&](int minute, int y) { return image.pixelColor(ChartX(l, minute), y); };
   const int nearFloor = l.plotBottom - 2;
   const int quarter = (l.plotBottom - l.plotTop) / 4;
   EXPECT_EQ(pixel(490, nearFloor), ChartQColor(ChartColour::Driving));
@@ -90,9 +89,9 @@ TEST(ActivityChart, EdgesAreWholePixelsSharedByNeighboursAtAnyWidth) {
 // hatched, and name no crew; hovering a period names it.
 TEST(ActivityChart, ManualEntriesHintsAndTheMarkedPeriod) {
   const std::vector<analysis::ChangePeriod> day = {
-      Period(0, 360, 0, false, true),              // rest without the card
-      Period(360, 600, 2, false, true, true),      // work entered by hand
-      Period(600, 1439, 3, true, false, true),     // driving, co-driver slot, crew
+      Period(0, 360, 0, false, true),           // rest without the card
+      Period(360, 600, 2, false, true, true),   // work entered by hand
+      Period(600, 1439, 3, true, false, true),  // driving, co-driver slot, crew
       Period(1439, 1440, 0)};
   const ActivityChartLayout l = LayOutActivityChart(day, 748, 132, DaySpan{300, 1440});
   ASSERT_EQ(l.bars.size(), 4u);
@@ -240,8 +239,9 @@ TEST_F(AnalysisWindow, InfringementsTabListsTheCheckAndOpensTheDay) {
   EXPECT_TRUE(rig.main().screen().noCardAsUnknown);
   analysis::AnalysisSettings unknown;
   unknown.noCardAsUnknown = true;
-  EXPECT_EQ(table->rowCount(),
-            static_cast<int>(analysis::AnalyseCard(rig.main().data(), unknown)->infringements.size()));
+  EXPECT_EQ(
+      table->rowCount(),
+      static_cast<int>(analysis::AnalyseCard(rig.main().data(), unknown)->infringements.size()));
   EXPECT_NE(table->rowCount(), static_cast<int>(a.infringements.size()));
   EXPECT_FALSE(chart->marked().has_value());  // the analysis made again
 }

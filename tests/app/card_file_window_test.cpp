@@ -4,18 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "app/authenticity_form.h"
 #include "ddd/ddd_file.h"
@@ -64,22 +64,26 @@ class CardFileWindow : public ::testing::Test {
   QToolButton* Status() { return rig.Find<QToolButton>("AuthenticityButton"); }
   std::string Verdict(const char* file) {
     QTreeWidget* tree = rig.main().authenticityForm()->tree();
-    const auto found = tree->findItems(QString::fromLatin1(file), Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found =
+        tree->findItems(QString::fromLatin1(file), Qt::MatchExactly | Qt::MatchRecursive);
     return found.size() == 1 ? found[0]->text(1).toStdString() : "not one node";
   }
   // What the card page and the grids show, as text.
   std::vector<std::string> Widgets() {
     std::vector<std::string> shown;
-    for (const char* edit : {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9"}) {
+    for (const char* edit :
+         {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9"}) {
       shown.push_back(rig.Find<QLineEdit>(edit)->text().toStdString());
     }
     for (int grid = 1; grid <= 10; ++grid) {
       QAbstractItemModel* model = rig.Grid(grid)->model();
       for (int row = 0; row < model->rowCount(); ++row) {
-        for (int col = 0; col < model->columnCount(); ++col) shown.push_back(rig.Cell(grid, col, row));
+        for (int col = 0; col < model->columnCount(); ++col)
+          shown.push_back(rig.Cell(grid, col, row));
       }
     }
-    for (int i = 0; i < rig.Tabs()->count(); ++i) shown.push_back(rig.Tabs()->tabText(i).toStdString());
+    for (int i = 0; i < rig.Tabs()->count(); ++i)
+      shown.push_back(rig.Tabs()->tabText(i).toStdString());
     return shown;
   }
 
@@ -228,7 +232,8 @@ TEST_F(CardFileWindow, TheSecondGenerationPartHasItsChainAndBranch) {
   ASSERT_EQ(form->g2Chain()->rowCount(), 3);
   EXPECT_EQ(form->g2Chain()->item(0, 4)->text(), "доверенный");
   EXPECT_EQ(form->g2Chain()->item(2, 4)->text(), "сертификат верен");
-  const auto g2 = form->tree()->findItems("DF Tachograph_G2", Qt::MatchExactly | Qt::MatchRecursive);
+  const auto g2 =
+      form->tree()->findItems("DF Tachograph_G2", Qt::MatchExactly | Qt::MatchRecursive);
   ASSERT_EQ(g2.size(), 1);
   std::map<std::string, std::string> branch;
   for (int i = 0; i < g2[0]->childCount(); ++i) {
@@ -241,14 +246,16 @@ TEST_F(CardFileWindow, TheSecondGenerationPartHasItsChainAndBranch) {
   EXPECT_EQ(Status()->text(),
             "Подлинность данных: не проверено второе поколение (нет корневого сертификата), "
             "подписи первого поколения верны");
-  EXPECT_EQ(Status()->styleSheet(), QStringLiteral("color: %1;").arg(ColourOf(VerdictColour::Doubtful).name()));
+  EXPECT_EQ(Status()->styleSheet(),
+            QStringLiteral("color: %1;").arg(ColourOf(VerdictColour::Doubtful).name()));
   EXPECT_EQ(form->g2Chain()->item(0, 4)->text(), "нет корневого сертификата");
   EXPECT_EQ(form->g2Chain()->item(1, 4)->text(), "не проверен");
 
   open(roots, first);
   EXPECT_EQ(Status()->text(), "Подлинность данных: подписи верны");
   EXPECT_FALSE(form->g2Chain()->isVisible());
-  EXPECT_TRUE(form->tree()->findItems("DF Tachograph_G2", Qt::MatchExactly | Qt::MatchRecursive).empty());
+  EXPECT_TRUE(
+      form->tree()->findItems("DF Tachograph_G2", Qt::MatchExactly | Qt::MatchRecursive).empty());
   EXPECT_TRUE(rig.messages.shown.empty());
 }
 
@@ -263,11 +270,13 @@ TEST_F(CardFileWindow, TheGen2RootOfTheSettingsVerifiesTheFileShown) {
   const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
   const fs::path rootFile = upload / "elsewhere" / "g2root.bin";
   std::ofstream(rootFile, std::ios::binary)
-      .write(reinterpret_cast<const char*>(g2Root.data()), static_cast<std::streamsize>(g2Root.size()));
+      .write(reinterpret_cast<const char*>(g2Root.data()),
+             static_cast<std::streamsize>(g2Root.size()));
   const std::vector<uint8_t> gen1Key = sim::TestRootKeyFile();
   const fs::path keyFile = upload / "elsewhere" / "gen1key.bin";
   std::ofstream(keyFile, std::ios::binary)
-      .write(reinterpret_cast<const char*>(gen1Key.data()), static_cast<std::streamsize>(gen1Key.size()));
+      .write(reinterpret_cast<const char*>(gen1Key.data()),
+             static_cast<std::streamsize>(gen1Key.size()));
   const std::string unchecked =
       "Подлинность данных: не проверено второе поколение (нет корневого сертификата), подписи "
       "первого поколения верны";

@@ -85,18 +85,17 @@ TEST_F(CardReading, DriverCardFillsTheHolderPanelGridsAndSixTabs) {
   EXPECT_EQ(rig.Grid(8)->model()->rowCount(), 20);
   EXPECT_EQ(rig.Grid(7)->model()->rowCount(), 20);
   // The card's six tabs, then the window's tab of the rules check.
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"События/Ошибки", "Деятельность",
-                                                  "Использование ТС", "Местность",
-                                                  "Специальные состояния", "Контроль",
-                                                  "Нарушения"}));
+  EXPECT_EQ(Captions(), (std::vector<std::string>{
+                            "События/Ошибки", "Деятельность", "Использование ТС", "Местность",
+                            "Специальные состояния", "Контроль", "Нарушения"}));
   ExpectAllGridsMirrored();
 }
 
 TEST_F(CardReading, DriverTabsShowTheirPanels) {
   Read(sim::SampleDriverCard());
   rig.main().ToolButton5Click();
-  const char* panels[] = {"EventsPanel",  "ActivityPanel",          "VehiclesUsedPanel",
-                          "PlacesPanel",  "SpecificConditionPanel", "CardControlPanel",
+  const char* panels[] = {"EventsPanel",     "ActivityPanel",          "VehiclesUsedPanel",
+                          "PlacesPanel",     "SpecificConditionPanel", "CardControlPanel",
                           "CalibrationPanel"};
   for (int tab = 5; tab >= 0; --tab) {
     ChooseTab(tab);

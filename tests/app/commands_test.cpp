@@ -71,7 +71,8 @@ TEST_F(Commands, ExportWithoutCardIsRefusedFromButtonAndMenu) {
   rig.Find<QAction>("FileOpenItem")->trigger();
   ASSERT_EQ(rig.messages.shown.size(), 2u);
   for (const Message& box : rig.messages.shown) {
-    EXPECT_EQ(box.text, "Поддерживаются только карточки водителей и мастерской - загрузите данные!");
+    EXPECT_EQ(box.text,
+              "Поддерживаются только карточки водителей и мастерской - загрузите данные!");
   }
   EXPECT_EQ(rig.dialogs.saveCalls, 0);
 }

@@ -2,6 +2,7 @@
 // taking user input.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "app/pictures.h"
 #include "sim/sample_cards.h"
@@ -24,8 +24,10 @@ namespace velomir::testing {
 namespace {
 
 bool ShowsImage(QTreeWidgetItem* item, const char* picture) {
-  const QImage shown = item->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-  const QImage expected = Picture(QString::fromLatin1(picture)).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage shown =
+      item->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage expected =
+      Picture(QString::fromLatin1(picture)).toImage().convertToFormat(QImage::Format_ARGB32);
   return !expected.isNull() && shown == expected;
 }
 
@@ -64,7 +66,8 @@ TEST(DownloadWindow, ShowsTheBytesReadAndTheTimeLeft) {
   window.BytesChanged({34567, 76543, 65});
   EXPECT_EQ(window.bar()->value(), 451);  // of 1000
   EXPECT_EQ(window.bar()->text(), "45\u00A0%");
-  EXPECT_EQ(LabelText(window, "BytesLabel"), "Прочитано 34\u00A0567 из 76\u00A0543 байт (45\u00A0%)");
+  EXPECT_EQ(LabelText(window, "BytesLabel"),
+            "Прочитано 34\u00A0567 из 76\u00A0543 байт (45\u00A0%)");
   EXPECT_EQ(LabelText(window, "TimeLeftLabel"), "Осталось около 1 мин 05 с");
 }
 
@@ -74,7 +77,8 @@ TEST(DownloadWindow, CancelIsAskedOnceAndCloseAfterTheRead) {
   Application();
   EventPump pump;
   TDwlForm window(nullptr, pump);
-  for (const auto& [name, stop] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+  for (const auto& [name, stop] :
+       std::initializer_list<std::pair<const char*, std::function<void()>>>{
            {"button", [&] { QTest::mouseClick(window.button(), Qt::LeftButton); }},
            {"escape", [&] { QTest::keyClick(&window, Qt::Key_Escape); }},
            {"close box", [&] { window.close(); }}}) {
@@ -196,7 +200,8 @@ TEST_F(DownloadRead, FailedPlanKeepsTheWindowOpenWithItsCross) {
   QTreeWidgetItem* df = rig.windows.download->tree()->topLevelItem(0)->child(2);
   bool crossed = false;
   for (int i = 0; i < df->childCount(); ++i) {
-    if (df->child(i)->text(0) == "EF_Events_Data.bin") crossed = ShowsImage(df->child(i), "TREE_FAILED");
+    if (df->child(i)->text(0) == "EF_Events_Data.bin")
+      crossed = ShowsImage(df->child(i), "TREE_FAILED");
   }
   EXPECT_TRUE(crossed);
   EXPECT_FALSE(rig.Shown("Panel3"));
@@ -258,7 +263,8 @@ TEST_F(CancelledRead, StopsInTheSecondGenerationAndKeepsTheCardBefore) {
   ASSERT_GT(saved.size(), 30u);
   const std::vector<std::string> shown = rig.ShownTexts();
   TDwlForm* window = rig.windows.download;
-  for (const auto& [name, stop] : std::initializer_list<std::pair<const char*, std::function<void()>>>{
+  for (const auto& [name, stop] :
+       std::initializer_list<std::pair<const char*, std::function<void()>>>{
            {"button", [&] { QTest::mouseClick(window->button(), Qt::LeftButton); }},
            {"close box", [&] { window->close(); }}}) {
     SCOPED_TRACE(name);
@@ -272,7 +278,7 @@ TEST_F(CancelledRead, StopsInTheSecondGenerationAndKeepsTheCardBefore) {
           // The tree of this read (not the one the read before left).
           if (window->bar()->value() == 0) return false;
           const auto g2 = window->tree()->findItems(QStringLiteral("DF Tachograph_G2"),
-                                                   Qt::MatchExactly | Qt::MatchRecursive);
+                                                    Qt::MatchExactly | Qt::MatchRecursive);
           return !g2.isEmpty() && g2[0]->childCount() >= 8;
         },
         [&] {

@@ -2,6 +2,7 @@
 // the card as its read did; anything else leaves the window as it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "sim/sample_cards.h"
 #include "tests/app/support/window_rig.h"
@@ -145,7 +145,8 @@ TEST_P(OpenNotSaved, ShowsTheMessageAndLeavesTheWindowAsItWas) {
   if (folder.applicationIdentification) {
     const auto& bytes = *folder.applicationIdentification;
     std::ofstream(path / "EF_Application_Identification.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   Read(sim::SampleDriverCard(), false);
   Wander();
@@ -163,8 +164,8 @@ TEST_P(OpenNotSaved, ShowsTheMessageAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(rig.main().data().counts.cardType, kCardDriver);
 }
 
-const std::vector<uint8_t> kUnknownType = {0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                           0x00, 0x00, 0x00};
+const std::vector<uint8_t> kUnknownType = {0x09, 0x00, 0x00, 0x00, 0x00,
+                                           0x00, 0x00, 0x00, 0x00, 0x00};
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, OpenNotSaved,

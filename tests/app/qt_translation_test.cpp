@@ -43,8 +43,10 @@ TEST(QtTranslation, SaveDialogSpeaksRussianAndOffersTheWorkbookFirst) {
   ASSERT_NE(translator, nullptr) << "qtbase_ru.qm (qt6-translations-l10n) is missing";
 
   const SeenDialog both = OpenSaveDialog(true);
-  EXPECT_TRUE(both.buttons.contains(QStringLiteral("&Сохранить"))) << both.buttons.join('|').toStdString();
-  EXPECT_TRUE(both.buttons.contains(QStringLiteral("Отмена"))) << both.buttons.join('|').toStdString();
+  EXPECT_TRUE(both.buttons.contains(QStringLiteral("&Сохранить")))
+      << both.buttons.join('|').toStdString();
+  EXPECT_TRUE(both.buttons.contains(QStringLiteral("Отмена")))
+      << both.buttons.join('|').toStdString();
   EXPECT_EQ(both.filters, (QStringList{"Книга Excel (*.xlsx)", "Текст (*.xls)"}));
   EXPECT_EQ(both.lookIn, "/tmp");
   EXPECT_EQ(OpenSaveDialog(false).filters, QStringList{"Книга Excel (*.xlsx)"});

@@ -2,12 +2,12 @@
 // folder), and the title naming what the window shows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "export/workbook.h"
 #include "sim/sample_cards.h"
@@ -55,7 +55,8 @@ TEST_F(Remembered, SettingsReaderFolderAndGeometryComeBackAtTheNextStart) {
   const std::vector<uint8_t> key = sim::TestRootKeyFile();
   std::ofstream((folder / "gen1.bin").string(), std::ios::binary)
       .write(reinterpret_cast<const char*>(key.data()), static_cast<std::streamsize>(key.size()));
-  InSettings<QLineEdit>("Gen1RootEdit")->setText(QString::fromStdString((folder / "gen1.bin").string()));
+  InSettings<QLineEdit>("Gen1RootEdit")
+      ->setText(QString::fromStdString((folder / "gen1.bin").string()));
 
   rig.InsertCard(sim::SampleDriverCard(), "Second Reader 1");
   rig.main().ToolButton2Click();

@@ -43,12 +43,8 @@ TEST_F(Windows, SettingsCheckBoxesSetSavingAndEnableTheFolder) {
     QCheckBox* click;
     bool saveToDisk, saveCardFile;
   };
-  const Step steps[] = {{nullptr, false, true},
-                        {cardFile, false, false},
-                        {raw, true, false},
-                        {cardFile, true, true},
-                        {raw, false, true},
-                        {cardFile, false, false}};
+  const Step steps[] = {{nullptr, false, true}, {cardFile, false, false}, {raw, true, false},
+                        {cardFile, true, true}, {raw, false, true},       {cardFile, false, false}};
   for (const Step& step : steps) {
     if (step.click != nullptr) step.click->click();
     SCOPED_TRACE(std::to_string(step.saveToDisk) + std::to_string(step.saveCardFile));
@@ -78,8 +74,8 @@ TEST_F(Windows, FolderChooserWritesTheFolderAndACancelKeepsIt) {
   QTest::mouseClick(choose, Qt::LeftButton);
   EXPECT_EQ(folder->text(), "/media/usb");
   EXPECT_EQ(rig.main().downloadSettings().uploadFolder, "/media/usb");
-  EXPECT_EQ(rig.dialogs.folderTitles,
-            (std::vector<std::string>{"Папка для сохранения файлов", "Папка для сохранения файлов"}));
+  EXPECT_EQ(rig.dialogs.folderTitles, (std::vector<std::string>{"Папка для сохранения файлов",
+                                                                "Папка для сохранения файлов"}));
 }
 
 // The root chooser starts beside the file set (in the upload folder when
@@ -114,7 +110,8 @@ TEST_F(Windows, Gen1RootChooserWritesTheKeyFileAndACancelKeepsIt) {
   rig.dialogs.gen1RootKey.reset();
   QTest::mouseClick(choose, Qt::LeftButton);
   EXPECT_EQ(key->text(), "/etc/velomir/EC_PK.bin");
-  EXPECT_EQ(rig.dialogs.gen1RootAsked, (std::vector<std::string>{"/home/operator", "/etc/velomir/"}));
+  EXPECT_EQ(rig.dialogs.gen1RootAsked,
+            (std::vector<std::string>{"/home/operator", "/etc/velomir/"}));
   EXPECT_TRUE(rig.dialogs.rootAsked.empty());
 }
 
@@ -171,8 +168,8 @@ TEST_F(Windows, AboutLinkOpensOnlyANamedAddress) {
     } else {
       QTest::mouseClick(link, Qt::LeftButton);
     }
-    EXPECT_EQ(urls.opened, url.empty() ? std::vector<std::string>{}
-                                       : std::vector<std::string>{url});
+    EXPECT_EQ(urls.opened,
+              url.empty() ? std::vector<std::string>{} : std::vector<std::string>{url});
     EXPECT_TRUE(about.isVisible());
   }
 }

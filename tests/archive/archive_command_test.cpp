@@ -86,7 +86,8 @@ TEST_P(ArchiveCommandTest, AddWalksFoldersAndReportsEachFile) {
   EXPECT_EQ(added[1]["status"], "refused");
   EXPECT_EQ(added[1]["card"], "");
   EXPECT_EQ(added[2]["status"], "added");
-  const std::string refusal = "Ошибка: " + bad + ": Файл не является файлом карты тахографа или повреждён: ";
+  const std::string refusal =
+      "Ошибка: " + bad + ": Файл не является файлом карты тахографа или повреждён: ";
   EXPECT_EQ(err_.str().rfind(refusal, 0), 0u) << err_.str();
   EXPECT_TRUE(err_.str().ends_with("; пропущен\n")) << err_.str();
 
@@ -129,7 +130,8 @@ TEST_P(ArchiveCommandTest, HoldersGiveTheDueDateOverdueFirst) {
   EXPECT_EQ(Out()[0].dump(), json::parse(R"({"card":"RUD0000022334400","nation":"RUS",
       "surname":"Смирнов","firstNames":"Сергей Николаевич","downloads":1,
       "lastDownload":"2024-06-05T18:00:00Z","nextDue":"2024-07-03","overdue":true,
-      "oldestDay":"2024-05-31","newestDay":"2024-06-05"})").dump());
+      "oldestDay":"2024-05-31","newestDay":"2024-06-05"})")
+                                 .dump());
   // The order of the members as the answer gives them.
   EXPECT_EQ(out_.str().find("\"card\""), out_.str().find('{') + 6);
   ASSERT_EQ(Archive({"holders", "--due-days", "14"}), 0);
@@ -244,8 +246,9 @@ TEST_P(ArchiveCommandTest, ReadArchivesTheDownloadItRead) {
   // A control card has no card download to keep.
   pcsc_.InsertCard(kReader, sim::SampleControlCard());
   EXPECT_EQ(Cli({"read", "--archive", Target()}), 1);
-  EXPECT_NE(err_.str().find("Ошибка: В архив сохраняются только выгрузки карт водителя и мастерской"),
-            std::string::npos)
+  EXPECT_NE(
+      err_.str().find("Ошибка: В архив сохраняются только выгрузки карт водителя и мастерской"),
+      std::string::npos)
       << err_.str();
 }
 

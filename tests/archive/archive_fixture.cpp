@@ -37,7 +37,8 @@ void ArchiveTest::SetUp() {
   ASSERT_TRUE(std::holds_alternative<std::unique_ptr<SqlDatabase>>(db))
       << std::get<DatabaseError>(db).what;
   auto& connection = *std::get<std::unique_ptr<SqlDatabase>>(db);
-  const auto error = connection.RunScript("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public");
+  const auto error =
+      connection.RunScript("DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public");
   ASSERT_FALSE(error) << error->what;
 }
 

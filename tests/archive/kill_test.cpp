@@ -18,7 +18,8 @@ namespace {
 // number `killAt` (counted from 1; 0 never) has returned.
 class KillAt : public SqlDatabase {
  public:
-  KillAt(std::unique_ptr<SqlDatabase> inner, int killAt) : inner_(std::move(inner)), killAt_(killAt) {}
+  KillAt(std::unique_ptr<SqlDatabase> inner, int killAt)
+      : inner_(std::move(inner)), killAt_(killAt) {}
   Engine engine() const override { return inner_->engine(); }
   std::variant<std::vector<Row>, DatabaseError> Run(const std::string& sql,
                                                     const std::vector<Value>& params) override {
@@ -77,7 +78,8 @@ TEST_P(KillTest, AnImportKilledAtAnyStatementLeavesNoHalfFile) {
   std::vector<int> points = {1, 2, 3, statements - 1, statements};
   for (int k = 5; k < statements - 1; k += statements / 12) points.push_back(k);
   for (const int killAt : points) {
-    SCOPED_TRACE("killed at statement " + std::to_string(killAt) + " of " + std::to_string(statements));
+    SCOPED_TRACE("killed at statement " + std::to_string(killAt) + " of " +
+                 std::to_string(statements));
     SetUp();  // an archive that holds the earlier download only
     {
       auto store = OpenStore();
@@ -105,8 +107,8 @@ TEST_P(KillTest, AnImportKilledAtAnyStatementLeavesNoHalfFile) {
     const auto days = std::get<std::vector<ArchivedDay>>(store->Days(holder.at(0), 0, UINT32_MAX));
     EXPECT_EQ(days.size(), killAt == statements ? 11u : 6u);
     const auto again = std::get<AddOutcome>(store->Add(BytesOf(file), {}, TestRoots()));
-    EXPECT_EQ(again.status, killAt == statements ? AddOutcome::Status::Duplicate
-                                                  : AddOutcome::Status::Added);
+    EXPECT_EQ(again.status,
+              killAt == statements ? AddOutcome::Status::Duplicate : AddOutcome::Status::Added);
   }
 }
 

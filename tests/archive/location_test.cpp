@@ -39,9 +39,9 @@ TEST(LocationTest, ServerOrFileByTheArgumentsForm) {
 // A password on the command line is seen by every user (ps) and kept in
 // the shell's history: refused in either form, without repeating it.
 TEST(LocationTest, AConnectionStringWithAPasswordIsRefused) {
-  for (const char* conninfo : {"postgresql://fleet:s3cret@depot/archive",
-                               "postgresql://depot/archive?password=s3cret",
-                               "host=depot dbname=archive password=s3cret"}) {
+  for (const char* conninfo :
+       {"postgresql://fleet:s3cret@depot/archive", "postgresql://depot/archive?password=s3cret",
+        "host=depot dbname=archive password=s3cret"}) {
     const std::optional<std::string> refusal = RefusedConnectionString(conninfo);
     ASSERT_TRUE(refusal) << conninfo;
     EXPECT_NE(refusal->find("пароль в строке подключения к PostgreSQL не принимается"),
@@ -70,8 +70,9 @@ TEST(LocationTest, DefaultFileFollowsXdgDataHomeThenHome) {
 class SqliteFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("velomir-archive-file-" + std::to_string(::getpid()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("velomir-archive-file-" + std::to_string(::getpid()) +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

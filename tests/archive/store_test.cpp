@@ -112,8 +112,8 @@ TEST_P(StoreTest, MergesDaysOfOverlappingDownloadsNewestWins) {
     // conditions: the second adds none of them again.
     const char* tables[] = {"vehicles", "places", "events", "conditions"};
     std::vector<int64_t> afterOne;
-    for (const std::string* file : newerFirst ? std::vector{&second, &first}
-                                              : std::vector{&first, &second}) {
+    for (const std::string* file :
+         newerFirst ? std::vector{&second, &first} : std::vector{&first, &second}) {
       ASSERT_EQ(Ok(store->Add(BytesOf(*file), Imported("/f"), TestRoots())).status, Status::Added);
       if (afterOne.empty()) {
         for (const char* table : tables) {
@@ -182,9 +182,8 @@ TEST_P(StoreTest, CheckNamesEveryFileThatNoLongerMatches) {
   const std::string sha1 = Sha256Hex(BytesOf(first));
   const std::string sha2 = Sha256Hex(BytesOf(second));
   Ok(store->database().Run("UPDATE files SET bytes = $1 WHERE sha256 = $2", {tampered, sha1}));
-  Ok(store->database().Run(
-      "UPDATE activity_days SET record = $1 WHERE sha256 = $2 AND day = $3",
-      {Blob(16, 0), sha2, int64_t{Day2024(6, 8)}}));
+  Ok(store->database().Run("UPDATE activity_days SET record = $1 WHERE sha256 = $2 AND day = $3",
+                           {Blob(16, 0), sha2, int64_t{Day2024(6, 8)}}));
   report = Ok(store->Check());
   ASSERT_EQ(report.problems.size(), 2u);
   const Problem& bytes = report.problems[sha1 < sha2 ? 0 : 1];
@@ -212,8 +211,9 @@ TEST_P(StoreTest, MigrationsRunOnceAndANewerSchemaIsRefused) {
   store.reset();
   auto opened = OpenArchive(LocationOf(Target()));
   ASSERT_TRUE(std::holds_alternative<std::string>(opened));
-  EXPECT_NE(std::get<std::string>(opened).find("архив создан более новой версией Velomir (схема 99"),
-            std::string::npos)
+  EXPECT_NE(
+      std::get<std::string>(opened).find("архив создан более новой версией Velomir (схема 99"),
+      std::string::npos)
       << std::get<std::string>(opened);
   EXPECT_NE(std::get<std::string>(opened).find("Архив не изменён"), std::string::npos);
 }
@@ -228,21 +228,27 @@ TEST_P(StoreTest, MigrationTwoSummarisesTheHoldersArchivedBefore) {
     for (const char* sql : {
              "INSERT INTO holders VALUES ('2b:RUD00000123456', 43, 'RUD00000123456', 1, "
              "'Петров', 'Сергей', '1978-04-15', '', 0)",
-             "INSERT INTO cards VALUES (43, 'RUD0000012345600', '2b:RUD00000123456', 1, 1, 10, 0, 0, '')",
-             "INSERT INTO cards VALUES (43, 'RUD0000012345601', '2b:RUD00000123456', 1, 1, 20, 0, 0, '')",
+             "INSERT INTO cards VALUES (43, 'RUD0000012345600', '2b:RUD00000123456', 1, 1, 10, 0, "
+             "0, '')",
+             "INSERT INTO cards VALUES (43, 'RUD0000012345601', '2b:RUD00000123456', 1, 1, 20, 0, "
+             "0, '')",
              "INSERT INTO files VALUES ('a', 1, X'00')",
              "INSERT INTO files VALUES ('b', 1, X'00')",
-             "INSERT INTO downloads VALUES ('a', '2b:RUD00000123456', 43, 'RUD0000012345600', 500, 'valid', 1, 0)",
-             "INSERT INTO downloads VALUES ('b', '2b:RUD00000123456', 43, 'RUD0000012345601', 900, 'valid', 1, 0)",
+             "INSERT INTO downloads VALUES ('a', '2b:RUD00000123456', 43, 'RUD0000012345600', 500, "
+             "'valid', 1, 0)",
+             "INSERT INTO downloads VALUES ('b', '2b:RUD00000123456', 43, 'RUD0000012345601', 900, "
+             "'valid', 1, 0)",
              "INSERT INTO activity_days VALUES ('2b:RUD00000123456', 86400, 'a', 500, X'00')",
              "INSERT INTO activity_days VALUES ('2b:RUD00000123456', 259200, 'b', 900, X'00')",
          }) {
       std::string text = sql;
       if (GetParam() == Engine::Postgres) {  // bytea literals
-        for (std::size_t at; (at = text.find("X'00'")) != std::string::npos;) text.replace(at, 5, "'\\x00'");
+        for (std::size_t at; (at = text.find("X'00'")) != std::string::npos;)
+          text.replace(at, 5, "'\\x00'");
       }
       auto done = db->Run(text, {});
-      ASSERT_TRUE(std::holds_alternative<std::vector<Row>>(done)) << std::get<DatabaseError>(done).what;
+      ASSERT_TRUE(std::holds_alternative<std::vector<Row>>(done))
+          << std::get<DatabaseError>(done).what;
     }
   }
   auto store = OpenStore();
@@ -279,7 +285,8 @@ TEST_P(StoreTest, TwoImportingProcessesLoseAndDuplicateNothing) {
       for (int i = 0; i < kOwn; ++i) mine.push_back(c * kOwn + i);
       for (int i = 0; i < kShared; ++i) mine.push_back(2 * kOwn + i);
       for (int i : mine) {
-        auto added = store.Add(BytesOf(files[i]), Imported("/child" + std::to_string(c)), TestRoots());
+        auto added =
+            store.Add(BytesOf(files[i]), Imported("/child" + std::to_string(c)), TestRoots());
         if (!std::holds_alternative<AddOutcome>(added)) ::_exit(4);
         if (std::get<AddOutcome>(added).status == Status::Refused) ::_exit(5);
       }
@@ -317,7 +324,8 @@ TEST(MergeDaysTest, RebuildsTheActivityFileAndLeavesOutTheOldestThatDoNotFit) {
     days.push_back({r.day, "", bytes});
   }
   for (const std::size_t count : {std::size_t{3}, days.size()}) {
-    const std::vector<ArchivedDay> period(days.end() - static_cast<std::ptrdiff_t>(count), days.end());
+    const std::vector<ArchivedDay> period(days.end() - static_cast<std::ptrdiff_t>(count),
+                                          days.end());
     const MergedPeriod merged = MergeDays(base, period);
     const std::size_t fits = 13776 / 26;
     EXPECT_EQ(merged.daysShown, std::min(count, fits));
@@ -325,7 +333,8 @@ TEST(MergeDaysTest, RebuildsTheActivityFileAndLeavesOutTheOldestThatDoNotFit) {
     EXPECT_EQ(merged.lastDay, days.back().day);
     const DownloadedFile* activity = merged.download.Find(0x0504);
     ASSERT_TRUE(activity);
-    const auto read = records::ReadActivityDays(Bytes(activity->bytes.data(), activity->bytes.size()), 13776);
+    const auto read =
+        records::ReadActivityDays(Bytes(activity->bytes.data(), activity->bytes.size()), 13776);
     ASSERT_EQ(read.size(), merged.daysShown);
     for (std::size_t i = 0; i < read.size(); ++i) {  // newest first
       const ArchivedDay& want = period[period.size() - 1 - i];
@@ -333,7 +342,8 @@ TEST(MergeDaysTest, RebuildsTheActivityFileAndLeavesOutTheOldestThatDoNotFit) {
       EXPECT_EQ(read[i].distance, want.record[10] << 8 | want.record[11]);
       EXPECT_EQ(read[i].changes.size(), 7u);
     }
-    EXPECT_EQ(merged.download.Find(0x0501)->bytes[5] << 8 | merged.download.Find(0x0501)->bytes[6], 13776);
+    EXPECT_EQ(merged.download.Find(0x0501)->bytes[5] << 8 | merged.download.Find(0x0501)->bytes[6],
+              13776);
     for (const DownloadedFile& f : merged.download.files) EXPECT_FALSE(f.signature) << f.fileId;
   }
 }

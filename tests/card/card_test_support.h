@@ -39,8 +39,7 @@ inline void ConnectInApplication(CardAccess& access) {
 }
 
 // The commands of the log with the given instruction byte.
-inline std::vector<std::vector<uint8_t>> CommandsWithIns(const sim::FakePcsc& fake,
-                                                         uint8_t ins) {
+inline std::vector<std::vector<uint8_t>> CommandsWithIns(const sim::FakePcsc& fake, uint8_t ins) {
   std::vector<std::vector<uint8_t>> commands;
   for (const auto& entry : fake.log()) {
     if (entry.command.size() >= 2 && entry.command[1] == ins) commands.push_back(entry.command);
@@ -74,8 +73,8 @@ class ScriptedPcsc : public PcscApi {
     return kScardSuccess;
   }
   PcscResult Disconnect(PcscHandle, uint32_t) override { return kScardSuccess; }
-  PcscResult Transmit(PcscHandle, const uint8_t* send, std::size_t sendLength,
-                      uint8_t* receive, std::size_t* receiveLength) override {
+  PcscResult Transmit(PcscHandle, const uint8_t* send, std::size_t sendLength, uint8_t* receive,
+                      std::size_t* receiveLength) override {
     commands.emplace_back(send, send + sendLength);
     receiveSizes.push_back(*receiveLength);
     std::vector<uint8_t> response = {0x90, 0x00};

@@ -106,11 +106,11 @@ TEST_F(ConnectionTest, AResultOfAGoneCardEndsTheConnection) {
     bool ends;
   };
   const Case cases[] = {
-      {kScardWRemovedCard, true},        {kScardWResetCard, true},
-      {kScardENoSmartcard, true},        {kScardEInvalidHandle, true},
-      {kScardEReaderUnavailable, true},  {kScardEUnknownReader, true},
-      {kScardENoService, true},          {kScardEServiceStopped, true},
-      {kScardENotTransacted, false},     {kScardETimeout, false},
+      {kScardWRemovedCard, true},         {kScardWResetCard, true},
+      {kScardENoSmartcard, true},         {kScardEInvalidHandle, true},
+      {kScardEReaderUnavailable, true},   {kScardEUnknownReader, true},
+      {kScardENoService, true},           {kScardEServiceStopped, true},
+      {kScardENotTransacted, false},      {kScardETimeout, false},
       {kScardEInsufficientBuffer, false}, {kScardFInternalError, false},
   };
   fake.InsertCard(kReader, sim::CardImage{});

@@ -47,11 +47,17 @@ TEST(ProbeCardType, ReadsTheApplicationFileWholeByTheSizeOfItsType) {
   const std::vector<Case> cases = {
       {kCardDriver, 10, sim::EndOfFile::ExactLength, {{0x00, 0xB0, 0x00, 0x00, 0x0A}}},
       {kCardDriver, 10, sim::EndOfFile::WrongLength, {{0x00, 0xB0, 0x00, 0x00, 0x0A}}},
-      {kCardWorkshop, 11, sim::EndOfFile::ExactLength,
+      {kCardWorkshop,
+       11,
+       sim::EndOfFile::ExactLength,
        {{0x00, 0xB0, 0x00, 0x00, 0x0A}, {0x00, 0xB0, 0x00, 0x0A, 0x01}}},
-      {kCardControl, 5, sim::EndOfFile::ExactLength,
+      {kCardControl,
+       5,
+       sim::EndOfFile::ExactLength,
        {{0x00, 0xB0, 0x00, 0x00, 0x0A}, {0x00, 0xB0, 0x00, 0x00, 0x05}}},
-      {kCardCompany, 5, sim::EndOfFile::WrongLength,
+      {kCardCompany,
+       5,
+       sim::EndOfFile::WrongLength,
        {{0x00, 0xB0, 0x00, 0x00, 0x0A}, {0x00, 0xB0, 0x00, 0x00, 0x05}}},
   };
   for (const Case& c : cases) {
@@ -125,7 +131,8 @@ TEST_F(ProbeTest, NumberProbeAfterTheTypeProbeReadsTheFileOnceWhole) {
   fake.ClearLog();
   EXPECT_EQ(access.ProbeCardNumber().number, "1234567890ABCDEF");
   ASSERT_EQ(fake.log().size(), 2u);
-  EXPECT_EQ(fake.log()[0].command, (std::vector<uint8_t>{0x00, 0xA4, 0x02, 0x0C, 0x02, 0x05, 0x20}));
+  EXPECT_EQ(fake.log()[0].command,
+            (std::vector<uint8_t>{0x00, 0xA4, 0x02, 0x0C, 0x02, 0x05, 0x20}));
   EXPECT_EQ(fake.log()[1].command, (std::vector<uint8_t>{0x00, 0xB0, 0x00, 0x00, 143}));
   const std::optional<ProbedFileBytes> taken = access.TakeProbedFile(0x0520);
   ASSERT_TRUE(taken);

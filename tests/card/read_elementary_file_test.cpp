@@ -60,9 +60,8 @@ TEST_F(ReadElementaryFileTest, WrongLengthCardHalvesDownToTheEnd) {
   const Response read = access.ReadElementaryFile(0x0501);
   EXPECT_TRUE(read.ok());
   EXPECT_EQ(read.data, file);
-  const std::vector<ReadStep> expected = {{0, 250},  {0, 125},  {0, 62},  {0, 31},
-                                          {0, 15},   {15, 15},  {15, 7},  {22, 7},
-                                          {22, 3},   {25, 3},   {25, 1}};
+  const std::vector<ReadStep> expected = {{0, 250}, {0, 125}, {0, 62}, {0, 31}, {0, 15}, {15, 15},
+                                          {15, 7},  {22, 7},  {22, 3}, {25, 3}, {25, 1}};
   EXPECT_EQ(ReadSteps(fake), expected);
 }
 
@@ -105,12 +104,9 @@ TEST(ReadElementaryFileGlitch, IsRetriedOnceThenFailsTheFile) {
     bool sized;
   };
   const Case cases[] = {
-      {"6F00, sized", 0x6F00, true},
-      {"6F00, adaptive", 0x6F00, false},
-      {"6581, sized", 0x6581, true},
-      {"6B01, sized", 0x6B01, true},
-      {"6982, adaptive", 0x6982, false},
-      {"short answer, sized", 0x9000, true},
+      {"6F00, sized", 0x6F00, true},     {"6F00, adaptive", 0x6F00, false},
+      {"6581, sized", 0x6581, true},     {"6B01, sized", 0x6B01, true},
+      {"6982, adaptive", 0x6982, false}, {"short answer, sized", 0x9000, true},
   };
   constexpr uint16_t kVehiclesUsed = 0x0505;
   constexpr uint16_t kAt = 0x03FC;  // inside the file, where a chunk of 255 starts
@@ -118,7 +114,8 @@ TEST(ReadElementaryFileGlitch, IsRetriedOnceThenFailsTheFile) {
   for (const sim::EndOfFile mode : {sim::EndOfFile::ExactLength, sim::EndOfFile::WrongLength}) {
     for (const Case& c : cases) {
       for (const int times : {1, 2}) {
-        SCOPED_TRACE(std::string(c.name) + (mode == sim::EndOfFile::ExactLength ? " 6Cxx" : " 6700") +
+        SCOPED_TRACE(std::string(c.name) +
+                     (mode == sim::EndOfFile::ExactLength ? " 6Cxx" : " 6700") +
                      (times == 1 ? ", once" : ", twice"));
         const auto file = Pattern(6202);
         sim::CardImage image = OneFileCard(kVehiclesUsed, file, mode);
@@ -131,8 +128,8 @@ TEST(ReadElementaryFileGlitch, IsRetriedOnceThenFailsTheFile) {
         CardAccess access(fake, data);
         ConnectInApplication(access);
         fake.ClearLog();
-        const Response read = access.ReadElementaryFile(
-            kVehiclesUsed, c.sized ? std::optional(size) : std::nullopt);
+        const Response read =
+            access.ReadElementaryFile(kVehiclesUsed, c.sized ? std::optional(size) : std::nullopt);
         EXPECT_EQ(read.result, kScardSuccess);
         const std::vector<ReadStep> steps = ReadSteps(fake);
         const auto atFault = std::count_if(steps.begin(), steps.end(),
@@ -172,7 +169,8 @@ TEST_F(ReadElementaryFileTest, TransmissionFailureIsReturnedAtOnce) {
 TEST(ReadElementaryFileSized, ReadsAtTheFloor) {
   for (const sim::EndOfFile mode : {sim::EndOfFile::ExactLength, sim::EndOfFile::WrongLength}) {
     for (const uint32_t size : {1u, 255u, 256u, 13780u}) {
-      SCOPED_TRACE(std::to_string(size) + (mode == sim::EndOfFile::ExactLength ? " 6Cxx" : " 6700"));
+      SCOPED_TRACE(std::to_string(size) +
+                   (mode == sim::EndOfFile::ExactLength ? " 6Cxx" : " 6700"));
       const auto file = Pattern(size);
       sim::FakePcsc fake;
       fake.AddReader(kReader);

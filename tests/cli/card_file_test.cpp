@@ -28,8 +28,8 @@ namespace velomir {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using nlohmann::json;
+using ::testing::HasSubstr;
 
 constexpr char kReader[] = "Virtual Tachograph Reader 00 00";
 
@@ -61,8 +61,8 @@ class CardFileCli : public ::testing::Test {
   // Reads the card with its .ddd, export and screen.
   void ReadCard(sim::CardImage image) {
     pcsc_.InsertCard(kReader, std::move(image));
-    ASSERT_EQ(Run({"read", "--trust-root", Path("root.bin"), "--ddd", Path("card.ddd"),
-                   "--export", Path("read.xls"), "--screen", Path("read.json")}),
+    ASSERT_EQ(Run({"read", "--trust-root", Path("root.bin"), "--ddd", Path("card.ddd"), "--export",
+                   Path("read.xls"), "--screen", Path("read.json")}),
               kExitOk)
         << err_.str();
   }
@@ -153,7 +153,8 @@ TEST_F(CardFileCli, DddDirNamesTheFileByTheConvention) {
     names.push_back(entry.path().filename().string());
   }
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_THAT(names[0], ::testing::MatchesRegex("C_[0-9]{8}_[0-9]{4}_А_Кузнецов_RUM0000000318400\\.DDD"));
+  EXPECT_THAT(names[0],
+              ::testing::MatchesRegex("C_[0-9]{8}_[0-9]{4}_А_Кузнецов_RUM0000000318400\\.DDD"));
 }
 
 // The gen2 part of a file is verified by a gen2 root certificate given
@@ -173,8 +174,9 @@ TEST_F(CardFileCli, Gen2FilesVerifyWithAGen2RootCertificate) {
   ASSERT_EQ(Run({"open", Path("g2.ddd"), "--trust-root", Path("root.bin"), "--screen",
                  Path("no-root.json")}),
             kExitOk);
-  EXPECT_EQ(err_.str(), "Внимание: Нет корневого сертификата второго поколения: подписи файлов "
-                        "DF Tachograph_G2 не проверены\n");
+  EXPECT_EQ(err_.str(),
+            "Внимание: Нет корневого сертификата второго поколения: подписи файлов "
+            "DF Tachograph_G2 не проверены\n");
   json s = Screen("no-root.json")["signatures"];
   EXPECT_EQ(s["chain"], gen1Signatures["chain"]);
   EXPECT_EQ(s["files"], gen1Signatures["files"]);
@@ -205,7 +207,8 @@ TEST_F(CardFileCli, Gen2FilesVerifyWithAGen2RootCertificate) {
   ASSERT_EQ(Run({"open", Path("altered.ddd"), "--trust-root", Path("root.bin"), "--trust-root",
                  Path("g2root.bin"), "--screen", Path("altered.json")}),
             kExitOk);
-  EXPECT_EQ(err_.str(), "Внимание: Подпись не совпадает с данными, данные изменены: G2/EF_Places\n");
+  EXPECT_EQ(err_.str(),
+            "Внимание: Подпись не совпадает с данными, данные изменены: G2/EF_Places\n");
   s = Screen("altered.json")["signatures"];
   EXPECT_EQ(s["g2"]["files"]["EF_Places"], "invalid");
   EXPECT_EQ(s["g2"]["files"]["EF_Identification"], "valid");
@@ -223,13 +226,13 @@ TEST_F(CardFileCli, IncompleteForgedAndExpiredFilesAreNeverValid) {
   EXPECT_EQ(Screen("read.json")["signatures"]["complete"], true);
   EXPECT_EQ(Screen("read.json")["signatures"]["missing"], json::array());
   const std::string read = Read("card.ddd");
-  const auto parsed = ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(read.data()), read.size()));
+  const auto parsed =
+      ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(read.data()), read.size()));
   const CardDownload driver = std::get<DddContents>(parsed).download;
 
   CardDownload cut = driver;
-  std::erase_if(cut.files, [](const DownloadedFile& f) {
-    return f.fileId == 0x0506 || f.fileId == 0x0508;
-  });
+  std::erase_if(cut.files,
+                [](const DownloadedFile& f) { return f.fileId == 0x0506 || f.fileId == 0x0508; });
   CardDownload expired = driver;
   KeyIdentifier holder{};
   std::copy_n(driver.Find(0x0002)->bytes.begin() + 1, 8, holder.begin());
@@ -256,7 +259,8 @@ TEST_F(CardFileCli, IncompleteForgedAndExpiredFilesAreNeverValid) {
        "истёк 01.01.1970"},
       {"forged", forged, "unverified", json::array(),
        "Внимание: Нет корневого сертификата второго поколения"},
-      {"only-g2", onlyG2, "incomplete", json::array(), "Неполные данные: в файле карты нет файлов EF_ICC, EF_IC, "},
+      {"only-g2", onlyG2, "incomplete", json::array(),
+       "Неполные данные: в файле карты нет файлов EF_ICC, EF_IC, "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,14 +299,15 @@ TEST_F(CardFileCli, ALinkCertificateFileAndAnExpiredCard) {
   } cases[] = {
       {nullptr, {{"root", false}, {"msca", false}, {"card", false}}, "unverified"},
       {"link.bin", {{"root", true}, {"link", true}, {"msca", true}, {"card", true}}, "valid"},
-      {"forged.bin", {{"root", true}, {"link", false}, {"msca", false}, {"card", false}},
+      {"forged.bin",
+       {{"root", true}, {"link", false}, {"msca", false}, {"card", false}},
        "unverified"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.link ? c.link : "no link");
-    std::vector<std::string> args = {"open", Path("linked.ddd"), "--trust-root", Path("root.bin"),
-                                     "--trust-root", Path("g2root.bin"), "--screen",
-                                     Path("linked.json")};
+    std::vector<std::string> args = {"open",           Path("linked.ddd"), "--trust-root",
+                                     Path("root.bin"), "--trust-root",     Path("g2root.bin"),
+                                     "--screen",       Path("linked.json")};
     if (c.link) args.insert(args.end(), {"--trust-root", Path(c.link)});
     ASSERT_EQ(Run(args), kExitOk) << err_.str();
     const json s = Screen("linked.json")["signatures"];
@@ -337,7 +342,8 @@ TEST_F(CardFileCli, UnusableTrustRootAndCardTypesWithoutCardFiles) {
   Write("msca.bin", std::string(msca.begin(), msca.end()));
   Write("x.ddd", "a card file");
   EXPECT_EQ(Run({"open", Path("x.ddd"), "--trust-root", Path("msca.bin")}), kExitFailure);
-  EXPECT_THAT(err_.str(), HasSubstr("корневым сертификатом или сертификатом связи второго поколения"));
+  EXPECT_THAT(err_.str(),
+              HasSubstr("корневым сертификатом или сертификатом связи второго поколения"));
   pcsc_.RemoveCard(kReader);
   pcsc_.InsertCard(kReader, sim::SampleControlCard());
   EXPECT_EQ(Run({"read", "--ddd", Path("c.ddd")}), kExitFailure);

@@ -9,12 +9,12 @@
 #include <sys/wait.h>
 
 #include <atomic>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -121,9 +121,9 @@ TEST_F(CliTest, ReadersListsEveryReader) {
 TEST_F(CliTest, ReadsTheDriverCardOnTheNamedReader) {
   pcsc_.AddReader("Built-in reader");
   pcsc_.InsertCard(kReader, sim::SampleDriverCard());
-  ASSERT_EQ(Run({"read", "--reader", kReader, "--screen", Path("s.json"), "--export",
-                 Path("card.txt")}),
-            kExitOk)
+  ASSERT_EQ(
+      Run({"read", "--reader", kReader, "--screen", Path("s.json"), "--export", Path("card.txt")}),
+      kExitOk)
       << err_.str();
   // The sample card's test chain does not verify with the European root.
   EXPECT_EQ(err_.str(),
@@ -154,11 +154,12 @@ TEST_F(CliTest, NoCardReadsTimeWithoutTheCardAsRestOrUnknown) {
   pcsc_.InsertCard(kReader, sim::SampleDriverCard());
   ASSERT_EQ(Run({"read", "--save-raw", Path("raw"), "--screen", Path("read.json")}), kExitOk)
       << err_.str();
-  const std::string folder = Path("raw") + "/" + Screen("read.json")["cardNumber"].get<std::string>();
+  const std::string folder =
+      Path("raw") + "/" + Screen("read.json")["cardNumber"].get<std::string>();
   std::map<std::string, json> analyses;
   for (const char* reading : {"", "rest", "unknown"}) {
-    std::vector<std::string> args{"open", folder, "--screen", Path("s.json"), "--export",
-                                  Path("s.xlsx")};
+    std::vector<std::string> args{"open",         folder,     "--screen",
+                                  Path("s.json"), "--export", Path("s.xlsx")};
     if (*reading != 0) args.insert(args.end(), {"--no-card", reading});
     ASSERT_EQ(Run(args), kExitOk) << err_.str();
     analyses[reading] = Screen("s.json")["analysis"];
@@ -240,9 +241,9 @@ TEST_F(CliTest, FailedReadNamesTheUnreadFilesAndWritesNoExport) {
   ASSERT_EQ(saved.size(), 16u);
 
   pcsc_.removeCardAfter = pcsc_.transmitCount() + 60;
-  EXPECT_EQ(Run({"read", "--save-raw", raw, "--export", Path("good.xls"), "--screen",
-                 Path("s.json")}),
-            kExitFailure);
+  EXPECT_EQ(
+      Run({"read", "--save-raw", raw, "--export", Path("good.xls"), "--screen", Path("s.json")}),
+      kExitFailure);
   const json s = Screen("s.json");
   std::string unread;
   for (const auto& node : s["download"]) {
@@ -336,7 +337,8 @@ TEST_F(CliTest, AReadOnlyExportIsRefusedWithItsName) {
   // After the notice that the sample's test chain does not verify.
   EXPECT_EQ(err_.str(),
             "Внимание: Сертификат органа выдачи не подтверждён корневым ключом: подписи не "
-            "проверены\nОшибка: Файл доступен только для чтения: " + path + "\n");
+            "проверены\nОшибка: Файл доступен только для чтения: " +
+                path + "\n");
   EXPECT_EQ(ReadFile(path), "kept");
 }
 
@@ -378,8 +380,8 @@ TEST_F(CliTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
   const std::string root = Path("root.bin");
   const std::string saved = Path("saved");
   fs::create_directories(saved + "/G2");
-  for (const std::string& file : {card, root, Path("a.xls"), saved + "/EF_ICC.bin",
-                                  saved + "/G2/EF_Places.bin"}) {
+  for (const std::string& file :
+       {card, root, Path("a.xls"), saved + "/EF_ICC.bin", saved + "/G2/EF_Places.bin"}) {
     std::ofstream(file) << "kept " << file;
   }
   fs::create_hard_link(Path("a.xls"), Path("b.json"));
@@ -387,22 +389,25 @@ TEST_F(CliTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
   const std::string sameAbsent = dir_.string() + "/./sub/../new.xls";
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"open", card, "--export", card},
-       "--export " + card + ": это входной файл (открываемый файл или папка), он не будет "
-                            "перезаписан"},
-      {{"open", card, "--screen", dir_.string() + "/../" + dir_.filename().string() +
-                                      "/card.ddd"},
+       "--export " + card +
+           ": это входной файл (открываемый файл или папка), он не будет "
+           "перезаписан"},
+      {{"open", card, "--screen", dir_.string() + "/../" + dir_.filename().string() + "/card.ddd"},
        "--screen " + dir_.string() + "/../" + dir_.filename().string() +
            "/card.ddd: это входной файл (открываемый файл или папка), он не будет "
            "перезаписан"},
       {{"open", saved, "--export", saved + "/EF_ICC.bin"},
-       "--export " + saved + "/EF_ICC.bin: это входной файл (файл открываемой карты), он не "
-                             "будет перезаписан"},
+       "--export " + saved +
+           "/EF_ICC.bin: это входной файл (файл открываемой карты), он не "
+           "будет перезаписан"},
       {{"open", saved, "--screen", saved + "/G2/EF_Places.bin"},
-       "--screen " + saved + "/G2/EF_Places.bin: это входной файл (файл открываемой карты), "
-                             "он не будет перезаписан"},
+       "--screen " + saved +
+           "/G2/EF_Places.bin: это входной файл (файл открываемой карты), "
+           "он не будет перезаписан"},
       {{"open", saved, "--export", saved},
-       "--export " + saved + ": это входной файл (открываемый файл или папка), он не будет "
-                             "перезаписан"},
+       "--export " + saved +
+           ": это входной файл (открываемый файл или папка), он не будет "
+           "перезаписан"},
       {{"read", "--trust-root", root, "--ddd", root},
        "--ddd " + root + ": это входной файл (--trust-root), он не будет перезаписан"},
       {{"read", "--export", Path("a.xls"), "--screen", Path("b.json")},
@@ -427,8 +432,8 @@ TEST_F(CliTest, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
         << err_.str();
     EXPECT_EQ(out_.str(), "");
   }
-  for (const std::string& file : {card, root, Path("a.xls"), saved + "/EF_ICC.bin",
-                                  saved + "/G2/EF_Places.bin"}) {
+  for (const std::string& file :
+       {card, root, Path("a.xls"), saved + "/EF_ICC.bin", saved + "/G2/EF_Places.bin"}) {
     EXPECT_EQ(ReadFile(file), "kept " + file);
   }
   EXPECT_FALSE(fs::exists(absent));
@@ -474,9 +479,9 @@ TEST_F(CliTest, AFifoWithoutAReaderIsGivenUp) {
   RealFileSystem noWait(std::chrono::milliseconds(0));
   CliServices services{pcsc_, noWait, out_, err_};
   EXPECT_EQ(RunCli({"read", "--export", fifo}, services), kExitFailure);
-  EXPECT_NE(err_.str().find("Ошибка: Канал (FIFO) никто не читает, вывод не записан: " + fifo +
-                            "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      err_.str().find("Ошибка: Канал (FIFO) никто не читает, вывод не записан: " + fifo + "\n"),
+      std::string::npos)
       << err_.str();
 
   err_.str("");
@@ -529,7 +534,8 @@ TEST_F(CliTest, ASaveFolderThatIsNoFolderFailsTheRead) {
   { std::ofstream(Path("file")) << "a file"; }
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"read", "--save-raw", Path("file")}, Path("file") + " — файл"},
-      {{"read", "--save-raw", Path("a/b")}, Path("a/b") + " — не существует и не может быть создана"},
+      {{"read", "--save-raw", Path("a/b")},
+       Path("a/b") + " — не существует и не может быть создана"},
       {{"read", "--ddd-dir", Path("file")}, Path("file") + " — файл"},
   };
   for (const auto& [args, what] : cases) {
@@ -561,9 +567,9 @@ bool AsAnotherUser(const std::function<bool()>& check) {
 TEST_F(CliTest, NoAccessFailsNamingTheFile) {
   pcsc_.InsertCard(kReader, sim::SampleDriverCard());
   const std::string raw = Path("raw");
-  ASSERT_EQ(Run({"read", "--save-raw", raw, "--ddd", Path("card.ddd"), "--screen",
-                 Path("read.json")}),
-            kExitOk)
+  ASSERT_EQ(
+      Run({"read", "--save-raw", raw, "--ddd", Path("card.ddd"), "--screen", Path("read.json")}),
+      kExitOk)
       << err_.str();
   const std::string card = raw + "/" + Screen("read.json")["cardNumber"].get<std::string>();
   const std::string vehicles = card + "/EF_Vehicle_Used.bin";
@@ -571,9 +577,9 @@ TEST_F(CliTest, NoAccessFailsNamingTheFile) {
   fs::permissions(vehicles, fs::perms::owner_write);
   fs::permissions(Path("card.ddd"), fs::perms::owner_write);
   // The upload folder takes no new entry, from the user of the check.
-  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec |
-                             fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec;
   fs::permissions(raw, readOnly);
   // The other user reaches the files through the test's folder.
   fs::permissions(dir_, fs::perms::owner_all | readOnly);

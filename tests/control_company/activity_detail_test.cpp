@@ -132,12 +132,15 @@ TEST_P(ActionRows, MarkRowsTwoToFive) {
   EXPECT_EQ(marks, c.marks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ControlTypeBits, ActionRows,
-    ::testing::Values(ActionCase{kCardControl, 0xC0, "++--"}, ActionCase{kCardControl, 0x0F, "----"},
-                      ActionCase{kCardControl, 0x80, "+---"}, ActionCase{kCardControl, 0x40, "-+--"},
-                      ActionCase{kCardControl, 0x20, "--+-"}, ActionCase{kCardControl, 0x10, "---+"},
-                      ActionCase{kCardControl, 0xFF, "++++"}, ActionCase{kCardControl, 0x00, "----"}));
+INSTANTIATE_TEST_SUITE_P(ControlTypeBits, ActionRows,
+                         ::testing::Values(ActionCase{kCardControl, 0xC0, "++--"},
+                                           ActionCase{kCardControl, 0x0F, "----"},
+                                           ActionCase{kCardControl, 0x80, "+---"},
+                                           ActionCase{kCardControl, 0x40, "-+--"},
+                                           ActionCase{kCardControl, 0x20, "--+-"},
+                                           ActionCase{kCardControl, 0x10, "---+"},
+                                           ActionCase{kCardControl, 0xFF, "++++"},
+                                           ActionCase{kCardControl, 0x00, "----"}));
 
 INSTANTIATE_TEST_SUITE_P(
     CompanyActivityCodes, ActionRows,

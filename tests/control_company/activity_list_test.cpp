@@ -137,7 +137,8 @@ TEST_P(BothCardTypes, SwitchesToTheInspectionPage) {
   PutText(IdentificationSlot(*data, GetParam()), 1, 16, "RUC0000045678100", 0);
   Screen screen = NewScreen();
   screen.TabControl1 = {"События/Ошибки", "Деятельность водителя", "Использование ТС",
-                        "Местность", "Специальные состояния", "Контроль", "Калибровка"};
+                        "Местность",      "Специальные состояния", "Контроль",
+                        "Калибровка"};
   screen.TabIndex = 6;
   screen.visible.Panel3 = true;
   screen.visible.ActivityPanel = true;
@@ -193,7 +194,8 @@ TEST(SampleCards, FullWrappedTablesShowTheNewestRecord) {
     Screen screen = NewScreen();
     ShowCard(screen, *data);
     ASSERT_EQ(screen.StringGrid10.RowCount(), 521);
-    EXPECT_EQ(screen.StringGrid9.Cell(0, 0), std::string(screen.StringGrid10.Cell(0, newest)) + " ");
+    EXPECT_EQ(screen.StringGrid9.Cell(0, 0),
+              std::string(screen.StringGrid10.Cell(0, newest)) + " ");
     EXPECT_TRUE(screen.visible.Panel4);
   }
 }

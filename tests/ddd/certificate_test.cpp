@@ -20,7 +20,8 @@ TEST(EuropeanRootKey, IsThePublishedKeyBuiltIn) {
   unsigned int length = 0;
   EVP_Digest(file.data(), file.size(), digest, &length, EVP_sha256(), nullptr);
   std::string hex;
-  for (unsigned char b : digest) hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+  for (unsigned char b : digest)
+    hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
   EXPECT_EQ(hex, "4cc1ed00c6be8f83c0d8f014282165d037427f829734402215fb59a31a622229");
   EXPECT_EQ(EuropeanRootKey().keyIdentifier,
             (KeyIdentifier{0xFD, 0x45, 0x43, 0x20, 0x00, 0xFF, 0xFF, 0x01}));
@@ -75,7 +76,8 @@ TEST(CertificateRecovery, AnyChangedByteIsRefused) {
 }
 
 TEST(CertificateRecovery, ContentBytesRoundTrip) {
-  const auto content = RecoverCertificate(Of(sim::TestMemberStateCertificate()), test::TestRoot().key);
+  const auto content =
+      RecoverCertificate(Of(sim::TestMemberStateCertificate()), test::TestRoot().key);
   ASSERT_TRUE(content);
   const auto bytes = ContentBytes(*content);
   const CertificateContent again = ParseContent(Bytes(bytes.data(), bytes.size()));

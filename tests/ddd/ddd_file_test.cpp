@@ -12,10 +12,12 @@
 namespace velomir {
 namespace {
 
-using ::testing::HasSubstr;
 using test::SignedDownloadOf;
+using ::testing::HasSubstr;
 
-Bytes Of(const std::string& s) { return Bytes(reinterpret_cast<const uint8_t*>(s.data()), s.size()); }
+Bytes Of(const std::string& s) {
+  return Bytes(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
 
 std::string Block(uint16_t id, uint8_t type, const std::string& content) {
   std::string b = {static_cast<char>(id >> 8), static_cast<char>(id), static_cast<char>(type),
@@ -37,10 +39,10 @@ std::vector<int> BlockSequence(const std::string& file) {
 TEST(DddFile, DriverBlocksInTheOrderOfARealDownload) {
   const std::string file = WriteDddFile(SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
   EXPECT_EQ(BlockSequence(file),
-            (std::vector<int>{0x0002, 0x0005, 0x0501, -0x0501, 0xC100, 0xC108, 0x0520, -0x0520,
-                              0x050E, -0x050E, 0x0521, -0x0521, 0x0502, -0x0502, 0x0503, -0x0503,
-                              0x0504, -0x0504, 0x0505, -0x0505, 0x0506, -0x0506, 0x0507, -0x0507,
-                              0x0508, -0x0508, 0x0522, -0x0522}));
+            (std::vector<int>{0x0002,  0x0005,  0x0501,  -0x0501, 0xC100,  0xC108,  0x0520,
+                              -0x0520, 0x050E,  -0x050E, 0x0521,  -0x0521, 0x0502,  -0x0502,
+                              0x0503,  -0x0503, 0x0504,  -0x0504, 0x0505,  -0x0505, 0x0506,
+                              -0x0506, 0x0507,  -0x0507, 0x0508,  -0x0508, 0x0522,  -0x0522}));
   const std::string workshop =
       WriteDddFile(SignedDownloadOf(sim::SampleWorkshopCard(), kCardWorkshop));
   const std::vector<int> seq = BlockSequence(workshop);
@@ -76,10 +78,18 @@ TEST(DddFile, Gen2BlocksAfterTheGen1Blocks) {
     }
     at += 5 + (static_cast<uint8_t>(file[at + 3]) << 8 | static_cast<uint8_t>(file[at + 4]));
   }
-  EXPECT_EQ(g2, (std::vector<std::pair<int, int>>{{0x0501, 2}, {0x0501, 3}, {0xC101, 2},
-                                                  {0xC108, 2}, {0x0520, 2}, {0x0520, 3},
-                                                  {0x0506, 2}, {0x0506, 3}, {0x0523, 2},
-                                                  {0x0523, 3}, {0x0528, 2}, {0x0528, 3}}));
+  EXPECT_EQ(g2, (std::vector<std::pair<int, int>>{{0x0501, 2},
+                                                  {0x0501, 3},
+                                                  {0xC101, 2},
+                                                  {0xC108, 2},
+                                                  {0x0520, 2},
+                                                  {0x0520, 3},
+                                                  {0x0506, 2},
+                                                  {0x0506, 3},
+                                                  {0x0523, 2},
+                                                  {0x0523, 3},
+                                                  {0x0528, 2},
+                                                  {0x0528, 3}}));
   const auto parsed = ParseDddFile(Of(file));
   ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
   EXPECT_EQ(std::get<DddContents>(parsed).download, download);
@@ -94,8 +104,9 @@ TEST(DddFile, Gen2BlocksAfterTheGen1Blocks) {
 
 TEST(DddFile, UnknownFilesAreSkippedWithANote) {
   const std::string good = WriteDddFile(SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
-  const std::string file = good + Block(0x0523, 0, "abc") + Block(0x0523, 1, std::string(128, 'x')) +
-                           Block(0x0540, 2, "vu configuration") + Block(0x0540, 3, std::string(64, 's'));
+  const std::string file =
+      good + Block(0x0523, 0, "abc") + Block(0x0523, 1, std::string(128, 'x')) +
+      Block(0x0540, 2, "vu configuration") + Block(0x0540, 3, std::string(64, 's'));
   const auto parsed = ParseDddFile(Of(file));
   ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
   const DddContents& contents = std::get<DddContents>(parsed);
@@ -108,7 +119,8 @@ TEST(DddFile, UnknownFilesAreSkippedWithANote) {
 
 TEST(DddFile, MalformedFilesNameTheFault) {
   const std::string good = WriteDddFile(SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
-  const std::string application = Block(0x0501, 0, std::string("\x01\x01\x00\x0c\x18\x35\xd0\x00\xc8\x70", 10));
+  const std::string application =
+      Block(0x0501, 0, std::string("\x01\x01\x00\x0c\x18\x35\xd0\x00\xc8\x70", 10));
   const struct {
     const char* name;
     std::string file;
@@ -117,7 +129,8 @@ TEST(DddFile, MalformedFilesNameTheFault) {
       {"empty", "", "пуст"},
       {"truncated header", good + std::string("\x05\x02", 2), "заголовка блока"},
       {"truncated block", good.substr(0, good.size() - 1), "выходит за конец файла"},
-      {"length past the end", good + Block(0x0503, 0, "").substr(0, 3) + "\xFF\xFF", "выходит за конец"},
+      {"length past the end", good + Block(0x0503, 0, "").substr(0, 3) + "\xFF\xFF",
+       "выходит за конец"},
       {"duplicate file", good + Block(0x0507, 0, std::string(19, 'a')), "встречается дважды"},
       {"file larger than its slot", application + Block(0x0507, 0, std::string(20, 'a')),
        "длиной 20 байт вместо 19"},
@@ -126,31 +139,34 @@ TEST(DddFile, MalformedFilesNameTheFault) {
       {"noise", std::string(300, '\xFF'), "выходит за конец"},
       {"signature without data", application + Block(0x0502, 1, std::string(128, 's')),
        "не следует за его данными"},
-      {"two signatures", application + Block(0x0501, 1, std::string(128, 's')) +
-                             Block(0x0501, 1, std::string(128, 's')),
+      {"two signatures",
+       application + Block(0x0501, 1, std::string(128, 's')) +
+           Block(0x0501, 1, std::string(128, 's')),
        "не следует за его данными"},
       {"short signature", application + Block(0x0501, 1, std::string(127, 's')),
        "длиной 127 байт вместо 128"},
-      {"certificate signed", application + Block(0xC100, 0, std::string(194, 'c')) +
-                                 Block(0xC100, 1, std::string(128, 's')),
+      {"certificate signed",
+       application + Block(0xC100, 0, std::string(194, 'c')) +
+           Block(0xC100, 1, std::string(128, 's')),
        "не бывает подписи"},
       {"unknown block type", application + Block(0x0502, 4, "x"), "неизвестного типа 04"},
       {"gen2 signature without data", application + Block(0x0502, 3, std::string(64, 's')),
        "подпись файла G2/EF_Events_Data (0502) не следует за его данными"},
       {"gen2 signature after the gen1 data", application + Block(0x0501, 3, std::string(64, 's')),
        "не следует за его данными"},
-      {"truncated gen2 signature", application + Block(0x0501, 2, "a") +
-                                       Block(0x0501, 3, std::string(63, 's')),
+      {"truncated gen2 signature",
+       application + Block(0x0501, 2, "a") + Block(0x0501, 3, std::string(63, 's')),
        "длиной 63 байт вместо 64, 96, 128 или 132"},
-      {"gen1 signature length for gen2", application + Block(0x0501, 2, "a") +
-                                             Block(0x0501, 3, std::string(130, 's')),
+      {"gen1 signature length for gen2",
+       application + Block(0x0501, 2, "a") + Block(0x0501, 3, std::string(130, 's')),
        "длиной 130 байт"},
       {"gen2 duplicate", application + Block(0x0520, 2, "a") + Block(0x0520, 2, "b"),
        "G2/EF_Identification (0520) встречается дважды"},
       {"gen2 certificate too long", application + Block(0xC108, 2, std::string(342, 'c')),
        "не более 341 байт"},
-      {"gen2 certificate signed", application + Block(0xC108, 2, std::string(204, 'c')) +
-                                      Block(0xC108, 3, std::string(64, 's')),
+      {"gen2 certificate signed",
+       application + Block(0xC108, 2, std::string(204, 'c')) +
+           Block(0xC108, 3, std::string(64, 's')),
        "не бывает подписи"},
       {"empty gen2 file", application + Block(0x0502, 2, ""), "длиной 0 байт"},
       {"no application identification", Block(0x0002, 0, std::string(25, 'i')),

@@ -2,11 +2,11 @@
 // card-verifiable certificates, the chain root -> member state -> card and
 // one verdict per file of DF Tachograph_G2.
 #include <gtest/gtest.h>
+#include <openssl/ec.h>
+#include <openssl/obj_mac.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <openssl/ec.h>
-#include <openssl/obj_mac.h>
 
 #include "ddd/der_tlv.h"
 #include "ddd/openssl_handles.h"
@@ -97,9 +97,9 @@ TEST(CvCertificate, MalformedBytesAreNoCertificate) {
   // Offsets in the test certificate: 7F21 81 xx | 7F4E 81 xx | 5F29 01 00 |
   // 42 08 ... | 5F4C 07 ... | 7F49 4E 06 09 <oid at 37> 86 41 04 (at 48) ...
   const Fault faults[] = {
-      {"outer tag", 1, 0x22},      {"outer length past the end", 3, 0xFF},
-      {"body tag", 5, 0x4F},       {"profile length", 10, 0x02},
-      {"authority tag", 12, 0x43}, {"curve unknown", 37, 0x99},
+      {"outer tag", 1, 0x22},         {"outer length past the end", 3, 0xFF},
+      {"body tag", 5, 0x4F},          {"profile length", 10, 0x02},
+      {"authority tag", 12, 0x43},    {"curve unknown", 37, 0x99},
       {"point compressed", 48, 0x02},
   };
   for (const Fault& f : faults) {
@@ -121,8 +121,8 @@ TEST(G2Root, OnlyASelfSignedEuropeanRootIsTrusted) {
 
 class G2Verification : public ::testing::Test {
  protected:
-  CardDownload download = WithSignedG2Part(
-      test::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
+  CardDownload download =
+      WithSignedG2Part(test::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
   CvCertificate root = TestG2Root();
 
   SignatureReport Verify(const CardDownload& d) {
@@ -202,8 +202,7 @@ TEST_F(G2Verification, SwappedOrMissingCertificatesBreakTheChain) {
   const Case cases[] = {
       {"member state certificate in the card's place", 0xC101, msca, true},
       {"card certificate in the member state's place", 0xC108, cardSign, false},
-      {"root certificate in the member state's place", 0xC108, sim::TestG2RootCertificate(),
-       false},
+      {"root certificate in the member state's place", 0xC108, sim::TestG2RootCertificate(), false},
       {"noise for the card certificate", 0xC101, std::vector<uint8_t>(204, 0x5A), true},
   };
   for (const Case& c : cases) {
@@ -242,7 +241,8 @@ TEST_F(G2Verification, ALinkCertificateLeadsToANewerRoot) {
   Replace(0xC108, sim::IssueCvCertificate(msca, newRootKey));
   EXPECT_FALSE(Verify(download).g2->msca.valid);
 
-  download.PutG2(G2DownloadedFile{0xC109, sim::IssueCvCertificate(link, sim::kTestG2RootKeyPem), {}});
+  download.PutG2(
+      G2DownloadedFile{0xC109, sim::IssueCvCertificate(link, sim::kTestG2RootKeyPem), {}});
   SignatureReport report = Verify(download);
   EXPECT_TRUE(report.g2->link.valid);
   EXPECT_TRUE(report.g2->msca.valid);
@@ -263,7 +263,7 @@ TEST_F(G2Verification, TheTestToolsLinkChainHoldsOnlyThroughAGenuineLink) {
   const std::vector<uint8_t> none;
   struct Case {
     const char* what;
-    const std::vector<uint8_t>& cardLink;  // EF_Link_Certificate; empty: none
+    const std::vector<uint8_t>& cardLink;   // EF_Link_Certificate; empty: none
     const std::vector<uint8_t>& givenLink;  // given with the roots; empty: none
     bool rootKnown, linkValid, valid;
   };
@@ -273,8 +273,8 @@ TEST_F(G2Verification, TheTestToolsLinkChainHoldsOnlyThroughAGenuineLink) {
       {"a given link", none, chain.link, true, true, true},
       {"a forged link in the card", chain.forgedLink, none, true, false, false},
       {"a forged link given", none, chain.forgedLink, true, false, false},
-      {"a forged link in the card, a genuine one given", chain.forgedLink, chain.link, true,
-       true, true},
+      {"a forged link in the card, a genuine one given", chain.forgedLink, chain.link, true, true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -315,8 +315,7 @@ TEST(EuropeanG2Root, TheFinnishMemberStatesVerifyUnderTheBuiltInRoot) {
 
   for (const char* name : {"FIN_MSCA_Card_42.bin", "FIN_MSCA_Card_43.bin"}) {
     SCOPED_TRACE(name);
-    std::ifstream in(std::string(VELOMIR_SOURCE_DIR) + "/tests/ddd/data/" + name,
-                     std::ios::binary);
+    std::ifstream in(std::string(VELOMIR_SOURCE_DIR) + "/tests/ddd/data/" + name, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_EQ(bytes.size(), 204u);
     const std::optional<CvCertificate> msca = ParseCvCertificate(Of(bytes));
@@ -337,8 +336,7 @@ TEST(EuropeanG2Root, TheFinnishMemberStatesVerifyUnderTheBuiltInRoot) {
     // As the member state certificate of a download, with no root given:
     // the chain is checked under the built-in root (the test card's own
     // certificate is not Finland's).
-    CardDownload d =
-        WithSignedG2Part(test::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
+    CardDownload d = WithSignedG2Part(test::SignedDownloadOf(sim::SampleDriverCard(), kCardDriver));
     d.PutG2(G2DownloadedFile{0xC108, bytes, {}});
     const SignatureReport report = VerifyCardDownload(d, test::TestRoot());
     EXPECT_TRUE(report.g2->rootKnown);
@@ -398,7 +396,11 @@ TEST_F(G2Verification, CardCertificatesOfAnotherRoleABadKeyOrOutOfValidityAreRef
       {"effective at the download", [&](auto& f) { f.effectiveDate = at; }, F::None},
       {"effective a second after", [&](auto& f) { f.effectiveDate = at + 1; }, F::NotYetValid},
       {"effective after its expiry",
-       [&](auto& f) { f.effectiveDate = at + 10; f.expirationDate = at + 5; }, F::Expired},
+       [&](auto& f) {
+         f.effectiveDate = at + 10;
+         f.expirationDate = at + 5;
+       },
+       F::Expired},
       {"a workshop card's signing key",
        [](auto& f) { f.holderAuthorisation = sim::G2Authorisation(kEquipmentWorkshopCardSign); },
        F::WrongRole},
@@ -474,10 +476,14 @@ TEST(DerTlv, LengthsOfOneToThreeBytesAndNothingPastTheEnd) {
   EXPECT_EQ(ReadTlv(Of(longForm))->value.size(), 256u);
   EXPECT_EQ(ReadTlv(Of(longForm))->tag, 0x5F37);
   const std::vector<std::vector<uint8_t>> bad = {
-      {},                          {0x42},
-      {0x42, 0x03, 0xAA},          {0x5F},
-      {0x5F, 0x81, 0x01, 0x01, 0}, {0x42, 0x83, 0x00, 0x00, 0x01, 0x00},
-      {0x42, 0x82, 0x01},          {0x42, 0x80},
+      {},
+      {0x42},
+      {0x42, 0x03, 0xAA},
+      {0x5F},
+      {0x5F, 0x81, 0x01, 0x01, 0},
+      {0x42, 0x83, 0x00, 0x00, 0x01, 0x00},
+      {0x42, 0x82, 0x01},
+      {0x42, 0x80},
   };
   for (const auto& b : bad) EXPECT_FALSE(ReadTlv(Of(b))) << b.size();
 }

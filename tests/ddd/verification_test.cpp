@@ -91,7 +91,11 @@ TEST(Verification, BrokenChainsAndMissingSignatures) {
        false, false, FileVerdict::Unverifiable},
       {"card certificate altered",
        withFile(driver, 0xC100,
-                [&] { auto b = driver.Find(0xC100)->bytes; b[10] ^= 1; return b; }()),
+                [&] {
+                  auto b = driver.Find(0xC100)->bytes;
+                  b[10] ^= 1;
+                  return b;
+                }()),
        true, false, FileVerdict::Unverifiable},
       // A valid certificate of another driver card under the same
       // authority: the chain holds, the signatures are not that card's.
@@ -104,7 +108,11 @@ TEST(Verification, BrokenChainsAndMissingSignatures) {
       {"a workshop card's certificate", withFile(driver, 0xC100, workshop.Find(0xC100)->bytes),
        true, false, FileVerdict::Unverifiable},
       {"no CA certificate",
-       [&] { CardDownload d = driver; std::erase_if(d.files, [](auto& f) { return f.fileId == 0xC108; }); return d; }(),
+       [&] {
+         CardDownload d = driver;
+         std::erase_if(d.files, [](auto& f) { return f.fileId == 0xC108; });
+         return d;
+       }(),
        false, false, FileVerdict::Unverifiable},
   };
   for (const auto& c : cases) {
@@ -137,7 +145,8 @@ TEST(Verification, TheTimeOfTheDownloadIsTheNewestTheCardHolds) {
   const auto activity = [](uint32_t date) {
     std::vector<uint8_t> bytes(4 + 20, 0);
     bytes[3] = 14;
-    for (int i = 0; i < 4; ++i) bytes[4 + (14 + 4 + i) % 20] = static_cast<uint8_t>(date >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      bytes[4 + (14 + 4 + i) % 20] = static_cast<uint8_t>(date >> (24 - 8 * i));
     return DownloadedFile{0x0504, bytes, {}};
   };
   const struct {
@@ -149,16 +158,25 @@ TEST(Verification, TheTimeOfTheDownloadIsTheNewestTheCardHolds) {
       {"nothing set", {}, kCardDriver, 0},
       {"last download newest",
        {file(0x050E, 4, 0, 500), file(0x0507, 19, 0, 400), file(0x0508, 46, 1, 300)},
-       kCardDriver, 500},
-      {"current session newest", {file(0x050E, 4, 0, 500), file(0x0507, 19, 0, 600)},
-       kCardDriver, 600},
-      {"last control newest", {file(0x050E, 4, 0, 500), file(0x0508, 46, 1, 700)}, kCardDriver,
+       kCardDriver,
+       500},
+      {"current session newest",
+       {file(0x050E, 4, 0, 500), file(0x0507, 19, 0, 600)},
+       kCardDriver,
+       600},
+      {"last control newest",
+       {file(0x050E, 4, 0, 500), file(0x0508, 46, 1, 700)},
+       kCardDriver,
        700},
-      {"newest day across the area's end", {file(0x050E, 4, 0, 500), activity(86400 * 3)},
-       kCardDriver, 86400 * 3},
+      {"newest day across the area's end",
+       {file(0x050E, 4, 0, 500), activity(86400 * 3)},
+       kCardDriver,
+       86400 * 3},
       // A workshop card's 0x0509 counts calibrations, it holds no time.
-      {"workshop", {DownloadedFile{0x0509, {0xFF, 0xFF}, {}}, file(0x0507, 19, 0, 800)},
-       kCardWorkshop, 800},
+      {"workshop",
+       {DownloadedFile{0x0509, {0xFF, 0xFF}, {}}, file(0x0507, 19, 0, 800)},
+       kCardWorkshop,
+       800},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -196,7 +214,8 @@ TEST(Verification, ACardExpiresAfterTheDayOfItsExpiryDate) {
   const uint32_t at = VerifyCardDownload(driver, TestRoot()).downloadTime;
   ASSERT_NE(at, 0u);
   const auto withExpiry = [](std::vector<uint8_t> identification, uint32_t expiry) {
-    for (int i = 0; i < 4; ++i) identification[61 + i] = static_cast<uint8_t>(expiry >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+      identification[61 + i] = static_cast<uint8_t>(expiry >> (24 - 8 * i));
     return identification;
   };
   const std::vector<uint8_t> identification = driver.Find(0x0520)->bytes;
@@ -229,7 +248,8 @@ class Gen1Refusals : public ::testing::Test {
 
   CardDownload WithCard(const CertificateContent& content) const {
     CardDownload d = driver;
-    d.Put(DownloadedFile{0xC100, sim::IssueCertificate(content, sim::kTestMemberStateCaKeyPem), {}});
+    d.Put(
+        DownloadedFile{0xC100, sim::IssueCertificate(content, sim::kTestMemberStateCaKeyPem), {}});
     return d;
   }
   CardDownload WithMemberState(const CertificateContent& content) const {
@@ -254,12 +274,12 @@ TEST_F(Gen1Refusals, CardCertificates) {
        F::None},
       {"expired a second before it",
        [](CertificateContent& c, uint32_t t) { c.endOfValidity = t - 1; }, F::Expired},
-      {"no end of validity",
-       [](CertificateContent& c, uint32_t) { c.endOfValidity = 0xFFFFFFFF; }, F::None},
+      {"no end of validity", [](CertificateContent& c, uint32_t) { c.endOfValidity = 0xFFFFFFFF; },
+       F::None},
       {"exponent 1", [](CertificateContent& c, uint32_t) { c.key.e = {0, 0, 0, 0, 0, 0, 0, 1}; },
        F::WeakKey},
-      {"exponent even",
-       [](CertificateContent& c, uint32_t) { c.key.e = {0, 0, 0, 0, 0, 1, 0, 2}; }, F::WeakKey},
+      {"exponent even", [](CertificateContent& c, uint32_t) { c.key.e = {0, 0, 0, 0, 0, 1, 0, 2}; },
+       F::WeakKey},
       {"modulus of 1023 bits", [](CertificateContent& c, uint32_t) { c.key.n[0] &= 0x7F; },
        F::WeakKey},
       {"workshop card role on a driver card",
@@ -271,7 +291,10 @@ TEST_F(Gen1Refusals, CardCertificates) {
        [](CertificateContent& c, uint32_t) { c.holderAuthorisation[1] = 'X'; }, F::WrongRole},
       // A degenerate key out of its validity is refused for its key first.
       {"expired exponent 1",
-       [](CertificateContent& c, uint32_t t) { c.key.e = {0, 0, 0, 0, 0, 0, 0, 1}; c.endOfValidity = t - 1; },
+       [](CertificateContent& c, uint32_t t) {
+         c.key.e = {0, 0, 0, 0, 0, 0, 0, 1};
+         c.endOfValidity = t - 1;
+       },
        F::WeakKey},
   };
   for (const auto& c : cases) {

@@ -2,14 +2,14 @@
 // verdict, the download tree with the verdict of every file node, the
 // chain and the status line.
 #include <gmock/gmock.h>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "ddd/card_download.h"
 #include "ddd/signature_notices.h"
 #include "download/authenticity.h"
-#include "model/encodings.h"
 #include "download_rig.h"
+#include "model/encodings.h"
 #include "sim/sample_cards.h"
 #include "sim/signed_download.h"
 #include "sim/test_pki.h"
@@ -32,7 +32,8 @@ TEST(Authenticity, EachVerdictHasItsWordAndColour) {
       {FileVerdict::Unsigned, {"без подписи", C::Doubtful}},
       {FileVerdict::Unverifiable, {"проверка невозможна", C::Doubtful}},
   };
-  for (const auto& [verdict, look] : cases) EXPECT_EQ(LookOf(verdict), look) << VerdictName(verdict);
+  for (const auto& [verdict, look] : cases)
+    EXPECT_EQ(LookOf(verdict), look) << VerdictName(verdict);
 }
 
 struct Read {
@@ -118,7 +119,8 @@ TEST(Authenticity, AlteredUnsignedAndUnverifiableDownloads) {
 
   // A file the card did not give has no block and no verdict.
   CardDownload missing = read.download;
-  std::erase_if(missing.files, [](const DownloadedFile& f) { return f.fileId == 0x0522 || f.fileId == 0xC100; });
+  std::erase_if(missing.files,
+                [](const DownloadedFile& f) { return f.fileId == 0x0522 || f.fileId == 0xC100; });
   shown = AuthenticityOf(VerifyCardFile(missing, TestRoot()), kCardDriver);
   EXPECT_EQ(NodeVerdict(shown, "EF_Specific_Conditions.bin"), "не прочитан");
   EXPECT_EQ(NodeVerdict(shown, "EF_Card_Certificate.bin"), "не прочитан");
@@ -138,7 +140,8 @@ TEST(Authenticity, TheStatusLineWeighsBothGenerationsAndTheMissingFiles) {
   const char* const unchecked =
       "Подлинность данных: не проверено второе поколение (нет корневого сертификата), подписи "
       "первого поколения верны";
-  const char* const noGen1 = "Подлинность данных: не проверено: нет подписанных файлов первого поколения";
+  const char* const noGen1 =
+      "Подлинность данных: не проверено: нет подписанных файлов первого поколения";
   const char* const altered = "Подлинность данных: данные изменены";
   const char* const unsignedFiles = "Подлинность данных: есть файлы без подписи";
   const char* const impossible = "Подлинность данных: проверка невозможна";
@@ -176,12 +179,11 @@ TEST(Authenticity, TheStatusLineWeighsBothGenerationsAndTheMissingFiles) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SummaryOf(c.gen1, c.gen2, c.missing), c.summary)
-        << static_cast<int>(c.gen1) << " " << static_cast<int>(c.gen2) << " "
-        << c.missing.size();
+        << static_cast<int>(c.gen1) << " " << static_cast<int>(c.gen2) << " " << c.missing.size();
   }
   // Past three files the line counts the rest; the window names them all.
-  EXPECT_EQ(SummaryOf(S::Valid, S::Absent, {"EF_ICC", "EF_IC", "EF_Places", "EF_Faults_Data",
-                                            "EF_Events_Data"})
+  EXPECT_EQ(SummaryOf(S::Valid, S::Absent,
+                      {"EF_ICC", "EF_IC", "EF_Places", "EF_Faults_Data", "EF_Events_Data"})
                 .look.text,
             "Подлинность данных: неполные данные, нет файлов: EF_ICC, EF_IC, EF_Places и ещё 2");
   const std::pair<Verdict, const char*> keys[] = {{V::Valid, "valid"},
@@ -220,10 +222,11 @@ TEST(Authenticity, TheSecondGenerationHasItsChainAndItsBranch) {
 
   // The small gen2 part lacks most files of the application.
   EXPECT_EQ(alone.summary, (VerdictLook{"Подлинность данных: подписи верны", C::Good}));
-  EXPECT_THAT(shown.summary.text,
-              ::testing::StartsWith("Подлинность данных: неполные данные, нет файлов: "
-                                    "G2/EF_Application_Identification_V2, G2/EF_Card_MA_Certificate, "
-                                    "G2/EF_Link_Certificate и ещё"));
+  EXPECT_THAT(
+      shown.summary.text,
+      ::testing::StartsWith("Подлинность данных: неполные данные, нет файлов: "
+                            "G2/EF_Application_Identification_V2, G2/EF_Card_MA_Certificate, "
+                            "G2/EF_Link_Certificate и ещё"));
   ASSERT_EQ(shown.chain.size(), alone.chain.size());
   for (std::size_t i = 0; i < alone.chain.size(); ++i) {
     EXPECT_EQ(shown.chain[i].holder, alone.chain[i].holder);
@@ -345,7 +348,8 @@ CardDownload WithForgedG2Signatures(CardDownload download) {
   for (G2DownloadedFile& file : download.g2Files) {
     if (!file.signature) continue;
     file.signature->assign(64, 0);
-    for (uint8_t& b : *file.signature) b = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 16);
+    for (uint8_t& b : *file.signature)
+      b = static_cast<uint8_t>((noise = noise * 1103515245 + 12345) >> 16);
   }
   return download;
 }
@@ -403,12 +407,9 @@ TEST(Authenticity, AnIncompleteDownloadNamesTheFilesItLacks) {
   const struct {
     uint16_t id;
     const char* name;
-  } removed[] = {{0x0502, "EF_Events_Data"},
-                 {0x0503, "EF_Faults_Data"},
-                 {0x0506, "EF_Places"},
-                 {0x0508, "EF_Control_Activity_Data"},
-                 {0x0520, "EF_Identification"},
-                 {0x050E, "EF_Driver_Card_Download"}};
+  } removed[] = {{0x0502, "EF_Events_Data"},    {0x0503, "EF_Faults_Data"},
+                 {0x0506, "EF_Places"},         {0x0508, "EF_Control_Activity_Data"},
+                 {0x0520, "EF_Identification"}, {0x050E, "EF_Driver_Card_Download"}};
   for (const auto& r : removed) {
     SCOPED_TRACE(r.name);
     CardDownload cut = driver;
@@ -417,12 +418,13 @@ TEST(Authenticity, AnIncompleteDownloadNamesTheFilesItLacks) {
     EXPECT_TRUE(report.AllValid());
     EXPECT_EQ(report.missing, std::vector<uint16_t>{r.id});
     const Authenticity shown = AuthenticityOf(report, kCardDriver);
-    EXPECT_EQ(shown.summary,
-              (VerdictLook{std::string("Подлинность данных: неполные данные, нет файлов: ") + r.name,
-                           C::Doubtful}));
-    EXPECT_THAT(shown.reasons,
-                ::testing::ElementsAre(std::string("Неполные данные: в файле карты нет файлов ") +
-                                       r.name));
+    EXPECT_EQ(
+        shown.summary,
+        (VerdictLook{std::string("Подлинность данных: неполные данные, нет файлов: ") + r.name,
+                     C::Doubtful}));
+    EXPECT_THAT(
+        shown.reasons,
+        ::testing::ElementsAre(std::string("Неполные данные: в файле карты нет файлов ") + r.name));
   }
 
   // Cut after EF_Application_Identification: every later file is named.
@@ -430,9 +432,9 @@ TEST(Authenticity, AnIncompleteDownloadNamesTheFilesItLacks) {
   cut.files.resize(3);
   ASSERT_EQ(cut.files.back().fileId, 0x0501);
   const SignatureReport report = VerifyCardFile(cut, TestRoot());
-  EXPECT_EQ(report.missing, (std::vector<uint16_t>{0x0520, 0x0521, 0x0502, 0x0503, 0x0504,
-                                                   0x0505, 0x0506, 0x0507, 0x0508, 0x0522,
-                                                   0xC100, 0xC108, 0x050E}));
+  EXPECT_EQ(report.missing,
+            (std::vector<uint16_t>{0x0520, 0x0521, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506, 0x0507,
+                                   0x0508, 0x0522, 0xC100, 0xC108, 0x050E}));
   EXPECT_EQ(SummaryOf(report).verdict, Verdict::Incomplete);
 
   // A workshop card's download has its calibrations.
@@ -480,7 +482,8 @@ TEST(Authenticity, AnExpiredCertificateIsNotGreen) {
   const SignatureReport good = VerifyCardFile(driver, TestRoot());
   CertificateContent content = good.card.content;
   content.endOfValidity = good.downloadTime - 1;
-  driver.Put(DownloadedFile{0xC100, sim::IssueCertificate(content, sim::kTestMemberStateCaKeyPem), {}});
+  driver.Put(
+      DownloadedFile{0xC100, sim::IssueCertificate(content, sim::kTestMemberStateCaKeyPem), {}});
   const SignatureReport report = VerifyCardFile(driver, TestRoot());
   const Authenticity shown = AuthenticityOf(report, kCardDriver);
   EXPECT_EQ(SummaryOf(report).verdict, Verdict::Expired);
@@ -490,9 +493,11 @@ TEST(Authenticity, AnExpiredCertificateIsNotGreen) {
   EXPECT_EQ(NodeVerdict(shown, "EF_Card_Certificate.bin"), "сертификат просрочен");
   EXPECT_EQ(NodeVerdict(shown, "EF_Places.bin"), "проверка невозможна");
   ASSERT_EQ(shown.reasons.size(), 1u);
-  EXPECT_EQ(shown.reasons[0], "Сертификат карты (EF_Card_Certificate): сертификат просрочен, "
-                              "срок действия истёк " + DateText(good.downloadTime - 1) +
-                              ", до выгрузки " + TimeTextMinutes(good.downloadTime));
+  EXPECT_EQ(shown.reasons[0],
+            "Сертификат карты (EF_Card_Certificate): сертификат просрочен, "
+            "срок действия истёк " +
+                DateText(good.downloadTime - 1) + ", до выгрузки " +
+                TimeTextMinutes(good.downloadTime));
 }
 
 // A card past its end of validity at the download is marked, whatever its
@@ -506,10 +511,10 @@ TEST(Authenticity, AnExpiredCardIsMarkedBesideItsVerdict) {
   const Authenticity shown = AuthenticityOf(report, kCardDriver);
   EXPECT_EQ(shown.cardExpiry, (VerdictLook{"срок действия карты истёк", C::Bad}));
   EXPECT_EQ(shown.summary, (VerdictLook{"Подлинность данных: подписи верны", C::Good}));
-  EXPECT_THAT(shown.reasons,
-              ::testing::ElementsAre("Срок действия карты истёк " +
-                                     DateText(report.downloadTime - 86400) + ", до выгрузки " +
-                                     TimeTextMinutes(report.downloadTime)));
+  EXPECT_THAT(
+      shown.reasons,
+      ::testing::ElementsAre("Срок действия карты истёк " + DateText(report.downloadTime - 86400) +
+                             ", до выгрузки " + TimeTextMinutes(report.downloadTime)));
 }
 
 // The chain through a link certificate shows the link as a row of its own,
@@ -531,12 +536,23 @@ TEST(Authenticity, AChainThroughALinkShowsTheLink) {
     const char* node;  // EF_Link_Certificate.bin in the tree
   };
   const Case cases[] = {
-      {"the card's link", &chain.link, nullptr, "Сертификат связи (EF_Link_Certificate)",
-       {"сертификат верен", C::Good}, "сертификат верен"},
-      {"a given link", nullptr, &chain.link, "Сертификат связи (файл доверия)",
-       {"сертификат верен", C::Good}, "не используется"},
-      {"a forged link in the card", &chain.forgedLink, nullptr,
-       "Сертификат связи (EF_Link_Certificate)", {"сертификат не подтверждён", C::Bad},
+      {"the card's link",
+       &chain.link,
+       nullptr,
+       "Сертификат связи (EF_Link_Certificate)",
+       {"сертификат верен", C::Good},
+       "сертификат верен"},
+      {"a given link",
+       nullptr,
+       &chain.link,
+       "Сертификат связи (файл доверия)",
+       {"сертификат верен", C::Good},
+       "не используется"},
+      {"a forged link in the card",
+       &chain.forgedLink,
+       nullptr,
+       "Сертификат связи (EF_Link_Certificate)",
+       {"сертификат не подтверждён", C::Bad},
        "сертификат не подтверждён"},
   };
   for (const Case& c : cases) {

@@ -13,45 +13,51 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::vector<std::string> kDriverFiles = {
-    "EF_Application_Identification.bin", "EF_Identification.bin",
-    "EF_Driving_Licence_Info.bin",       "EF_Events_Data.bin",
-    "EF_Faults_Data.bin",                "EF_Driver_Activity_Data.bin",
-    "EF_Vehicle_Used.bin",               "EF_Places.bin",
-    "EF_Current_Usage.bin",              "EF_Control_Activity_Data.bin",
-    "EF_Specific_Conditions.bin",        "EF_Card_Certificate.bin",
-    "EF_CA_Certificate.bin",             "EF_Driver_Card_Download.bin"};
-const std::vector<uint16_t> kDriverIds = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503,
-                                          0x0504, 0x0505, 0x0506, 0x0507, 0x0508,
-                                          0x0522, 0xC100, 0xC108, 0x050E};
+const std::vector<std::string> kDriverFiles = {"EF_Application_Identification.bin",
+                                               "EF_Identification.bin",
+                                               "EF_Driving_Licence_Info.bin",
+                                               "EF_Events_Data.bin",
+                                               "EF_Faults_Data.bin",
+                                               "EF_Driver_Activity_Data.bin",
+                                               "EF_Vehicle_Used.bin",
+                                               "EF_Places.bin",
+                                               "EF_Current_Usage.bin",
+                                               "EF_Control_Activity_Data.bin",
+                                               "EF_Specific_Conditions.bin",
+                                               "EF_Card_Certificate.bin",
+                                               "EF_CA_Certificate.bin",
+                                               "EF_Driver_Card_Download.bin"};
+const std::vector<uint16_t> kDriverIds = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503, 0x0504, 0x0505,
+                                          0x0506, 0x0507, 0x0508, 0x0522, 0xC100, 0xC108, 0x050E};
 
-const std::vector<std::string> kWorkshopFiles = {
-    "EF_Application_Identification.bin", "EF_Identification.bin",
-    "EF_Events_Data.bin",                "EF_Faults_Data.bin",
-    "EF_Driver_Activity_Data.bin",       "EF_Vehicle_Used.bin",
-    "EF_Places.bin",                     "EF_Current_Usage.bin",
-    "EF_Control_Activity_Data.bin",      "EF_Specific_Conditions.bin",
-    "EF_Card_Certificate.bin",           "EF_CA_Certificate.bin",
-    "EF_WorkShop_Card_Download.bin",     "EF_Calibration.bin"};
-const std::vector<uint16_t> kWorkshopIds = {0x0501, 0x0520, 0x0502, 0x0503, 0x0504,
-                                            0x0505, 0x0506, 0x0507, 0x0508, 0x0522,
-                                            0xC100, 0xC108, 0x0509, 0x050A};
+const std::vector<std::string> kWorkshopFiles = {"EF_Application_Identification.bin",
+                                                 "EF_Identification.bin",
+                                                 "EF_Events_Data.bin",
+                                                 "EF_Faults_Data.bin",
+                                                 "EF_Driver_Activity_Data.bin",
+                                                 "EF_Vehicle_Used.bin",
+                                                 "EF_Places.bin",
+                                                 "EF_Current_Usage.bin",
+                                                 "EF_Control_Activity_Data.bin",
+                                                 "EF_Specific_Conditions.bin",
+                                                 "EF_Card_Certificate.bin",
+                                                 "EF_CA_Certificate.bin",
+                                                 "EF_WorkShop_Card_Download.bin",
+                                                 "EF_Calibration.bin"};
+const std::vector<uint16_t> kWorkshopIds = {0x0501, 0x0520, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506,
+                                            0x0507, 0x0508, 0x0522, 0xC100, 0xC108, 0x0509, 0x050A};
 
 // MF (node 0) with two files and DF (node 3), DF with the application files;
 // every file read.
 std::vector<ProgressNode> FullTree(const std::string& icc, const std::string& ic,
                                    const std::vector<std::string>& applicationFiles) {
-  std::vector<ProgressNode> tree = {{"MF", -1, kImageFolder},
-                                    {icc, 0, kImageRead},
-                                    {ic, 0, kImageRead},
-                                    {"DF", 0, kImageFolder}};
+  std::vector<ProgressNode> tree = {
+      {"MF", -1, kImageFolder}, {icc, 0, kImageRead}, {ic, 0, kImageRead}, {"DF", 0, kImageFolder}};
   for (const std::string& text : applicationFiles) tree.push_back({text, 3, kImageRead});
   return tree;
 }
 
-std::vector<ProgressNode> DriverTree() {
-  return FullTree("EF_ICC.bin", "EF_IC.bin", kDriverFiles);
-}
+std::vector<ProgressNode> DriverTree() { return FullTree("EF_ICC.bin", "EF_IC.bin", kDriverFiles); }
 std::vector<ProgressNode> WorkshopTree() {
   return FullTree("EF_ICC.bin", "EF_IC.bin", kWorkshopFiles);
 }
@@ -186,11 +192,9 @@ TEST(ControlPlan, FillsTheControlSlotsAndWritesNoRawFile) {
   const CardSnapshot& s = rig.data.snapshot;
   EXPECT_EQ(Slot(View(s.shared.EF_ICC)), Prefix(rig.image, 0x0002, 25));
   EXPECT_EQ(Slot(View(s.shared.EF_IC)), Prefix(rig.image, 0x0005, 8));
-  EXPECT_EQ(Slot(View(s.control.EF_Application_Identification)),
-            Prefix(rig.image, 0x0501, 5));
+  EXPECT_EQ(Slot(View(s.control.EF_Application_Identification)), Prefix(rig.image, 0x0501, 5));
   EXPECT_EQ(Slot(View(s.control.EF_Identification)), Prefix(rig.image, 0x0520, 211));
-  EXPECT_EQ(Slot(View(s.control.EF_Controller_Activity_Data)),
-            Prefix(rig.image, 0x050C, 23922));
+  EXPECT_EQ(Slot(View(s.control.EF_Controller_Activity_Data)), Prefix(rig.image, 0x050C, 23922));
   EXPECT_THAT(rig.files.files, IsEmpty());
   EXPECT_THAT(rig.files.directoryCalls, IsEmpty());
 }
@@ -200,11 +204,9 @@ TEST(CompanyPlan, FillsTheCompanySlotsAndWritesNoRawFile) {
   EXPECT_EQ(rig.workflow.DownloadCompanyCard(), 0);
   EXPECT_EQ(rig.workflow.tree(), ControlTree("EF Company Activity Data"));
   const CardSnapshot& s = rig.data.snapshot;
-  EXPECT_EQ(Slot(View(s.company.EF_Application_Identification)),
-            Prefix(rig.image, 0x0501, 5));
+  EXPECT_EQ(Slot(View(s.company.EF_Application_Identification)), Prefix(rig.image, 0x0501, 5));
   EXPECT_EQ(Slot(View(s.company.EF_Identification)), Prefix(rig.image, 0x0520, 139));
-  EXPECT_EQ(Slot(View(s.company.EF_Company_Activity_Date)),
-            Prefix(rig.image, 0x050D, 23922));
+  EXPECT_EQ(Slot(View(s.company.EF_Company_Activity_Date)), Prefix(rig.image, 0x050D, 23922));
   EXPECT_THAT(rig.files.files, IsEmpty());
 }
 
@@ -303,9 +305,8 @@ int Company(ReadWorkflow& w) { return w.DownloadCompanyCard(); }
 std::vector<FailureCase> FailureCases() {
   using B = sim::FileBehaviour;
   return {
-      {"DriverEventsNotSelectable",
-       [] { return With(DriverImage(), 0x0502, B::SelectRefused); }, Driver,
-       [](const CardSnapshot& s) { return View(s.driver.EF_Events_Data); },
+      {"DriverEventsNotSelectable", [] { return With(DriverImage(), 0x0502, B::SelectRefused); },
+       Driver, [](const CardSnapshot& s) { return View(s.driver.EF_Events_Data); },
        Mark(DriverTree(), 7, kImageFailed), 1, "EF_Events_Data.bin"},
       // After a refused SELECT the scratch buffer holds EF_Vehicle_Used;
       // none of it may reach the EF_Places slot.
@@ -320,8 +321,8 @@ std::vector<FailureCase> FailureCases() {
        [] { return With(DriverImage(), 0xC100, B::SelectRefused); }, Driver,
        [](const CardSnapshot& s) { return View(s.shared.EF_Card_Certificate); },
        Mark(DriverTree(), 15, kImageFailed), 0, "EF_Card_Certificate.bin"},
-      {"WorkshopCaCertificateMissing", [] { return Without(WorkshopImage(), 0xC108); },
-       Workshop, [](const CardSnapshot& s) { return View(s.shared.EF_CA_Certificate); },
+      {"WorkshopCaCertificateMissing", [] { return Without(WorkshopImage(), 0xC108); }, Workshop,
+       [](const CardSnapshot& s) { return View(s.shared.EF_CA_Certificate); },
        Mark(WorkshopTree(), 15, kImageFailed), 0, "EF_CA_Certificate.bin"},
       {"ControlIdentificationNotSelectable",
        [] { return With(ControlImage(), 0x0520, B::SelectRefused); }, Control,
@@ -334,9 +335,8 @@ std::vector<FailureCase> FailureCases() {
        [](const CardSnapshot& s) { return View(s.control.EF_Identification); },
        Mark(ControlTree("EF Controller Activity Data"), 5, kImageFailed), 0, ""},
       // The same for a file that counts.
-      {"DriverPlacesNotReadable",
-       [] { return With(DriverImage(), 0x0506, B::ReadRefused); }, Driver,
-       [](const CardSnapshot& s) { return View(s.driver.EF_Places); },
+      {"DriverPlacesNotReadable", [] { return With(DriverImage(), 0x0506, B::ReadRefused); },
+       Driver, [](const CardSnapshot& s) { return View(s.driver.EF_Places); },
        Mark(DriverTree(), 11, kImageFailed), 1, "EF_Places.bin"},
       {"CompanyActivityNotSelectable",
        [] { return With(CompanyImage(), 0x050D, B::SelectRefused); }, Company,
@@ -376,8 +376,7 @@ TEST(DriverPlan, StoresNoUnreadableCertificate) {
   EXPECT_EQ(rig.workflow.DownloadDriverCard(), 0);
   EXPECT_EQ(rig.workflow.tree(), Mark(DriverTree(), 16, kImageFailed));
   EXPECT_EQ(rig.files.files.count(kCardFolder + "EF_CA_Certificate.bin"), 0u);
-  EXPECT_EQ(Slot(View(rig.data.snapshot.shared.EF_CA_Certificate)),
-            std::vector<uint8_t>(194, 0));
+  EXPECT_EQ(Slot(View(rig.data.snapshot.shared.EF_CA_Certificate)), std::vector<uint8_t>(194, 0));
 }
 
 // Without the application every application file fails, the certificates
@@ -390,8 +389,7 @@ TEST(DriverPlan, FailsOnACardWithoutTheApplication) {
   std::vector<ProgressNode> tree = DriverTree();
   for (std::size_t node = 3; node < tree.size(); ++node) tree[node].image = kImageFailed;
   EXPECT_EQ(rig.workflow.tree(), tree);
-  EXPECT_EQ(Slot(View(rig.data.snapshot.driver.EF_Identification)),
-            std::vector<uint8_t>(143, 0));
+  EXPECT_EQ(Slot(View(rig.data.snapshot.driver.EF_Identification)), std::vector<uint8_t>(143, 0));
   // The read failed, so not even the files it did read are saved.
   EXPECT_THAT(rig.files.files, IsEmpty());
 }

@@ -30,17 +30,27 @@ void SetCardNumber(sim::CardImage& image, const std::string& number) {
   std::vector<uint8_t>& identification = image.files[0x0520].bytes;
   if (identification.size() < 17) identification.resize(17);
   std::fill(identification.begin() + 1, identification.begin() + 17, 0);
-  std::copy_n(number.begin(), std::min<std::size_t>(number.size(), 16),
-              identification.begin() + 1);
+  std::copy_n(number.begin(), std::min<std::size_t>(number.size(), 16), identification.begin() + 1);
 }
 
 // EF_Places is shorter than its slot; the rest of the slot stays zero.
 sim::CardImage DriverImage() {
-  sim::CardImage image = ImageOf(
-      kCardDriver, {{0x0002, 25},    {0x0005, 8},     {0x0501, 10},   {0x0520, 143},
-                    {0x0521, 53},    {0x0502, 1728},  {0x0503, 1152}, {0x0504, 13780},
-                    {0x0505, 6202},  {0x0506, 500},   {0x0507, 19},   {0x0508, 46},
-                    {0x0522, 280},   {0xC100, 194},   {0xC108, 194},  {0x050E, 4}});
+  sim::CardImage image = ImageOf(kCardDriver, {{0x0002, 25},
+                                               {0x0005, 8},
+                                               {0x0501, 10},
+                                               {0x0520, 143},
+                                               {0x0521, 53},
+                                               {0x0502, 1728},
+                                               {0x0503, 1152},
+                                               {0x0504, 13780},
+                                               {0x0505, 6202},
+                                               {0x0506, 500},
+                                               {0x0507, 19},
+                                               {0x0508, 46},
+                                               {0x0522, 280},
+                                               {0xC100, 194},
+                                               {0xC108, 194},
+                                               {0x050E, 4}});
   // ISO 8859-5 letters in the surname and in the card issue date.
   std::vector<uint8_t>& identification = image.files[0x0520].bytes;
   identification[66] = 0xB0;
@@ -53,21 +63,42 @@ sim::CardImage DriverImage() {
 }
 
 sim::CardImage WorkshopImage() {
-  return ImageOf(kCardWorkshop,
-                 {{0x0002, 25},   {0x0005, 8},    {0x0501, 11},   {0x0520, 211},
-                  {0x0502, 432},  {0x0503, 288},  {0x0504, 496},  {0x0505, 250},
-                  {0x0506, 81},   {0x0507, 19},   {0x0508, 46},   {0x0522, 10},
-                  {0xC100, 194},  {0xC108, 194},  {0x0509, 2},    {0x050A, 26778}});
+  return ImageOf(kCardWorkshop, {{0x0002, 25},
+                                 {0x0005, 8},
+                                 {0x0501, 11},
+                                 {0x0520, 211},
+                                 {0x0502, 432},
+                                 {0x0503, 288},
+                                 {0x0504, 496},
+                                 {0x0505, 250},
+                                 {0x0506, 81},
+                                 {0x0507, 19},
+                                 {0x0508, 46},
+                                 {0x0522, 10},
+                                 {0xC100, 194},
+                                 {0xC108, 194},
+                                 {0x0509, 2},
+                                 {0x050A, 26778}});
 }
 
 sim::CardImage ControlImage() {
-  return ImageOf(kCardControl, {{0x0002, 25}, {0x0005, 8}, {0x0501, 5}, {0x0520, 211},
-                                {0x050C, 3000}, {0xC100, 194}, {0xC108, 194}});
+  return ImageOf(kCardControl, {{0x0002, 25},
+                                {0x0005, 8},
+                                {0x0501, 5},
+                                {0x0520, 211},
+                                {0x050C, 3000},
+                                {0xC100, 194},
+                                {0xC108, 194}});
 }
 
 sim::CardImage CompanyImage() {
-  return ImageOf(kCardCompany, {{0x0002, 25}, {0x0005, 8}, {0x0501, 5}, {0x0520, 139},
-                                {0x050D, 3000}, {0xC100, 194}, {0xC108, 194}});
+  return ImageOf(kCardCompany, {{0x0002, 25},
+                                {0x0005, 8},
+                                {0x0501, 5},
+                                {0x0520, 139},
+                                {0x050D, 3000},
+                                {0xC100, 194},
+                                {0xC108, 194}});
 }
 
 std::vector<uint8_t> Prefix(const sim::CardImage& image, uint16_t fileId, std::size_t size) {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,8 +38,7 @@ class RecordingMessages : public MessageSink {
 
 class RecordingProgress : public ProgressSink {
  public:
-  RecordingProgress(EventLog& events, const sim::FakePcsc& pcsc)
-      : events_(events), pcsc_(pcsc) {}
+  RecordingProgress(EventLog& events, const sim::FakePcsc& pcsc) : events_(events), pcsc_(pcsc) {}
   void ShowWindow() override { events_.push_back("show window"); }
   void HideWindow() override { events_.push_back("hide window"); }
   void TreeChanged(const std::vector<ProgressNode>& nodes) override {

@@ -32,7 +32,7 @@ struct Read {
 Read ReadCard(const sim::CardImage& image) {
   auto rig = std::make_unique<Rig>();
   ViewsDisplay views(rig->screen, rig->data);
-  ReadWorkflow workflow{rig->card, rig->screen, rig->messages, rig->progress,
+  ReadWorkflow workflow{rig->card,  rig->screen,   rig->messages, rig->progress,
                         rig->files, rig->settings, views};
   rig->settings.saveToDisk = true;
   rig->Insert(image);
@@ -135,7 +135,8 @@ TEST(G2Read, VersionOneCardHasNoVersionTwoFiles) {
 // refuses the SELECT of the application is a first-generation card, read
 // whole without it.)
 TEST(G2Read, RefusedApplicationFileFailsTheRead) {
-  for (const auto behaviour : {sim::FileBehaviour::SelectRefused, sim::FileBehaviour::ReadRefused}) {
+  for (const auto behaviour :
+       {sim::FileBehaviour::SelectRefused, sim::FileBehaviour::ReadRefused}) {
     sim::CardImage image = sim::SampleDriverG2Card();
     image.g2Files[0x0528].behaviour = behaviour;
     const Read read = ReadCard(image);
@@ -164,7 +165,8 @@ TEST(G2Read, SavedFolderOpensToWhatTheReadShowed) {
   EXPECT_TRUE(SameSlots(data2->snapshot.g2, read.data->snapshot.g2));
 
   // Without its G2 folder the same card opens as a first-generation card.
-  std::erase_if(files.files, [](const auto& f) { return f.first.find("/G2/") != std::string::npos; });
+  std::erase_if(files.files,
+                [](const auto& f) { return f.first.find("/G2/") != std::string::npos; });
   Screen gen1 = NewScreen();
   const auto data3 = std::make_unique<CardData>();
   ViewsDisplay gen1Views(gen1, *data3);

@@ -80,11 +80,10 @@ TEST_P(RawFileFolder, IsTheCardNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RawFileFolder,
-    ::testing::Values(
-        FolderCase{"Plain", "/upload", kNumber, kFolder},
-        FolderCase{"FolderEndingInSeparator", "/upload/", "D123", "/upload/D123"},
-        FolderCase{"RootFolder", "/", "D123", "/D123"},
-        FolderCase{"InnerAndTrailingBlanks", "/upload", "D 12  ", "/upload/D 12  "}),
+    ::testing::Values(FolderCase{"Plain", "/upload", kNumber, kFolder},
+                      FolderCase{"FolderEndingInSeparator", "/upload/", "D123", "/upload/D123"},
+                      FolderCase{"RootFolder", "/", "D123", "/D123"},
+                      FolderCase{"InnerAndTrailingBlanks", "/upload", "D 12  ", "/upload/D 12  "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Hostile numbers: each still gives one folder directly under the upload
@@ -207,7 +206,7 @@ TEST(StoreRawFile, WritesTheCardsFilesOnDisk) {
 
   Rig rig;
   RealFileSystem disk;
-  ReadWorkflow workflow{rig.card, rig.screen, rig.messages, rig.progress,
+  ReadWorkflow workflow{rig.card, rig.screen,   rig.messages, rig.progress,
                         disk,     rig.settings, rig.display};
   rig.settings = {true, folder};
   sim::CardImage image = DriverImage();

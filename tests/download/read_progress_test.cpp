@@ -23,13 +23,13 @@ TEST(ReadProgress, TimeLeftAtTheRateSoFar) {
     int64_t elapsed;
     std::optional<uint32_t> left;
   } cases[] = {
-      {0, 1000, 10, std::nullopt},  // nothing read yet
-      {100, 1000, 1, std::nullopt},  // too soon to tell
-      {100, 1000, -5, std::nullopt}, // the clock went back
-      {100, 300, 2, 4},              // just soon enough: 200 bytes at 50 per second
-      {3, 10, 2, 5},                 // 4.67 s rounded up
+      {0, 1000, 10, std::nullopt},    // nothing read yet
+      {100, 1000, 1, std::nullopt},   // too soon to tell
+      {100, 1000, -5, std::nullopt},  // the clock went back
+      {100, 300, 2, 4},               // just soon enough: 200 bytes at 50 per second
+      {3, 10, 2, 5},                  // 4.67 s rounded up
       {1000, 1000, 30, 0},
-      {1200, 1000, 30, 0},           // more read than expected: done
+      {1200, 1000, 30, 0},  // more read than expected: done
       {1, 200000, 100000, UINT32_MAX},
   };
   for (const auto& c : cases) {
@@ -79,14 +79,15 @@ struct Timed {
   std::unique_ptr<Rig> rig = std::make_unique<Rig>();
   std::vector<std::size_t> exchanges;  // by each report
   Timed() {
-    rig->workflow.clock = [this] { return 5000 + static_cast<uint32_t>(rig->pcsc.transmitCount()); };
+    rig->workflow.clock = [this] {
+      return 5000 + static_cast<uint32_t>(rig->pcsc.transmitCount());
+    };
   }
 };
 
 TEST(ReadProgress, CountsTheBytesOfTheCardsFilesAgainstThePlansSizes) {
-  for (const auto& [name, image, g2] :
-       {std::tuple{"gen1", sim::SampleDriverCard(), false},
-        std::tuple{"gen2", sim::SampleDriverG2Card(), true}}) {
+  for (const auto& [name, image, g2] : {std::tuple{"gen1", sim::SampleDriverCard(), false},
+                                        std::tuple{"gen2", sim::SampleDriverG2Card(), true}}) {
     SCOPED_TRACE(name);
     Timed timed;
     Rig& rig = *timed.rig;
@@ -180,7 +181,12 @@ std::size_t IndexOf(const sim::FakePcsc& pcsc, const std::vector<uint8_t>& comma
 }
 
 std::vector<uint8_t> Select(uint16_t fileId) {
-  return {0x00, 0xA4, 0x02, 0x0C, 0x02, static_cast<uint8_t>(fileId >> 8),
+  return {0x00,
+          0xA4,
+          0x02,
+          0x0C,
+          0x02,
+          static_cast<uint8_t>(fileId >> 8),
           static_cast<uint8_t>(fileId & 0xFF)};
 }
 

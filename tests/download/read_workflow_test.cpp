@@ -75,14 +75,18 @@ std::vector<StopCase> StopCases() {
          rig.Insert(DriverImage());
          rig.pcsc.connectResult = kScardESharingViolation;
        },
-       {kConnectRefused, kNoConnection}, false, LedPicture::LEDOFF},
+       {kConnectRefused, kNoConnection},
+       false,
+       LedPicture::LEDOFF},
       {"NotATachographCard",
        [](Rig& rig) {
          sim::CardImage image = DriverImage();
          image.hasApplication = false;
          rig.Insert(image);
        },
-       {kTypeProbeFailed}, true, LedPicture::LEDON},
+       {kTypeProbeFailed},
+       true,
+       LedPicture::LEDON},
       {"CardNumberRefused",
        [](Rig& rig) {
          sim::CardImage image = DriverImage();
@@ -90,10 +94,18 @@ std::vector<StopCase> StopCases() {
          rig.Insert(image);
          rig.settings.saveToDisk = true;
        },
-       {kNumberProbeFailed}, true, LedPicture::LEDON},
-      {"UndefinedCardType", [](Rig& rig) { rig.Insert(WithType(7)); }, {kUndefinedType},
-       false, LedPicture::LEDOFF},
-      {"CardTypeNone", [](Rig& rig) { rig.Insert(WithType(0)); }, {kUndefinedType}, false,
+       {kNumberProbeFailed},
+       true,
+       LedPicture::LEDON},
+      {"UndefinedCardType",
+       [](Rig& rig) { rig.Insert(WithType(7)); },
+       {kUndefinedType},
+       false,
+       LedPicture::LEDOFF},
+      {"CardTypeNone",
+       [](Rig& rig) { rig.Insert(WithType(0)); },
+       {kUndefinedType},
+       false,
        LedPicture::LEDOFF},
   };
 }
@@ -108,9 +120,9 @@ TEST_P(ReadStops, ShowsItsMessagesAndOpensNoDownloadWindow) {
   EXPECT_EQ(ShownMessages(rig), c.messages);
   EXPECT_EQ(rig.card.connection().connected, c.connected);
   EXPECT_EQ(rig.screen.LedIcon, c.led);
-  EXPECT_TRUE(std::none_of(rig.events.begin(), rig.events.end(),
-                           [](const std::string& e) { return e.rfind("message", 0) != 0; }))
-      << "a download window or a display";
+  EXPECT_TRUE(std::none_of(rig.events.begin(), rig.events.end(), [](const std::string& e) {
+    return e.rfind("message", 0) != 0;
+  })) << "a download window or a display";
   EXPECT_THAT(rig.progress.trees, IsEmpty());
 }
 
@@ -185,17 +197,20 @@ TEST_P(ReadHandsOver, ToTheDisplayOfTheCardType) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadHandsOver,
     ::testing::Values(
-        HandOverCase{"Driver", DriverImage,
-                     {"show window", "show window", "hide window", "display driver"}},
-        HandOverCase{"Workshop", WorkshopImage,
+        HandOverCase{
+            "Driver", DriverImage, {"show window", "show window", "hide window", "display driver"}},
+        HandOverCase{"Workshop",
+                     WorkshopImage,
                      {"show window", "show window", "hide window", "display workshop"}},
         // The warning comes before the download window.
-        HandOverCase{"Control", ControlImage,
-                     {kWarnAuthentication, "show window", "show window", "hide window",
-                      "display control"}},
-        HandOverCase{"Company", CompanyImage,
-                     {kWarnAuthentication, "show window", "show window", "hide window",
-                      "display company"}}),
+        HandOverCase{
+            "Control",
+            ControlImage,
+            {kWarnAuthentication, "show window", "show window", "hide window", "display control"}},
+        HandOverCase{
+            "Company",
+            CompanyImage,
+            {kWarnAuthentication, "show window", "show window", "hide window", "display company"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failed plan leaves the download window open and builds no view; the card
@@ -251,9 +266,9 @@ TEST(ReadCommand, ResetsTheMainWindowAndTheSnapshot) {
   EXPECT_TRUE(v.EventsPanel);
   EXPECT_FALSE(v.ActivityPanel || v.VehiclesUsedPanel || v.PlacesPanel ||
                v.SpecificConditionPanel || v.CardControlPanel || v.CalibrationPanel);
-  for (const HolderField* edit : {&rig.screen.Edit2, &rig.screen.Edit3, &rig.screen.Edit4,
-                                  &rig.screen.Edit5, &rig.screen.Edit6, &rig.screen.Edit7,
-                                  &rig.screen.Edit8, &rig.screen.Edit9}) {
+  for (const HolderField* edit :
+       {&rig.screen.Edit2, &rig.screen.Edit3, &rig.screen.Edit4, &rig.screen.Edit5,
+        &rig.screen.Edit6, &rig.screen.Edit7, &rig.screen.Edit8, &rig.screen.Edit9}) {
     EXPECT_EQ(edit->text, "");
   }
   EXPECT_EQ(rig.screen.Edit10, "0 км");

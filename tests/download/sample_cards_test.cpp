@@ -29,7 +29,7 @@ TEST_P(SampleCard, IsReadWholeAndShown) {
   const SampleCase& c = GetParam();
   Rig rig;
   ViewsDisplay views(rig.screen, rig.data);
-  ReadWorkflow workflow{rig.card, rig.screen, rig.messages, rig.progress,
+  ReadWorkflow workflow{rig.card,  rig.screen,   rig.messages, rig.progress,
                         rig.files, rig.settings, views};
   rig.settings.saveToDisk = true;
   const sim::CardImage image = c.image();
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SampleCard, ShowsTheDriversNameInCyrillic) {
   Rig rig;
   ViewsDisplay views(rig.screen, rig.data);
-  ReadWorkflow workflow{rig.card, rig.screen, rig.messages, rig.progress,
+  ReadWorkflow workflow{rig.card,  rig.screen,   rig.messages, rig.progress,
                         rig.files, rig.settings, views};
   const sim::CardImage image = sim::SampleDriverCard();
   rig.Insert(image);

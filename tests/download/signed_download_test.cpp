@@ -120,7 +120,8 @@ TEST(SignedDownload, ACardThatRefusesToSignStillGivesItsData) {
   rig.Insert(image);
   rig.workflow.ReadCommand();
   EXPECT_THAT(rig.messages.shown, IsEmpty());
-  EXPECT_THAT(rig.events, ElementsAre("show window", "show window", "hide window", "display driver"));
+  EXPECT_THAT(rig.events,
+              ElementsAre("show window", "show window", "hide window", "display driver"));
   const CardDownload& download = rig.workflow.cardDownload();
   EXPECT_EQ(download.files.size(), 16u);
   for (const auto& file : download.files) EXPECT_FALSE(file.signature);
@@ -138,7 +139,8 @@ TEST(SignedDownload, ControlCardsAreNotSignedDownloads) {
 
 constexpr uint32_t kDownloadTime = 1797325500u;  // 15.12.2026 09:05 UTC
 const std::string kDriverFolder = "/upload/RUD0000017543200";
-const std::string kDriverCardFile = kDriverFolder + "/C_20261215_0905_С_Петров_RUD0000017543200.DDD";
+const std::string kDriverCardFile =
+    kDriverFolder + "/C_20261215_0905_С_Петров_RUD0000017543200.DDD";
 
 std::vector<uint8_t> FileOf(const CardDownload& download) {
   const std::string bytes = WriteDddFile(download);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -20,12 +20,12 @@
 #include "cli/cli_app.h"
 #include "ddd/ddd_file.h"
 #include "ddd/verification.h"
-#include "sim/test_pki.h"
-#include "sim/test_pki_g2.h"
 #include "model/file_names.h"
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
+#include "sim/test_pki.h"
+#include "sim/test_pki_g2.h"
 #include "tests/e2e/vcard_process.h"
 #include "tests/support/temporary_folder.h"
 
@@ -63,8 +63,8 @@ struct CliRun {
 // Runs the built velomir-cli with the arguments (no blanks in them).
 CliRun RunCliProcess(const std::string& args, const fs::path& errFile,
                      const std::string& environment = "") {
-  const std::string command = environment + " " VELOMIR_BINARY_DIR "/cli/velomir-cli " + args +
-                              " 2>" + errFile.string();
+  const std::string command =
+      environment + " " VELOMIR_BINARY_DIR "/cli/velomir-cli " + args + " 2>" + errFile.string();
   const int raw = std::system(command.c_str());
   CliRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -74,12 +74,8 @@ CliRun RunCliProcess(const std::string& args, const fs::path& errFile,
 
 class CliEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(access.OpenContext(), kScardSuccess);
-  }
-  void TearDown() override {
-    access.CloseContext();
-  }
+  void SetUp() override { ASSERT_EQ(access.OpenContext(), kScardSuccess); }
+  void TearDown() override { access.CloseContext(); }
 
   // The same read on the fake service, in this process.
   json InProcessRead(const sim::CardImage& image, const std::string& reader, int status) {
@@ -129,10 +125,10 @@ TEST_F(CliEndToEnd, EveryCardTypeReadsLikeTheInProcessRead) {
     const std::string reader = access.SelectedReaderName();
 
     const fs::path raw = dir / (std::string(card.name) + "-raw");
-    const CliRun run = RunCliProcess("read --reader '" + reader + "' --save-raw " + raw.string() +
-                                         " --export " + (dir / "real.xls").string() +
-                                         " --screen " + (dir / "real.json").string(),
-                                     dir / "err.txt");
+    const CliRun run =
+        RunCliProcess("read --reader '" + reader + "' --save-raw " + raw.string() + " --export " +
+                          (dir / "real.xls").string() + " --screen " + (dir / "real.json").string(),
+                      dir / "err.txt");
     EXPECT_EQ(run.status, card.status) << run.err;
     const json real = json::parse(ReadFile(dir / "real.json"));
     const json inproc = InProcessRead(image, reader, card.status);
@@ -191,17 +187,17 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
     ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
     const std::string trust = " --trust-root " + (dir / "root.bin").string() + " --trust-root " +
                               (dir / "g2root.bin").string();
-    const CliRun run = RunCliProcess(
-        "read --reader '" + access.SelectedReaderName() + "'" + trust + " --ddd " +
-            (dir / "card.ddd").string() + " --export " + (dir / "read.xls").string() +
-            " --screen " + (dir / "read.json").string(),
-        dir / "err.txt");
+    const CliRun run =
+        RunCliProcess("read --reader '" + access.SelectedReaderName() + "'" + trust + " --ddd " +
+                          (dir / "card.ddd").string() + " --export " + (dir / "read.xls").string() +
+                          " --screen " + (dir / "read.json").string(),
+                      dir / "err.txt");
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.err, "");
 
     const std::string file = ReadFile(dir / "card.ddd");
-    const auto parsed = ParseDddFile(
-        Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+    const auto parsed =
+        ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
     ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
     const CardDownload& download = std::get<DddContents>(parsed).download;
     EXPECT_EQ(download.files.size(), image.files.size());
@@ -220,10 +216,10 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
       EXPECT_EQ(report.g2->FilesWith(FileVerdict::Valid).size(), report.g2->files.size());
     }
 
-    const CliRun open = RunCliProcess("open " + (dir / "card.ddd").string() + trust +
-                                          " --export " + (dir / "open.xls").string() +
-                                          " --screen " + (dir / "open.json").string(),
-                                      dir / "err.txt");
+    const CliRun open =
+        RunCliProcess("open " + (dir / "card.ddd").string() + trust + " --export " +
+                          (dir / "open.xls").string() + " --screen " + (dir / "open.json").string(),
+                      dir / "err.txt");
     EXPECT_EQ(open.status, kExitOk) << open.err;
     json read = json::parse(ReadFile(dir / "read.json"));
     json opened = json::parse(ReadFile(dir / "open.json"));
@@ -253,9 +249,9 @@ TEST_F(CliEndToEnd, CardPulledOutMidDownloadFailsWithoutViews) {
   ASSERT_TRUE(vcard.WaitUntilReady(15s));
   ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
 
-  const CliRun run = RunCliProcess("read --reader '" + access.SelectedReaderName() +
-                                       "' --screen " + (dir / "s.json").string(),
-                                   dir / "err.txt");
+  const CliRun run = RunCliProcess(
+      "read --reader '" + access.SelectedReaderName() + "' --screen " + (dir / "s.json").string(),
+      dir / "err.txt");
   EXPECT_EQ(run.status, kExitFailure) << run.err;
   const json s = json::parse(ReadFile(dir / "s.json"));
   bool crossed = false;
@@ -286,10 +282,11 @@ TEST_F(CliEndToEnd, ASignalStopsTheReadAndSavesNothing) {
     SCOPED_TRACE(signal);
     const fs::path upload = dir / ("upload-" + signal);
     const fs::path ddd = dir / (signal + ".ddd");
-    const CliRun run = RunCliProcess(read + upload.string() + " --ddd " + ddd.string(),
-                                     dir / "err.txt",
-                                     "LD_PRELOAD=" VELOMIR_SIGNAL_AT_TRANSMIT_LIBRARY
-                                     " VELOMIR_SIGNAL_AT_TRANSMIT=40 VELOMIR_SIGNAL=" + signal);
+    const CliRun run =
+        RunCliProcess(read + upload.string() + " --ddd " + ddd.string(), dir / "err.txt",
+                      "LD_PRELOAD=" VELOMIR_SIGNAL_AT_TRANSMIT_LIBRARY
+                      " VELOMIR_SIGNAL_AT_TRANSMIT=40 VELOMIR_SIGNAL=" +
+                          signal);
     EXPECT_EQ(run.status, status) << run.err;
     EXPECT_NE(run.err.find("Внимание: Чтение карты отменено\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Ошибка: Чтение прервано сигналом SIG" + signal + "\n"),
@@ -348,9 +345,10 @@ TEST_F(CliEndToEnd, ReadKilledAtEveryStepOfItsSaveLeavesOneWholeCardFolder) {
     const fs::path card = upload / number;
     writeEarlier(card);
     const auto earlier = TreeOf(card);
-    const CliRun run = RunCliProcess(read + upload.string(), dir / "err.txt",
-                                     "LD_PRELOAD=" VELOMIR_KILL_AT_STEP_LIBRARY
-                                     " VELOMIR_KILL_AT_STEP=" + std::to_string(killAt));
+    const CliRun run =
+        RunCliProcess(read + upload.string(), dir / "err.txt",
+                      "LD_PRELOAD=" VELOMIR_KILL_AT_STEP_LIBRARY " VELOMIR_KILL_AT_STEP=" +
+                          std::to_string(killAt));
     if (run.status == kExitOk) {
       EXPECT_EQ(TreeOf(card), fresh);
       EXPECT_EQ(std::distance(fs::directory_iterator(upload), fs::directory_iterator()), 1);
@@ -370,8 +368,7 @@ TEST_F(CliEndToEnd, ReadKilledAtEveryStepOfItsSaveLeavesOneWholeCardFolder) {
       EXPECT_EQ(recovered, fresh) << killAt;
     }
     keptEarlier += recovered == earlier;
-    EXPECT_EQ(std::distance(fs::directory_iterator(upload), fs::directory_iterator()), 1)
-        << killAt;
+    EXPECT_EQ(std::distance(fs::directory_iterator(upload), fs::directory_iterator()), 1) << killAt;
     fs::remove_all(upload);
     ASSERT_LT(killAt, 500);
   }
@@ -435,8 +432,8 @@ TEST_F(CliEndToEnd, SecondGenerationCardPulledInsideItsApplicationFailsTheRead) 
     ASSERT_TRUE(vcard.started());
     ASSERT_TRUE(vcard.WaitUntilReady(15s));
     ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
-    const CliRun run = RunCliProcess("read --reader '" + access.SelectedReaderName() + "'" + outputs,
-                                     dir / "err.txt");
+    const CliRun run = RunCliProcess(
+        "read --reader '" + access.SelectedReaderName() + "'" + outputs, dir / "err.txt");
     ASSERT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(vcard.Stop(), 0);
     ASSERT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
@@ -453,8 +450,8 @@ TEST_F(CliEndToEnd, SecondGenerationCardPulledInsideItsApplicationFailsTheRead) 
     ASSERT_TRUE(vcard.started());
     ASSERT_TRUE(vcard.WaitUntilReady(15s));
     ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
-    const CliRun run = RunCliProcess("read --reader '" + access.SelectedReaderName() + "'" + outputs,
-                                     dir / "err.txt");
+    const CliRun run = RunCliProcess(
+        "read --reader '" + access.SelectedReaderName() + "'" + outputs, dir / "err.txt");
     EXPECT_EQ(run.status, kExitFailure) << run.err;
     EXPECT_NE(run.err.find("Не прочитано: "), std::string::npos) << run.err;
     EXPECT_EQ(TreeFiles(raw), rawBefore);
@@ -483,10 +480,10 @@ TEST_F(CliEndToEnd, SecondGenerationCardShowsEveryNewRecordType) {
   ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
   const std::string reader = access.SelectedReaderName();
   const fs::path raw = dir / "g2-raw";
-  const CliRun run = RunCliProcess("read --reader '" + reader + "' --save-raw " + raw.string() +
-                                       " --export " + (dir / "real.xls").string() + " --screen " +
-                                       (dir / "real.json").string(),
-                                   dir / "err.txt");
+  const CliRun run =
+      RunCliProcess("read --reader '" + reader + "' --save-raw " + raw.string() + " --export " +
+                        (dir / "real.xls").string() + " --screen " + (dir / "real.json").string(),
+                    dir / "err.txt");
   EXPECT_EQ(run.status, kExitOk) << run.err;
   const json real = json::parse(ReadFile(dir / "real.json"));
   const json inproc = InProcessRead(image, reader, kExitOk);
@@ -494,8 +491,8 @@ TEST_F(CliEndToEnd, SecondGenerationCardShowsEveryNewRecordType) {
   ASSERT_TRUE(real.contains("g2"));
   EXPECT_EQ(real["g2"], inproc["g2"]);
   EXPECT_EQ(real["g2"]["version2"], true);
-  for (const char* grid : {"vehicles", "vehicleUnits", "positions", "borderCrossings",
-                           "loadUnload", "loadTypes"}) {
+  for (const char* grid :
+       {"vehicles", "vehicleUnits", "positions", "borderCrossings", "loadUnload", "loadTypes"}) {
     // A header row, records, and the closing empty row.
     EXPECT_GT(real["g2"][grid].size(), 2u) << grid;
   }

@@ -73,8 +73,7 @@ int rename(const char* from, const char* to) {
   return next(from, to);
 }
 
-int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
-              unsigned int flags) {
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
   Step();
   static const auto next =
       Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");

@@ -24,11 +24,11 @@ int SignalToRaise() {
 
 }  // namespace
 
-extern "C" LONG SCardTransmit(SCARDHANDLE card, const SCARD_IO_REQUEST* sendPci,
-                              LPCBYTE send, DWORD sendLength, SCARD_IO_REQUEST* receivePci,
-                              LPBYTE receive, LPDWORD receiveLength) {
-  using Transmit = LONG (*)(SCARDHANDLE, const SCARD_IO_REQUEST*, LPCBYTE, DWORD,
-                            SCARD_IO_REQUEST*, LPBYTE, LPDWORD);
+extern "C" LONG SCardTransmit(SCARDHANDLE card, const SCARD_IO_REQUEST* sendPci, LPCBYTE send,
+                              DWORD sendLength, SCARD_IO_REQUEST* receivePci, LPBYTE receive,
+                              LPDWORD receiveLength) {
+  using Transmit = LONG (*)(SCARDHANDLE, const SCARD_IO_REQUEST*, LPCBYTE, DWORD, SCARD_IO_REQUEST*,
+                            LPBYTE, LPDWORD);
   static const auto next = reinterpret_cast<Transmit>(::dlsym(RTLD_NEXT, "SCardTransmit"));
   static const long signalAt = SignalAt();
   static long transmissions = 0;

@@ -22,8 +22,7 @@ int ExitStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1
 
 }  // namespace
 
-VcardProcess::VcardProcess(const std::string& imageDir,
-                           const std::vector<std::string>& options) {
+VcardProcess::VcardProcess(const std::string& imageDir, const std::vector<std::string>& options) {
   const std::string program = std::string(VELOMIR_BINARY_DIR) + "/sim/velomir-vcard";
   std::vector<std::string> args = {program, imageDir};
   args.insert(args.end(), options.begin(), options.end());

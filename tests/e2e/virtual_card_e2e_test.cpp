@@ -47,9 +47,7 @@ class VirtualCardEndToEnd : public ::testing::Test {
     ASSERT_TRUE(sim::SaveCardImage(DriverCard(), folder.string()));
     ASSERT_EQ(access.OpenContext(), kScardSuccess);
   }
-  void TearDown() override {
-    access.CloseContext();
-  }
+  void TearDown() override { access.CloseContext(); }
 
   TemporaryFolder temporary;
   fs::path folder{temporary.path()};

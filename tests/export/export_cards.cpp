@@ -39,9 +39,13 @@ void AddSharedFiles(CardImage& image, const CardRecords& records) {
 CardRecords SmallDriverRecords() {
   CardRecords r;
   r.daysOldestFirst = {
-      {UtcSeconds(2014, 3, 12), 0x0001, 250,
+      {UtcSeconds(2014, 3, 12),
+       0x0001,
+       250,
        {ActivityChange(0, 0, 0, kRest, 0), ActivityChange(0, 0, 0, kDriving, 8 * 60 + 15)}},
-      {UtcSeconds(2014, 3, 13), 0x0002, 310,
+      {UtcSeconds(2014, 3, 13),
+       0x0002,
+       310,
        {ActivityChange(0, 0, 0, kRest, 0), ActivityChange(1, 1, 0, kWork, 6 * 60 + 30)}},
   };
   r.vehicles = {
@@ -66,11 +70,13 @@ CardRecords SmallDriverRecords() {
 CardRecords SmallWorkshopRecords() {
   CardRecords r;
   r.daysOldestFirst = {
-      {UtcSeconds(2014, 3, 10), 0x0001, 15,
+      {UtcSeconds(2014, 3, 10),
+       0x0001,
+       15,
        {ActivityChange(0, 0, 0, kWork, 9 * 60), ActivityChange(0, 0, 0, kRest, 9 * 60 + 30)}},
   };
-  r.vehicles = {{12000, 12000, UtcSeconds(2014, 3, 10, 8, 40), UtcSeconds(2014, 3, 10, 9, 40),
-                 kRus, "А123ВС77", 0}};
+  r.vehicles = {{12000, 12000, UtcSeconds(2014, 3, 10, 8, 40), UtcSeconds(2014, 3, 10, 9, 40), kRus,
+                 "А123ВС77", 0}};
   r.places = {{UtcSeconds(2014, 3, 10, 8, 45), 4, kRus, 0x00, 12000}};
   r.conditions = {{UtcSeconds(2014, 3, 10, 9, 10), 3}};
   CalibrationRecord c;
@@ -138,8 +144,9 @@ CardImage WorkshopImage(const CardRecords& records) {
   AddFile(image, 0x0505, VehiclesFile(250, records.newestVehicle, records.vehicles));
   AddFile(image, 0x0506, PlacesFile(81, records.newestPlace, records.places));
   AddFile(image, 0x0522, ConditionsFile(10, records.conditions));
-  AddFile(image, 0x050A, CalibrationFile(static_cast<uint16_t>(records.calibrations.size()), 0,
-                                         records.calibrations));
+  AddFile(
+      image, 0x050A,
+      CalibrationFile(static_cast<uint16_t>(records.calibrations.size()), 0, records.calibrations));
   return image;
 }
 

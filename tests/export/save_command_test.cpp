@@ -39,7 +39,7 @@ bool SameMessage(const Message& a, const Message& b) {
 struct CommandRun {
   ShownCard shown = ShowDriver(DriverImage(SmallDriverRecords()));
   RecordingMessages messages;
-  std::vector<bool> dialogs;            // each time the dialog was shown: the text filter offered
+  std::vector<bool> dialogs;           // each time the dialog was shown: the text filter offered
   std::vector<std::string> questions;  // names the replace question asked about
   bool written = false;
 
@@ -66,9 +66,9 @@ struct CommandRun {
 
 TEST(ExportFileName, AppendsTheSuffixOnlyWhenMissing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"report", "report.xls"},          {"report.xls", "report.xls"},
-      {"REPORT.XLS", "REPORT.XLS"},      {"report.Xls", "report.Xls"},
-      {"a.xlsx", "a.xlsx.xls"},          {"dir/report", "dir/report.xls"},
+      {"report", "report.xls"},           {"report.xls", "report.xls"},
+      {"REPORT.XLS", "REPORT.XLS"},       {"report.Xls", "report.Xls"},
+      {"a.xlsx", "a.xlsx.xls"},           {"dir/report", "dir/report.xls"},
       {"/home/u/xls", "/home/u/xls.xls"}, {"report.xls.bak", "report.xls.bak.xls"},
   };
   for (const auto& [chosen, final] : cases) EXPECT_EQ(ExportFileName(chosen), final) << chosen;
@@ -104,10 +104,10 @@ TEST(ExportCommand, NoCardIsRefusedWithoutADialog) {
     run.Run(files, "report");
 
     ASSERT_EQ(run.messages.shown.size(), 1u) << cardType;
-    EXPECT_TRUE(SameMessage(
-        run.messages.shown[0],
-        {"Поддерживаются только карточки водителей и мастерской - загрузите данные!", "Ошибка",
-         MessageIcon::Warning}));
+    EXPECT_TRUE(
+        SameMessage(run.messages.shown[0],
+                    {"Поддерживаются только карточки водителей и мастерской - загрузите данные!",
+                     "Ошибка", MessageIcon::Warning}));
     EXPECT_TRUE(run.dialogs.empty());
     EXPECT_EQ(files.writes, 0);
     EXPECT_FALSE(run.written);
@@ -194,13 +194,13 @@ TEST(ExportCommand, AsksBeforeReplacingTheNameWithTheSuffix) {
     files.Put(c.existing, "previous");
     run.Run(files, c.chosen, c.answer);
 
-    EXPECT_EQ(run.questions, c.asked ? std::vector<std::string>{"report.xls"}
-                                     : std::vector<std::string>{});
+    EXPECT_EQ(run.questions,
+              c.asked ? std::vector<std::string>{"report.xls"} : std::vector<std::string>{});
     EXPECT_EQ(run.written, c.written);
     EXPECT_EQ(files.writes, c.written ? 1 : 0);
     EXPECT_EQ(files.Text(c.existing), c.written && c.existing == std::string("report.xls")
-                                           ? run.ExpectedBytes()
-                                           : "previous");
+                                          ? run.ExpectedBytes()
+                                          : "previous");
     EXPECT_TRUE(run.messages.shown.empty());
   }
 }
@@ -226,7 +226,6 @@ TEST(ExportCommand, FailedWritesNameTheFile) {
 // On the real file system, in a folder of its own.
 class ExportToDisk : public testing::Test {
  protected:
-
   static std::string Contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -265,9 +264,9 @@ TEST_F(ExportToDisk, MissingFolderShowsTheFileAndWritesNothing) {
 
   EXPECT_FALSE(run.written);
   ASSERT_EQ(run.messages.shown.size(), 1u);
-  EXPECT_TRUE(SameMessage(run.messages.shown[0],
-                          {"Невозможно создать файл: " + chosen.string() + ".xls", "Ошибка",
-                           MessageIcon::Error}))
+  EXPECT_TRUE(SameMessage(
+      run.messages.shown[0],
+      {"Невозможно создать файл: " + chosen.string() + ".xls", "Ошибка", MessageIcon::Error}))
       << run.messages.shown[0].text;
   EXPECT_TRUE(FolderEntries().empty());
 }
@@ -283,9 +282,8 @@ TEST_F(ExportToDisk, FailedReplaceKeepsWhatWasThere) {
 
   EXPECT_FALSE(run.written);
   ASSERT_EQ(run.messages.shown.size(), 1u);
-  EXPECT_TRUE(SameMessage(run.messages.shown[0],
-                          {"Ошибка записи в файл: " + target.string(), "Ошибка",
-                           MessageIcon::Error}))
+  EXPECT_TRUE(SameMessage(run.messages.shown[0], {"Ошибка записи в файл: " + target.string(),
+                                                  "Ошибка", MessageIcon::Error}))
       << run.messages.shown[0].text;
   EXPECT_EQ(Contents(target / "kept.txt"), "kept");
   EXPECT_EQ(FolderEntries(), (std::vector<fs::path>{target, target / "kept.txt"}));

@@ -127,8 +127,8 @@ const SampleCase kSamples[] = {
 // Picks the last entry of every filter list, as a user would, and runs its
 // change handler.
 void PickLastEntries(Screen& screen, const CardData& data) {
-  for (ComboBox* box : {&screen.ComboBox3, &screen.ComboBox4, &screen.ComboBox5,
-                        &screen.ComboBox6}) {
+  for (ComboBox* box :
+       {&screen.ComboBox3, &screen.ComboBox4, &screen.ComboBox5, &screen.ComboBox6}) {
     box->current = static_cast<int>(box->items.size()) - 1;
   }
   ComboBox3Change(screen, data);
@@ -159,8 +159,8 @@ TEST_P(SampleExport, LeavesTheViewsOnTheFirstEntries) {
   ASSERT_GT(shown.screen.ComboBox3.items.size(), 1u);
   ASSERT_NE(shown.screen.StringGrid2, expected.StringGrid2);
   ASSERT_NE(shown.screen.Edit10, expected.Edit10);
-  for (ComboBox* box : {&expected.ComboBox3, &expected.ComboBox4, &expected.ComboBox5,
-                        &expected.ComboBox6}) {
+  for (ComboBox* box :
+       {&expected.ComboBox3, &expected.ComboBox4, &expected.ComboBox5, &expected.ComboBox6}) {
     box->current = static_cast<int>(box->items.size()) - 1;
   }
 

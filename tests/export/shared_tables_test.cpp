@@ -99,10 +99,9 @@ void Check(const Workbook& book, const Case& c) {
   }
   ASSERT_FALSE(rows.empty());
   const std::vector<TableRow> written = SheetCells(sheet, c.leading, columns);
-  const auto found = std::search(written.begin(), written.end(), rows.begin(), rows.end(),
-                                 [](const TableRow& a, const TableRow& b) {
-                                   return a.cells == b.cells;
-                                 });
+  const auto found =
+      std::search(written.begin(), written.end(), rows.begin(), rows.end(),
+                  [](const TableRow& a, const TableRow& b) { return a.cells == b.cells; });
   EXPECT_NE(found, written.end()) << "the rows are not in the sheet " << c.sheet;
 }
 
@@ -119,8 +118,8 @@ TEST(SharedTables, DriverCardViewsFillTheGridAndTheSheetFromOneTable) {
   const Case cases[] = {
       {"events", &s.StringGrid1, 1, EventsTable(slots, data.counts, kEventListEvents),
        "События и ошибки", 1, ' '},
-      {"activity", &s.StringGrid2, 1,
-       ActivityChangesTable(days[ActivityRecordForText(days, day)]), "Деятельность", 1},
+      {"activity", &s.StringGrid2, 1, ActivityChangesTable(days[ActivityRecordForText(days, day)]),
+       "Деятельность", 1},
       {"vehicles", &s.StringGrid3, 1, VehiclesOfDayTable(slots, data.counts, s.ComboBox5.items[0]),
        "Использование ТС", 0},
       {"places", &s.StringGrid4, 1, PlacesOfDayTable(slots, data.counts, s.ComboBox6.items[0]),

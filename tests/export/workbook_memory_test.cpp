@@ -18,7 +18,6 @@
 namespace velomir::test {
 namespace {
 
-
 // A private temporary folder set as $TMPDIR for the life of the object,
 // with every name made in it recorded by inotify: the kernel queues the
 // event in the call that makes the name, so a file made and removed again

@@ -20,10 +20,9 @@ TEST(Cp1251, KnownLettersBothWays) {
     const char* utf8;
   };
   const Case cases[] = {
-      {0x41, "A"},      {0x80, "Ђ"},      {0x88, "€"}, {0x98, "\u0098"},
-      {0x99, "™"},      {0xA8, "Ё"},      {0xB8, "ё"}, {0xB9, "№"},
-      {0xC0, "А"},      {0xDF, "Я"},      {0xE0, "а"}, {0xFF, "я"},
-      {0xA0, "\u00A0"}, {0x96, "–"},      {0xA5, "Ґ"}, {0xB4, "ґ"},
+      {0x41, "A"},      {0x80, "Ђ"}, {0x88, "€"}, {0x98, "\u0098"}, {0x99, "™"}, {0xA8, "Ё"},
+      {0xB8, "ё"},      {0xB9, "№"}, {0xC0, "А"}, {0xDF, "Я"},      {0xE0, "а"}, {0xFF, "я"},
+      {0xA0, "\u00A0"}, {0x96, "–"}, {0xA5, "Ґ"}, {0xB4, "ґ"},
   };
   for (const Case& c : cases) {
     const std::string byte(1, static_cast<char>(c.byte));
@@ -40,17 +39,17 @@ TEST(Cp1251, UnknownCodePointsAndMalformedInputBecomeQuestionMarks) {
     const char* bytes;
   };
   const Case cases[] = {
-      {"a\u00E9b", "a?b"},            // é is not in the code page
-      {"\u4E2D", "?"},                // CJK
-      {"\U0001F600", "?"},            // outside the BMP
-      {"\u0097", "?"},                // C1 controls other than U+0098
-      {"x\xFFy", "x?y"},              // byte that never starts a sequence
-      {"x\x80y", "x?y"},              // lone continuation byte
-      {"x\xD0", "x?"},                // cut at the end
-      {"\xE2\x82z", "?z"},            // cut three-byte sequence: one '?'
-      {"\xC0\xAF", "??"},             // overlong '/'
-      {"\xED\xA0\x80", "???"},        // surrogate
-      {"\xF4\x90\x80\x80", "????"},   // above U+10FFFF
+      {"a\u00E9b", "a?b"},           // é is not in the code page
+      {"\u4E2D", "?"},               // CJK
+      {"\U0001F600", "?"},           // outside the BMP
+      {"\u0097", "?"},               // C1 controls other than U+0098
+      {"x\xFFy", "x?y"},             // byte that never starts a sequence
+      {"x\x80y", "x?y"},             // lone continuation byte
+      {"x\xD0", "x?"},               // cut at the end
+      {"\xE2\x82z", "?z"},           // cut three-byte sequence: one '?'
+      {"\xC0\xAF", "??"},            // overlong '/'
+      {"\xED\xA0\x80", "???"},       // surrogate
+      {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8ToCp1251(c.utf8), c.bytes) << c.utf8;

@@ -43,8 +43,8 @@ TEST(Format, HasNoLengthLimit) {
 
 // A 12-byte slot: a Windows-1251 name with blanks around it, a zero byte,
 // then bytes that must not show.
-const std::array<uint8_t, 12> kNameSlot = {' ', 0xC8, 0xE2, 0xE0, 0xED, ' ', ' ', 0x00,
-                                           'X', 'Y',  'Z',  'W'};
+const std::array<uint8_t, 12> kNameSlot = {' ', 0xC8, 0xE2, 0xE0, 0xED, ' ',
+                                           ' ', 0x00, 'X',  'Y',  'Z',  'W'};
 
 TEST(TextFields, StopAtTheFirstZeroByteAndKeepBlanks) {
   const Bytes slot = View(kNameSlot);

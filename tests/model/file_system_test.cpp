@@ -1,16 +1,16 @@
-#include <algorithm>
-#include <chrono>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,8 +51,8 @@ class FileSystemTest : public ::testing::Test {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      const struct rlimit noCore{0, 0};
-      const struct rlimit small{4096, 4096};
+      const struct rlimit noCore { 0, 0 };
+      const struct rlimit small { 4096, 4096 };
       ::setrlimit(RLIMIT_CORE, &noCore);
       ::signal(SIGXFSZ, SIG_DFL);
       ::setrlimit(RLIMIT_FSIZE, &small);

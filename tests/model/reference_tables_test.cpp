@@ -32,8 +32,8 @@ TEST(NationTable, Lookups) {
     const char* abbreviation;
   };
   const Case abbreviations[] = {
-      {0x2B, "RUS"}, {0xFD, "EC "}, {0x40, "0"}, {0x00, "   "},
-      {0x0D, "D  "}, {0x33, "SRB"}, {0x34, "0"}, {0xFC, "0"}, {0xFF, "WLD"},
+      {0x2B, "RUS"}, {0xFD, "EC "}, {0x40, "0"}, {0x00, "   "}, {0x0D, "D  "},
+      {0x33, "SRB"}, {0x34, "0"},   {0xFC, "0"}, {0xFF, "WLD"},
   };
   for (const Case& c : abbreviations) {
     EXPECT_EQ(NationAbbreviation(c.code), c.abbreviation) << int(c.code);

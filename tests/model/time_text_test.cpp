@@ -72,8 +72,8 @@ TEST(TimeText, CalendarFieldsAgreeWithGmtimeOverTheWholeRange) {
     ASSERT_EQ(actual.second, expected.tm_sec) << timeReal;
     char text[64];
     std::snprintf(text, sizeof text, "%.2d.%.2d.%.4d    %.2d:%.2d:%.2d GMT", expected.tm_mday,
-                  expected.tm_mon + 1, expected.tm_year + 1900, expected.tm_hour,
-                  expected.tm_min, expected.tm_sec);
+                  expected.tm_mon + 1, expected.tm_year + 1900, expected.tm_hour, expected.tm_min,
+                  expected.tm_sec);
     ASSERT_EQ(TimeTextSeconds(timeReal), text);
     ASSERT_EQ(TimeTextMinutes(timeReal), std::string(text, 19) + " GMT");
     ASSERT_EQ(DateText(timeReal), std::string(text, 10));

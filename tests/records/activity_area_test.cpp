@@ -37,8 +37,10 @@ TEST(ActivityChange, EveryBitHasItsField) {
 TEST(ActivityDays, TheBuildersDaysComeBackNewestFirstAcrossTheWrap) {
   std::vector<sim::DailyRecord> written;
   for (int d = 0; d < 9; ++d) {
-    sim::DailyRecord day{kFirstDay + d * 86400u, static_cast<uint16_t>(0x0100 + d),
-                         static_cast<uint16_t>(100 + d), {}};
+    sim::DailyRecord day{kFirstDay + d * 86400u,
+                         static_cast<uint16_t>(0x0100 + d),
+                         static_cast<uint16_t>(100 + d),
+                         {}};
     for (int c = 0; c <= d; ++c) {
       day.changes.push_back(sim::ActivityChange(c % 2, d % 2, c == 3, c % 4, 100 * c + d));
     }
@@ -99,10 +101,18 @@ TEST(ActivityDays, CraftedAreasEndTheirWalkAndBoundTheirChanges) {
       {"previous length 0 ends the walk", 120, 0, 60, {{60, 0, 20}}, {4}},
       {"previous length beyond the area", 120, 0, 60, {{60, 121, 20}}, {4}},
       {"two records naming each other", 120, 99, 60, {{60, 30, 30}, {30, 90, 30}}, {9, 9}},
-      {"a record longer than the room before the newer one", 120, 0, 20,
-       {{20, 20, 24}, {0, 0, 100}}, {6, 4}},
-      {"the newest takes only what the older ones leave", 120, 0, 20,
-       {{20, 20, 200}, {0, 0, 20}}, {44, 4}},
+      {"a record longer than the room before the newer one",
+       120,
+       0,
+       20,
+       {{20, 20, 24}, {0, 0, 100}},
+       {6, 4}},
+      {"the newest takes only what the older ones leave",
+       120,
+       0,
+       20,
+       {{20, 20, 200}, {0, 0, 20}},
+       {44, 4}},
       {"a length below the head has no changes", 120, 0, 20, {{20, 20, 11}, {0, 0, 20}}, {0, 4}},
       {"a structure length past the slot is cut to it", 5000, 0, 0, {{0, 0, 400}}, {54}},
   };

@@ -55,9 +55,9 @@ TEST(ApplicationIdentification, ControlAndCompanyCountsFromTheSampleCards) {
     const uint16_t stated = static_cast<uint16_t>(file[3] << 8 | file[4]);
     EXPECT_GT(stated, 0);
     EXPECT_EQ(a.typeOfTachographCardId, card.type);
-    EXPECT_EQ(card.type == kCardControl ? a.noOfControlActivityRecords
-                                        : a.noOfCompanyActivityRecords,
-              stated);
+    EXPECT_EQ(
+        card.type == kCardControl ? a.noOfControlActivityRecords : a.noOfCompanyActivityRecords,
+        stated);
     // Bytes 3 and 4 are not the event and fault counts of these card types.
     EXPECT_EQ(a.noOfEventsPerType, 0);
     EXPECT_EQ(a.noOfFaultsPerType, 0);

@@ -39,13 +39,13 @@ TEST(G2ApplicationIdentification, CountsAndVersion) {
   const struct {
     uint16_t version;
     bool version2;
-  } versions[] = {{0x0100, false}, {0x0101, true}, {0x0102, true}, {0x0001, false},
-                  {0x0201, false}, {0x0000, false}};
+  } versions[] = {{0x0100, false}, {0x0101, true},  {0x0102, true},
+                  {0x0001, false}, {0x0201, false}, {0x0000, false}};
   for (const auto& v : versions) {
     counts.structureVersion = v.version;
-    EXPECT_EQ(DecodeG2ApplicationIdentification(sim::G2ApplicationIdentification(counts))
-                  .IsVersion2(),
-              v.version2)
+    EXPECT_EQ(
+        DecodeG2ApplicationIdentification(sim::G2ApplicationIdentification(counts)).IsVersion2(),
+        v.version2)
         << std::hex << v.version;
   }
 
@@ -84,8 +84,8 @@ TEST(GeoCoordinates, SignAndRange) {
 
 TEST(G2Places, PlaceWithItsPositionAndAccumulatedDriving) {
   const sim::GnssPlace at{kDay + 600, 12, 55453, -1234, 1};
-  const sim::FileBytes places =
-      sim::G2PlacesFile(1, {{{kDay, 1, 0x2B, 0x05, 123456}, {}}, {{kDay + 600, 2, 0x09, 0, 7}, at}});
+  const sim::FileBytes places = sim::G2PlacesFile(
+      1, {{{kDay, 1, 0x2B, 0x05, 123456}, {}}, {{kDay + 600, 2, 0x09, 0, 7}, at}});
   ASSERT_EQ(places.size(), 2u + 112 * 21);
   const G2Table<G2PlaceRecord> table = ReadG2Places(places, 112);
   EXPECT_EQ(table.pointerNewestRecord, 1);
@@ -176,7 +176,8 @@ TEST(G2Tables, CountCutToTheFile) {
     int count;
     std::size_t fileSize;
     std::size_t held;
-  } cases[] = {{10, 202, 10}, {65535, 202, 10}, {10, 201, 9}, {10, 1, 0}, {0, 202, 0}, {-3, 202, 0}};
+  } cases[] = {{10, 202, 10}, {65535, 202, 10}, {10, 201, 9},
+               {10, 1, 0},    {0, 202, 0},      {-3, 202, 0}};
   for (const auto& c : cases) {
     const Bytes file(operations.data(), c.fileSize);
     EXPECT_EQ(ReadLoadUnloadOperations(file, c.count).records.size(), c.held)

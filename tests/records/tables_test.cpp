@@ -148,7 +148,8 @@ TEST(CalibrationRecords, EveryFieldAndTheRecordsHeld) {
   EXPECT_EQ(FixedText(r.sensorSerialNumber), "S7001000");
 
   // Past the end of the slot: every number zero, every text empty.
-  const WorkshopCardCalibrationRecord none = DecodeCalibrationRecord(CalibrationRecordBytes(file, 255));
+  const WorkshopCardCalibrationRecord none =
+      DecodeCalibrationRecord(CalibrationRecordBytes(file, 255));
   EXPECT_EQ(none.oldTimeValue, 0u);
   EXPECT_TRUE(none.vuPartNumber.empty());
 }

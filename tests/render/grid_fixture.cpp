@@ -1,8 +1,8 @@
 #include "grid_fixture.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QPalette>
-#include <gtest/gtest.h>
 
 namespace velomir::render {
 

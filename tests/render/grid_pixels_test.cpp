@@ -15,8 +15,8 @@ const QColor kSkyBlue(166, 202, 240);
 
 std::vector<std::vector<QString>> VehicleRows() {
   return {
-      {"Начало_использования", "Окончание_использования", "Начальный_пробег",
-       "Конечный_пробег", "Номер_ТС", "Страна"},
+      {"Начало_использования", "Окончание_использования", "Начальный_пробег", "Конечный_пробег",
+       "Номер_ТС", "Страна"},
       {"01.01.2001", "", "0 км", "12 км", "A123BC", "D  "},
       {"02.01.2001", "", "12 км", "20 км", "A123BC", "   "},
       {"03.01.2001", "", "20 км", "30 км", "A123BC", "RUS"},
@@ -115,12 +115,11 @@ TEST(GridPixels, SpansFollowTheTexts) {
 }
 
 TEST(GridPixels, IconCellsShowPicturesAndNoText) {
-  TestGrid grid(GridId::StringGrid2,
-                {{"Время_изменения", "Вид_деятельности", "Водитель/Экипаж", "Слот_карты",
-                  "Наличие_карты"},
-                 {"08:15", "Управление", "2", "Водитель", "-"},
-                 {"09:00", "Отдых", "1", "Водитель", "+"},
-                 {"", "", "", "", ""}});
+  TestGrid grid(GridId::StringGrid2, {{"Время_изменения", "Вид_деятельности", "Водитель/Экипаж",
+                                       "Слот_карты", "Наличие_карты"},
+                                      {"08:15", "Управление", "2", "Водитель", "-"},
+                                      {"09:00", "Отдых", "1", "Водитель", "+"},
+                                      {"", "", "", "", ""}});
   const QImage image = grid.Grab();
   auto redPixels = [&](const QRect& area) {
     int count = 0;
@@ -204,7 +203,8 @@ TEST(GridPixels, RecordListDrawsTheNewestRecordBold) {
   // The selected line's band starts from the shadow colour.
   const QRect selected = grid.CellRect(2, 0);
   EXPECT_EQ(image.pixelColor(LeftEdge(selected, 1)), GradientBandLines(kTestShadow, 24)[1]);
-  EXPECT_EQ(image.pixelColor(LeftEdge(grid.CellRect(0, 0), 1)), GradientBandLines(kTestFace, 24)[1]);
+  EXPECT_EQ(image.pixelColor(LeftEdge(grid.CellRect(0, 0), 1)),
+            GradientBandLines(kTestFace, 24)[1]);
 }
 
 TEST(GridPixels, LongTextEndsInDotsExceptOffsetCells) {
@@ -235,8 +235,7 @@ TEST(GridPixels, ColumnsResizeByDraggingTheirBorder) {
   const QRect cell = grid.CellRect(2, 1);
   const QPointF border(cell.right() + 1, cell.center().y());
   auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons,
-                      Qt::NoModifier);
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(viewport, &event);
   };
   send(QEvent::MouseButtonPress, border, Qt::LeftButton);
@@ -250,7 +249,8 @@ TEST(GridPixels, ColumnsResizeByDraggingTheirBorder) {
 }
 
 TEST(GridPixels, TitleBandsHaveNoBorderToGrab) {
-  TestGrid sheet(GridId::StringGrid9, {{"Калибровка от  01.01.2001 ", ""}, {"Цель калибровки", "x"}});
+  TestGrid sheet(GridId::StringGrid9,
+                 {{"Калибровка от  01.01.2001 ", ""}, {"Цель калибровки", "x"}});
   QWidget* viewport = sheet.view->viewport();
   auto drag = [&](int row) {
     const QRect cell = sheet.CellRect(row, 0);
@@ -259,11 +259,11 @@ TEST(GridPixels, TitleBandsHaveNoBorderToGrab) {
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &press);
     const QPointF to = border + QPointF(30, 0);
-    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, viewport->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &release);
   };
   drag(0);

@@ -1,9 +1,9 @@
 // Hover hints of the vehicles grid, driven by pointer moves on its viewport.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QToolTip>
 
@@ -25,12 +25,11 @@ bool HintWindowCloses() {
 class VehicleHints : public ::testing::Test {
  protected:
   VehicleHints()
-      : grid(GridId::StringGrid3,
-             {{"Начало_использования", "Окончание_использования", "Начальный_пробег",
-               "Конечный_пробег", "Номер_ТС", "Страна"},
-              {"01.01.2001", "", "0 км", "12 км", "A123BC", "D  "},
-              {"02.01.2001", "", "12 км", "20 км", "A123BC", "   "},
-              {"", "", "", "", "", ""}}) {
+      : grid(GridId::StringGrid3, {{"Начало_использования", "Окончание_использования",
+                                    "Начальный_пробег", "Конечный_пробег", "Номер_ТС", "Страна"},
+                                   {"01.01.2001", "", "0 км", "12 км", "A123BC", "D  "},
+                                   {"02.01.2001", "", "12 км", "20 км", "A123BC", "   "},
+                                   {"", "", "", "", "", ""}}) {
     InstallGridHints(grid.view.get(), GridId::StringGrid3,
                      [this](const QString& hint) { status.push_back(hint); });
     QToolTip::hideText();
@@ -95,8 +94,8 @@ TEST_F(VehicleHints, GridsWithoutHintsGetNone) {
                    [this](const QString& hint) { status.push_back(hint); });
   QWidget* viewport = conditions.view->viewport();
   const QPointF pos(conditions.CellRect(1, 0).center());
-  QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton,
-                   Qt::NoButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, pos, viewport->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
   QApplication::sendEvent(viewport, &move);
   EXPECT_TRUE(status.empty());
   EXPECT_EQ(conditions.view->toolTip(), "");

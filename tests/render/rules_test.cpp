@@ -84,8 +84,8 @@ TEST(TitleRows, DropTheLastCharacter) {
 
 TEST(TitleRows, BandAcrossTheRowWhicheverCellIsPainted) {
   for (int col : {0, 1}) {
-    const CellLook look = DrawCell(Cell(GridId::StringGrid8, col, 1,
-                                        col == 0 ? "Карта:" : "", "Карта:"));
+    const CellLook look =
+        DrawCell(Cell(GridId::StringGrid8, col, 1, col == 0 ? "Карта:" : "", "Карта:"));
     EXPECT_EQ(look.rect, QRect(100, 75, 389, 24));
     EXPECT_EQ(look.fill, CellFill::BandFromFace);
     EXPECT_TRUE(look.bold);
@@ -213,7 +213,8 @@ TEST(Icons, ActivityGridShowsIconsForCrewAndCardPresence) {
       {4, "1", {}},
       {2, "1", {{kIconWheel, {crewCentre - 8, top}}}},
       {2, "2", {{kIconWheel, {crewCentre - 16, top}}, {kIconWheel, {crewCentre, top}}}},
-      {2, "21",
+      {2,
+       "21",
        {{kIconWheel, {crewCentre - 8, top}},
         {kIconWheel, {crewCentre - 16, top}},
         {kIconWheel, {crewCentre, top}}}},
@@ -269,9 +270,9 @@ TEST(RecordList, BoldNewestRowPerCardType) {
     bool bold;
   };
   const Case cases[] = {
-      {2, 0, 0, true},    {2, 0, 1, false},  {2, 4, 4, true},   {3, 300, 300, true},
-      {3, 300, 299, false}, {4, 5, 5, true}, {1, 0, 0, false},  {0, 0, 0, false},
-      {2, -1, 0, false},
+      {2, 0, 0, true},     {2, 0, 1, false},     {2, 4, 4, true},
+      {3, 300, 300, true}, {3, 300, 299, false}, {4, 5, 5, true},
+      {1, 0, 0, false},    {0, 0, 0, false},     {2, -1, 0, false},
   };
   for (const Case& c : cases) {
     CellRequest cell = Cell(GridId::StringGrid10, 0, c.row, "Калибровка от");
@@ -326,13 +327,21 @@ TEST(Hints, ColumnHeaderOrNationName) {
       {GridId::StringGrid3, 5, 1, "D  ", "Страна", {"Германия", true}},
       {GridId::StringGrid3, 5, 1, "   ", "Страна", {"Страна", false}},
       {GridId::StringGrid3, 5, 1, "0", "Страна", {"Страна", false}},
-      {GridId::StringGrid3, 5, 1, "D", "Страна", {"Страна", false}},  // blanks count
+      {GridId::StringGrid3, 5, 1, "D", "Страна", {"Страна", false}},    // blanks count
       {GridId::StringGrid3, 5, 1, "d  ", "Страна", {"Страна", false}},  // case counts
       {GridId::StringGrid3, 5, 0, "Страна", "Страна", {"Страна", false}},
       {GridId::StringGrid3, 4, 1, "D  ", "Номер_ТС", {"Номер_ТС", false}},
-      {GridId::StringGrid1, 1, 3, "01.01.2001", "Дата начала фиксации",
+      {GridId::StringGrid1,
+       1,
+       3,
+       "01.01.2001",
+       "Дата начала фиксации",
        {"Дата начала фиксации", false}},
-      {GridId::StringGrid1, 1, 0, "Дата начала фиксации", "Дата начала фиксации",
+      {GridId::StringGrid1,
+       1,
+       0,
+       "Дата начала фиксации",
+       "Дата начала фиксации",
        {"Дата начала фиксации", false}},
       {GridId::StringGrid1, 4, 2, "D  ", "Страна", {"Германия", true}},
       {GridId::StringGrid4, 2, 2, "D  ", "Страна", {"Германия", true}},
@@ -342,8 +351,9 @@ TEST(Hints, ColumnHeaderOrNationName) {
       {GridId::StringGrid5, 0, 1, "D  ", "Дата", {"", false}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CellHint(c.grid, c.col, c.row, QString::fromUtf8(c.text), QString::fromUtf8(c.header)),
-              c.hint)
+    EXPECT_EQ(
+        CellHint(c.grid, c.col, c.row, QString::fromUtf8(c.text), QString::fromUtf8(c.header)),
+        c.hint)
         << static_cast<int>(c.grid) + 1 << " col " << c.col << " '" << c.text << "'";
   }
 }

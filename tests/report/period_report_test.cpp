@@ -37,7 +37,8 @@ records::CardVehicleRecord Vehicle(uint32_t first, uint32_t last, const char* nu
   v.vehicleFirstUse = first;
   v.vehicleLastUse = last;
   v.vehicleRegistrationNation = 0x2B;  // RUS
-  static std::deque<std::string> numbers;  // the records view their bytes; a deque keeps them in place
+  static std::deque<std::string>
+      numbers;  // the records view their bytes; a deque keeps them in place
   numbers.emplace_back(number);
   v.vehicleRegistrationNumber =
       Bytes(reinterpret_cast<const uint8_t*>(numbers.back().data()), numbers.back().size());
@@ -154,12 +155,14 @@ TEST(ReportDates, NextDownloadIsDue28DaysAfterTheDownload) {
 TEST(ReportTexts, WithoutAVerificationNothingIsConfirmed) {
   Source folder;
   EXPECT_EQ(VerdictText(folder), "подписи не проверялись (данные без подписей карты)");
-  EXPECT_EQ(VerdictText(std::vector<Source>{}), "подлинность не подтверждена: нет источника данных");
+  EXPECT_EQ(VerdictText(std::vector<Source>{}),
+            "подлинность не подтверждена: нет источника данных");
   Source unchecked;
   unchecked.signatures = SignatureReport{};  // nothing verified valid
   EXPECT_THAT(VerdictText(unchecked), ::testing::StartsWith("подлинность не подтверждена: "));
-  EXPECT_THAT(VerdictText(std::vector<Source>{folder, unchecked}),
-              ::testing::StartsWith("подлинность не подтверждена (источник 1 — подписи не проверялись"));
+  EXPECT_THAT(
+      VerdictText(std::vector<Source>{folder, unchecked}),
+      ::testing::StartsWith("подлинность не подтверждена (источник 1 — подписи не проверялись"));
 }
 
 }  // namespace

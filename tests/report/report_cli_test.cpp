@@ -28,9 +28,9 @@ namespace velomir {
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using nlohmann::json;
 
 constexpr char kReader[] = "Virtual Tachograph Reader 00 00";
 
@@ -63,7 +63,8 @@ class ReportCli : public ::testing::Test {
     fs::create_directories(dir_);
     const std::vector<uint8_t> root = sim::TestRootKeyFile();
     std::ofstream(dir_ / "root.bin", std::ios::binary)
-        .write(reinterpret_cast<const char*>(root.data()), static_cast<std::streamsize>(root.size()));
+        .write(reinterpret_cast<const char*>(root.data()),
+               static_cast<std::streamsize>(root.size()));
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -90,7 +91,8 @@ class ReportCli : public ::testing::Test {
   static int Program(const std::string& arguments) {
     int status = -1;
     Output("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " VELOMIR_BINARY_DIR
-           "/cli/velomir-cli " + arguments + " 2>" + Quoted(Path("program.err")),
+           "/cli/velomir-cli " +
+               arguments + " 2>" + Quoted(Path("program.err")),
            &status);
     return status;
   }
@@ -150,7 +152,8 @@ void ExpectEveryPageNumbered(const std::string& text, int pages) {
   if (!each.empty() && each.back().find_first_not_of(" \n") == std::string::npos) each.pop_back();
   ASSERT_EQ(static_cast<int>(each.size()), pages);
   for (int i = 0; i < pages; ++i) {
-    EXPECT_THAT(each[i], HasSubstr("Стр. " + std::to_string(i + 1) + " из " + std::to_string(pages)));
+    EXPECT_THAT(each[i],
+                HasSubstr("Стр. " + std::to_string(i + 1) + " из " + std::to_string(pages)));
     EXPECT_THAT(each[i], HasSubstr("Водитель"));
     EXPECT_THAT(each[i], HasSubstr("Ответственное лицо"));
   }
@@ -164,9 +167,10 @@ int PagesOf(const std::string& pdf) {
 
 TEST_F(ReportCli, ReportOfAnOpenedFileHoldsWhatTheScreenJsonHas) {
   ReadSample();
-  ASSERT_EQ(Program("open " + Quoted(Path("card.ddd")) + " --trust-root " + Quoted(Path("root.bin")) +
-                    " --screen " + Quoted(Path("open.json")) + " --report " + Quoted(Path("open.pdf"))),
-            0)
+  ASSERT_EQ(
+      Program("open " + Quoted(Path("card.ddd")) + " --trust-root " + Quoted(Path("root.bin")) +
+              " --screen " + Quoted(Path("open.json")) + " --report " + Quoted(Path("open.pdf"))),
+      0)
       << ReadFile(Path("program.err"));
   const json screen = json::parse(ReadFile(Path("open.json")));
   const std::string text = Text("open.pdf");
@@ -222,8 +226,10 @@ TEST_F(ReportCli, ProtocolsNameTheDownloadTheReaderOrFileAndTheNextDue) {
     EXPECT_THAT(*text, HasSubstr("EF_Identification"));
     // The download time's day and the day 28 days on.
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(*text, m, std::regex("Время выгрузки\\s+(\\d\\d)\\.(\\d\\d)\\.(\\d{4})")));
-    const std::optional<uint32_t> day = report::ParseIsoDate(m[3].str() + "-" + m[2].str() + "-" + m[1].str());
+    ASSERT_TRUE(std::regex_search(*text, m,
+                                  std::regex("Время выгрузки\\s+(\\d\\d)\\.(\\d\\d)\\.(\\d{4})")));
+    const std::optional<uint32_t> day =
+        report::ParseIsoDate(m[3].str() + "-" + m[2].str() + "-" + m[1].str());
     ASSERT_TRUE(day);
     EXPECT_THAT(*text, HasSubstr(DayText(*day + 28 * 86400) + " (28 дней"));
     ExpectEveryPageNumbered(*text, 1);
@@ -253,13 +259,16 @@ TEST_F(ReportCli, PdfIsPdfA1bWithMetadataAndEveryFontEmbedded) {
   EXPECT_EQ(DayRows(text, "12.05.2024").size(), 1u);
 
   const std::string info = Output("pdfinfo " + Quoted(Path("28.pdf")));
-  EXPECT_THAT(info, HasSubstr("Title:           Отчёт о периоде работы водителя — Петров Сергей Николаевич"));
+  EXPECT_THAT(
+      info,
+      HasSubstr("Title:           Отчёт о периоде работы водителя — Петров Сергей Николаевич"));
   EXPECT_THAT(info, HasSubstr("Creator:         Velomir"));
   EXPECT_THAT(info, HasSubstr("CreationDate:"));
   EXPECT_THAT(info, HasSubstr("Page size:       595 x 842 pts (A4)"));
   const std::string meta = Output("pdfinfo -meta " + Quoted(Path("28.pdf")));
   EXPECT_THAT(meta, HasSubstr("pdfaid:part=\"1\" pdfaid:conformance=\"B\""));
-  EXPECT_THAT(meta, HasSubstr("<dc:creator><rdf:Seq><rdf:li>Velomir</rdf:li></rdf:Seq></dc:creator>"));
+  EXPECT_THAT(meta,
+              HasSubstr("<dc:creator><rdf:Seq><rdf:li>Velomir</rdf:li></rdf:Seq></dc:creator>"));
 
   const std::string fonts = Output("pdffonts " + Quoted(Path("28.pdf")));
   std::istringstream rows(fonts);
@@ -268,7 +277,8 @@ TEST_F(ReportCli, PdfIsPdfA1bWithMetadataAndEveryFontEmbedded) {
     if (row.rfind("name", 0) == 0 || row.rfind("---", 0) == 0 || row.empty()) continue;
     ++listed;
     EXPECT_THAT(row, HasSubstr("DejaVuSans"));
-    EXPECT_TRUE(std::regex_search(row, std::regex("\\s+yes\\s+(yes|no)\\s+yes\\s"))) << row;  // emb, uni
+    EXPECT_TRUE(std::regex_search(row, std::regex("\\s+yes\\s+(yes|no)\\s+yes\\s")))
+        << row;  // emb, uni
   }
   EXPECT_GT(listed, 0);
 }
@@ -278,10 +288,11 @@ TEST_F(ReportCli, ReportsOfWhatIsNotProvedSayItAndGapsAreListed) {
   std::string file = ReadFile(Path("card.ddd"));
   file[file.size() - 300] ^= 0x01;  // a byte of the last file's data or signature
   std::ofstream(Path("altered.ddd"), std::ios::binary) << file;
-  ASSERT_EQ(Program("open " + Quoted(Path("altered.ddd")) + " --trust-root " + Quoted(Path("root.bin")) +
-                    " --no-card unknown --from 2024-04-01 --to 2024-04-12 --report " +
-                    Quoted(Path("altered.pdf"))),
-            0)
+  ASSERT_EQ(
+      Program("open " + Quoted(Path("altered.ddd")) + " --trust-root " + Quoted(Path("root.bin")) +
+              " --no-card unknown --from 2024-04-01 --to 2024-04-12 --report " +
+              Quoted(Path("altered.pdf"))),
+      0)
       << ReadFile(Path("program.err"));
   const std::string text = Text("altered.pdf");
   EXPECT_THAT(text, HasSubstr("подлинность не подтверждена"));
@@ -299,15 +310,23 @@ TEST_F(ReportCli, RequestsThatCannotBeMetAreRefused) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {{"--report", Path("r.pdf"), "--from", "2024-4-1"}, kExitUsage, "--from ждёт дату ГГГГ-ММ-ДД: 2024-4-1"},
-      {{"--report", Path("r.pdf"), "--to", "2024-02-30"}, kExitUsage, "--to ждёт дату ГГГГ-ММ-ДД: 2024-02-30"},
-      {{"--report", Path("r.pdf"), "--from", "2024-05-02", "--to", "2024-05-01"}, kExitUsage,
+      {{"--report", Path("r.pdf"), "--from", "2024-4-1"},
+       kExitUsage,
+       "--from ждёт дату ГГГГ-ММ-ДД: 2024-4-1"},
+      {{"--report", Path("r.pdf"), "--to", "2024-02-30"},
+       kExitUsage,
+       "--to ждёт дату ГГГГ-ММ-ДД: 2024-02-30"},
+      {{"--report", Path("r.pdf"), "--from", "2024-05-02", "--to", "2024-05-01"},
+       kExitUsage,
        "--from 2024-05-02 позже --to 2024-05-01"},
       {{"--from", "2024-05-01"}, kExitUsage, "--from и --to задают период отчёта (--report)"},
-      {{"--report", Path("same.pdf"), "--protocol", Path("same.pdf")}, kExitUsage,
+      {{"--report", Path("same.pdf"), "--protocol", Path("same.pdf")},
+       kExitUsage,
        "тот же файл, что и --report"},
       {{"--report", Path("root.bin")}, kExitUsage, "это входной файл"},
-      {{"--report", "-", "--screen", "-"}, kExitUsage, "в стандартный вывод пишется только один вывод"},
+      {{"--report", "-", "--screen", "-"},
+       kExitUsage,
+       "в стандартный вывод пишется только один вывод"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"open", Path("card-none"), "--trust-root", Path("root.bin")};
@@ -318,14 +337,15 @@ TEST_F(ReportCli, RequestsThatCannotBeMetAreRefused) {
   // A control card has no activity to report on.
   pcsc_.InsertCard(kReader, sim::SampleControlCard());
   EXPECT_EQ(Run({"read", "--report", Path("control.pdf")}), kExitFailure);
-  EXPECT_THAT(err_.str(), HasSubstr("Отчёт и протокол строятся только для карт водителя и мастерской"));
+  EXPECT_THAT(err_.str(),
+              HasSubstr("Отчёт и протокол строятся только для карт водителя и мастерской"));
   EXPECT_FALSE(fs::exists(Path("control.pdf")));
 }
 
 TEST_F(ReportCli, ReportGoesToTheStandardOutputAsOtherOutputsDo) {
   ReadSample();
-  ASSERT_EQ(Program("open " + Quoted(Path("card.ddd")) + " --trust-root " + Quoted(Path("root.bin")) +
-                    " --report - >" + Quoted(Path("out.pdf"))),
+  ASSERT_EQ(Program("open " + Quoted(Path("card.ddd")) + " --trust-root " +
+                    Quoted(Path("root.bin")) + " --report - >" + Quoted(Path("out.pdf"))),
             0)
       << ReadFile(Path("program.err"));
   EXPECT_EQ(ReadFile(Path("out.pdf")).substr(0, 5), "%PDF-");

@@ -14,8 +14,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,8 +167,8 @@ Outcomes KillAtEveryStep(bool exchangeFolders) {
   int cardFiles = 0;
   for (const auto& [name, bytes] : fresh) cardFiles += name.ends_with(".DDD");
   EXPECT_EQ(cardFiles, 2);
-  std::printf("%d kill points: %d left the earlier folder, %d the new one\n",
-              outcomes.killPoints, outcomes.earlier, outcomes.fresh);
+  std::printf("%d kill points: %d left the earlier folder, %d the new one\n", outcomes.killPoints,
+              outcomes.earlier, outcomes.fresh);
   return outcomes;
 }
 

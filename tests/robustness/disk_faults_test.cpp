@@ -27,7 +27,7 @@ constexpr const char* kCannotCreate = "Невозможно создать фа�
 constexpr const char* kWriteFailed = "Ошибка записи в файл: ";
 constexpr std::size_t kMountSize = 64 * 1024;
 
-#define REQUIRE_MOUNT(mount)                                              \
+#define REQUIRE_MOUNT(mount) \
   if (!(mount)) GTEST_SKIP() << "this process may not mount a tmpfs here"
 
 // The files a healthy driver read writes, in plan order, with their sizes.
@@ -117,8 +117,8 @@ TEST(RawFileStoreFaults, FullDiskInMemoryNamesTheFilesThatDoNotFit) {
   }
   ASSERT_GT(notFitting.size(), 1u);
   ASSERT_LT(notFitting.size(), RawFilesOf(card, rig).size());
-  std::string text = "Файлы карты не сохранены в папке " + CardFolder(rig) + "\n" +
-                     kWriteFailedSeveral;
+  std::string text =
+      "Файлы карты не сохранены в папке " + CardFolder(rig) + "\n" + kWriteFailedSeveral;
   for (std::size_t i = 0; i < notFitting.size(); ++i) {
     text += (i == 0 ? "" : ", ") + notFitting[i];
   }
@@ -156,8 +156,7 @@ TEST(RawFileStoreFaults, FullTmpfsGivesOneMessage) {
   rig.Read();
 
   ExpectDownloadShown(rig);
-  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kWriteFailedSeveral,
-                                             "нет места на диске"));
+  ExpectOneErrorMessage(rig, NotSavedMessage(rig, card, kWriteFailedSeveral, "нет места на диске"));
   EXPECT_EQ(mount->Names(), std::vector<std::string>{"filler"});
 }
 
@@ -220,7 +219,9 @@ class ExportDiskFaults : public ::testing::Test {
   bool Export(FileSystem& files, const std::string& chosenName) {
     return ToolBut_Save2Excel_Click(
         screen_, *data_, messages_, files,
-        [&](bool) { return std::optional(ExportChoice{chosenName, ExportFilter::Text}); },
+        [&](bool) {
+          return std::optional(ExportChoice{chosenName, ExportFilter::Text});
+        },
         [](const std::string&) { return true; });
   }
 
@@ -264,8 +265,8 @@ TEST_F(ExportDiskFaults, FullDiskInMemoryKeepsThePreviousFile) {
 
   EXPECT_FALSE(Export(disk, "/exports/report.xls"));
 
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{kWriteFailed +
-                                                        std::string("/exports/report.xls")});
+  EXPECT_EQ(messages_.Texts(),
+            std::vector<std::string>{kWriteFailed + std::string("/exports/report.xls")});
   EXPECT_EQ(disk.files.size(), 1u);
   EXPECT_EQ(disk.files.at("/exports/report.xls"),
             std::vector<uint8_t>(kPreviousExport.begin(), kPreviousExport.end()));

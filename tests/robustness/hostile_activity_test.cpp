@@ -76,8 +76,7 @@ TEST(HostileActivity, ARecordLongerThanTheRoomToTheNextShowsTheChangesThatFit) {
   // The older record claims 40 bytes (14 changes) but the newer one starts
   // 20 bytes after it: 4 changes fit. The newest claims 100 bytes and has
   // the rest of the area.
-  auto data = DriverWithActivity(
-      0, 20, {{0, 0, 40, kFirstDay}, {20, 20, 100, kFirstDay + 86400u}});
+  auto data = DriverWithActivity(0, 20, {{0, 0, 40, kFirstDay}, {20, 20, 100, kFirstDay + 86400u}});
   Screen screen = NewScreen();
   ShowDriverCard(screen, *data);
   ASSERT_EQ(screen.ComboBox3.items.size(), 2u);

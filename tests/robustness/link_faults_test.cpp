@@ -54,8 +54,8 @@ bool IsSelectMasterFile(const std::vector<uint8_t>& command) {
 }
 
 bool IsSelectG2Application(const std::vector<uint8_t>& command) {
-  return command == std::vector<uint8_t>{0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF,
-                                         0x53, 0x4D, 0x52, 0x44, 0x54};
+  return command ==
+         std::vector<uint8_t>{0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x53, 0x4D, 0x52, 0x44, 0x54};
 }
 
 bool IsSelectApplication(const std::vector<uint8_t>& command) {

@@ -17,8 +17,7 @@ Rig::Rig(const sim::CardImage& cardImage, FileSystem* fileSystem) : image(cardIm
   settings.uploadFolder = "/cards";
   memory.folders.insert("/cards");
   workflow = std::make_unique<ReadWorkflow>(*card, screen, messages, progress,
-                                            fileSystem ? *fileSystem : memory, settings,
-                                            display);
+                                            fileSystem ? *fileSystem : memory, settings, display);
   card->OpenContext();
   workflow->FillReaderList();
   workflow->PollCardPresence();

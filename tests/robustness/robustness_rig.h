@@ -30,7 +30,10 @@ class RecordingMessages : public MessageSink {
 
 class RecordingProgress : public ProgressSink {
  public:
-  void ShowWindow() override { visible = true; ++shows; }
+  void ShowWindow() override {
+    visible = true;
+    ++shows;
+  }
   void HideWindow() override { visible = false; }
   void TreeChanged(const std::vector<ProgressNode>& nodes) override { tree = nodes; }
   bool visible = false;

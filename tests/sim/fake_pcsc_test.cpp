@@ -17,15 +17,13 @@ class FakePcscTest : public ::testing::Test {
 
   PcscResult Connect(const std::string& reader, PcscHandle* card) {
     uint32_t protocol = 0;
-    return fake.Connect(context, reader, kScardShareExclusive, kScardProtocolT0, card,
-                        &protocol);
+    return fake.Connect(context, reader, kScardShareExclusive, kScardProtocolT0, card, &protocol);
   }
-  PcscResult Send(PcscHandle card, const Bytes& command, Bytes* response,
-                  std::size_t room = 258) {
+  PcscResult Send(PcscHandle card, const Bytes& command, Bytes* response, std::size_t room = 258) {
     response->assign(room, 0);
     std::size_t length = room;
-    const PcscResult result = fake.Transmit(card, command.data(), command.size(),
-                                            response->data(), &length);
+    const PcscResult result =
+        fake.Transmit(card, command.data(), command.size(), response->data(), &length);
     response->resize(result == kScardSuccess ? length : 0);
     return result;
   }
@@ -78,8 +76,7 @@ TEST_F(FakePcscTest, ConnectFailures) {
   EXPECT_EQ(Connect("Empty", &card), kScardENoSmartcard);
   EXPECT_EQ(Connect("Missing", &card), kScardEUnknownReader);
   uint32_t protocol = 0;
-  EXPECT_EQ(fake.Connect(context, "Full", kScardShareExclusive, kScardProtocolT1, &card,
-                         &protocol),
+  EXPECT_EQ(fake.Connect(context, "Full", kScardShareExclusive, kScardProtocolT1, &card, &protocol),
             kScardEProtoMismatch);
   fake.connectResult = kScardESharingViolation;
   EXPECT_EQ(Connect("Full", &card), kScardESharingViolation);
@@ -143,8 +140,7 @@ TEST_F(FakePcscTest, ResponseLargerThanTheReceiveBuffer) {
   ASSERT_EQ(Connect("R", &card), kScardSuccess);
   Bytes response;
   ASSERT_EQ(Send(card, {0x00, 0xA4, 0x02, 0x0C, 0x02, 0x00, 0x02}, &response), kScardSuccess);
-  EXPECT_EQ(Send(card, {0x00, 0xB0, 0x00, 0x00, 0x19}, &response, 26),
-            kScardEInsufficientBuffer);
+  EXPECT_EQ(Send(card, {0x00, 0xB0, 0x00, 0x00, 0x19}, &response, 26), kScardEInsufficientBuffer);
   EXPECT_EQ(Send(card, {0x00, 0xB0, 0x00, 0x00, 0x19}, &response, 27), kScardSuccess);
   EXPECT_EQ(response.size(), 27u);
 }

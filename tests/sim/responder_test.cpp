@@ -65,7 +65,10 @@ TEST(Responder, AnswersEachCommand) {
       {"select MF", {}, kSelectMf, Sw(0x9000)},
       {"select MF wrong id", {}, {0x00, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x01}, Sw(0x6A82)},
       {"select application", {}, kSelectApp, Sw(0x9000)},
-      {"select other application", {}, {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x54, 0x41, 0x43, 0x48, 0x41}, Sw(0x6A82)},
+      {"select other application",
+       {},
+       {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x54, 0x41, 0x43, 0x48, 0x41},
+       Sw(0x6A82)},
       {"EF_ICC under MF", {}, SelectEf(0x0002), Sw(0x9000)},
       {"EF_ICC inside the application", {kSelectApp}, SelectEf(0x0002), Sw(0x6A82)},
       {"application file under MF", {}, SelectEf(0x0501), Sw(0x6A82)},
@@ -77,15 +80,28 @@ TEST(Responder, AnswersEachCommand) {
       {"read after MF select", {kSelectApp, SelectEf(0x0501), kSelectMf}, Read(0, 1), Sw(0x6986)},
       {"read refused", {kSelectApp, SelectEf(0x0520)}, Read(0, 16), Sw(0x6982)},
       {"read one byte", {kSelectApp, SelectEf(0x0501)}, Read(0, 1), DataThen9000({0x00})},
-      {"read at offset", {kSelectApp, SelectEf(0x0504)}, Read(0x0100, 3), DataThen9000(Slice(256, 3))},
-      {"read up to the end", {kSelectApp, SelectEf(0x0504)}, Read(290, 10), DataThen9000(Slice(290, 10))},
+      {"read at offset",
+       {kSelectApp, SelectEf(0x0504)},
+       Read(0x0100, 3),
+       DataThen9000(Slice(256, 3))},
+      {"read up to the end",
+       {kSelectApp, SelectEf(0x0504)},
+       Read(290, 10),
+       DataThen9000(Slice(290, 10))},
       {"read at the end", {kSelectApp, SelectEf(0x0504)}, Read(300, 1), Sw(0x6B00)},
       {"read past the end", {kSelectApp, SelectEf(0x0504)}, Read(0xFFFF, 1), Sw(0x6B00)},
       {"too long, exact length", {kSelectApp, SelectEf(0x0504)}, Read(250, 250), Sw(0x6C32)},
-      {"too long, wrong length", {kSelectApp, SelectEf(0x0504)}, Read(250, 250), Sw(0x6700), EndOfFile::WrongLength},
+      {"too long, wrong length",
+       {kSelectApp, SelectEf(0x0504)},
+       Read(250, 250),
+       Sw(0x6700),
+       EndOfFile::WrongLength},
       {"le 0 means 256", {kSelectApp, SelectEf(0x0504)}, Read(0, 0), DataThen9000(Slice(0, 256))},
       {"le 0 past the remaining", {kSelectApp, SelectEf(0x0504)}, Read(100, 0), Sw(0x6CC8)},
-      {"refused select keeps the file", {kSelectApp, SelectEf(0x0501), SelectEf(0x0502)}, Read(0, 1), DataThen9000({0x00})},
+      {"refused select keeps the file",
+       {kSelectApp, SelectEf(0x0501), SelectEf(0x0502)},
+       Read(0, 1),
+       DataThen9000({0x00})},
       {"unknown instruction", {}, {0x00, 0xCA, 0x00, 0x00, 0x00}, Sw(0x6D00)},
       {"unknown class", {}, {0x80, 0xA4, 0x00, 0x00, 0x02, 0x3F, 0x00}, Sw(0x6E00)},
       {"too short", {}, {0x00, 0xA4}, Sw(0x6700)},
@@ -129,7 +145,8 @@ TEST(Responder, SignsTheFileSelectedAtItsHash) {
   const CardImage image = SampleDriverCard();
   const auto signatureOf = [&](uint16_t fileId) {
     const Bytes& bytes = image.files.at(fileId).bytes;
-    const auto signature = SignFile(image.signingKeyPem, velomir::Bytes(bytes.data(), bytes.size()));
+    const auto signature =
+        SignFile(image.signingKeyPem, velomir::Bytes(bytes.data(), bytes.size()));
     return DataThen9000(Bytes(signature->begin(), signature->end()));
   };
   const Bytes read = Read(0, 255);
@@ -138,9 +155,12 @@ TEST(Responder, SignsTheFileSelectedAtItsHash) {
     std::vector<Bytes> before;
     Bytes expected;
   } cases[] = {
-      {"select, hash, read, sign", {SelectEf(0x0505), kHash, read, Read(255, 255)}, signatureOf(0x0505)},
+      {"select, hash, read, sign",
+       {SelectEf(0x0505), kHash, read, Read(255, 255)},
+       signatureOf(0x0505)},
       {"select, read, hash, sign", {SelectEf(0x0501), Read(0, 10), kHash}, signatureOf(0x0501)},
-      {"another file selected after the hash", {SelectEf(0x0505), kHash, SelectEf(0x0506), read},
+      {"another file selected after the hash",
+       {SelectEf(0x0505), kHash, SelectEf(0x0506), read},
        signatureOf(0x0505)},
       {"a second hash", {SelectEf(0x0505), kHash, SelectEf(0x0506), kHash}, signatureOf(0x0506)},
       {"the application selected again", {SelectEf(0x0505), kHash, kSelectApp}, Sw(0x6985)},

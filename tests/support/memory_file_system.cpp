@@ -59,8 +59,7 @@ WriteResult MemoryFileSystem::WriteWhole(const std::string& path, const uint8_t*
   return stored == size ? WriteResult::Ok : WriteResult::WriteFailed;
 }
 
-WriteResult MemoryFileSystem::ReplaceAtomically(const std::string& path,
-                                                const std::string& bytes) {
+WriteResult MemoryFileSystem::ReplaceAtomically(const std::string& path, const std::string& bytes) {
   ++writes;
   if (folders.count(ParentOf(path)) == 0 || folders.count(path) != 0) {
     return WriteResult::CannotCreate;
@@ -134,7 +133,7 @@ EntryKind MemoryFileSystem::KindOf(const std::string& path) {
 }
 
 std::optional<std::vector<uint8_t>> MemoryFileSystem::ReadWhole(const std::string& path,
-                                                               std::size_t maxBytes) {
+                                                                std::size_t maxBytes) {
   const auto found = files.find(path);
   if (found == files.end()) return std::nullopt;
   const auto& bytes = found->second;

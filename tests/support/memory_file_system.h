@@ -44,14 +44,13 @@ class MemoryFileSystem : public FileSystem {
   void Put(const std::string& path, const std::string& bytes);
 
   bool CreateDirectory(const std::string& path) override;
-  WriteResult WriteWhole(const std::string& path, const uint8_t* data,
-                         std::size_t size) override;
+  WriteResult WriteWhole(const std::string& path, const uint8_t* data, std::size_t size) override;
   WriteResult ReplaceAtomically(const std::string& path, const std::string& bytes) override;
   std::unique_ptr<StagedFiles> StageFiles(const std::string& folder) override;
   bool Exists(const std::string& path) override;
   EntryKind KindOf(const std::string& path) override;
   std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path,
-                                               std::size_t maxBytes) override;
+                                                std::size_t maxBytes) override;
 
   // Why a write of `size` bytes that must be whole or nothing (a
   // replacement, a staged file) fails before anything is stored, or Ok.

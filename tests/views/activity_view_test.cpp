@@ -30,9 +30,11 @@ class ActivityViewTest : public ::testing::Test {
   void Store(uint16_t length, uint16_t start, const std::vector<DailyRecord>& records) {
     data->counts.activityStructureLength = length;
     test::Fill(data->snapshot.driver.EF_Driver_Activity_Data,
-         sim::ActivityFile(13780, length, start, records, &positions));
+               sim::ActivityFile(13780, length, start, records, &positions));
   }
-  int ListDays() { return FillActivityDays(screen, DriverRecordSlots(data->snapshot), data->counts); }
+  int ListDays() {
+    return FillActivityDays(screen, DriverRecordSlots(data->snapshot), data->counts);
+  }
   void Show(const std::string& text) {
     ShowActivityDay(screen, DriverRecordSlots(data->snapshot), data->counts, text);
   }
@@ -43,22 +45,24 @@ class ActivityViewTest : public ::testing::Test {
 };
 
 TEST_F(ActivityViewTest, ListsEveryStoredDayNewestFirstWithTheTotal) {
-  Store(1000, 0, {Day(kMonday, 120, 2), Day(kMonday + kDay, 0, 1), Day(kMonday + 2 * kDay, 355, 3)});
+  Store(1000, 0,
+        {Day(kMonday, 120, 2), Day(kMonday + kDay, 0, 1), Day(kMonday + 2 * kDay, 355, 3)});
   EXPECT_EQ(ListDays(), 3);
   EXPECT_EQ(screen.ComboBox3.items,
             (std::vector<std::string>{"15.05.2024", "14.05.2024", "13.05.2024"}));
   EXPECT_EQ(screen.ComboBox3.current, 0);
   EXPECT_EQ(screen.Edit11, "475 км");
-  EXPECT_EQ(Row(screen.StringGrid2, 0),
-            (Cells{"Время_изменения", "Вид_деятельности", "Водитель/Экипаж", "Слот_карты",
-                   "Наличие_карты"}));
+  EXPECT_EQ(Row(screen.StringGrid2, 0), (Cells{"Время_изменения", "Вид_деятельности",
+                                               "Водитель/Экипаж", "Слот_карты", "Наличие_карты"}));
 }
 
 TEST_F(ActivityViewTest, ChangeRowsShowTimeActivityCrewSlotAndCard) {
-  DailyRecord record{kMonday, 0, 42, {ActivityChange(0, 0, 0, 0, 0), ActivityChange(1, 1, 1, 1, 61),
-                                      ActivityChange(0, 1, 0, 2, 720),
-                                      ActivityChange(1, 0, 1, 3, 1439),
-                                      ActivityChange(0, 0, 0, 1, 2047)}};
+  DailyRecord record{kMonday,
+                     0,
+                     42,
+                     {ActivityChange(0, 0, 0, 0, 0), ActivityChange(1, 1, 1, 1, 61),
+                      ActivityChange(0, 1, 0, 2, 720), ActivityChange(1, 0, 1, 3, 1439),
+                      ActivityChange(0, 0, 0, 1, 2047)}};
   Store(500, 0, {record});
   ListDays();
   Show("13.05.2024");
@@ -77,7 +81,9 @@ TEST_F(ActivityViewTest, ChangeRowsShowTimeActivityCrewSlotAndCard) {
 // Lengths 14, 16 and 18 from position 80 of a 100-byte area: the second
 // record starts at 94, so its day (94 + 4 .. 94 + 7) lies across the end.
 TEST_F(ActivityViewTest, RecordsAreReadAcrossTheEndOfTheArea) {
-  DailyRecord split{kMonday + kDay, 0, 0x1234,
+  DailyRecord split{kMonday + kDay,
+                    0,
+                    0x1234,
                     {ActivityChange(0, 0, 0, 3, 485), ActivityChange(0, 0, 0, 2, 1000)}};
   Store(100, 80, {Day(kMonday, 10, 1), split, Day(kMonday + 2 * kDay, 30, 3)});
   ASSERT_EQ(positions, (std::vector<uint16_t>{80, 94, 10}));
@@ -93,8 +99,9 @@ TEST_F(ActivityViewTest, RecordsAreReadAcrossTheEndOfTheArea) {
 
 // A record at L - 12 reads its first change at positions 0 and 1.
 TEST_F(ActivityViewTest, ChangesBeginningExactlyAtTheEndOfTheAreaStartAtPositionZero) {
-  Store(100, 88, {DailyRecord{kMonday, 0, 5, {ActivityChange(0, 0, 0, 3, 90),
-                                              ActivityChange(0, 0, 0, 0, 95)}}});
+  Store(100, 88,
+        {DailyRecord{
+            kMonday, 0, 5, {ActivityChange(0, 0, 0, 3, 90), ActivityChange(0, 0, 0, 0, 95)}}});
   ASSERT_EQ(positions[0], 88);
   const auto& area = data->snapshot.driver.EF_Driver_Activity_Data;
   ASSERT_EQ(area[4 + 0] << 8 | area[4 + 1], ActivityChange(0, 0, 0, 3, 90));
@@ -180,7 +187,7 @@ TEST_F(ActivityViewTest, WorkshopCardReadsItsOwnSlot) {
   auto workshop = test::NewCardData(kCardWorkshop);
   workshop->counts.activityStructureLength = 492;
   test::Fill(workshop->snapshot.workshop.EF_Driver_Activity_Data,
-       sim::ActivityFile(496, 492, 480, {Day(kMonday, 11, 3), Day(kMonday + kDay, 22, 4)}));
+             sim::ActivityFile(496, 492, 480, {Day(kMonday, 11, 3), Day(kMonday + kDay, 22, 4)}));
   const RecordSlots slots = WorkshopRecordSlots(workshop->snapshot);
   EXPECT_EQ(FillActivityDays(screen, slots, workshop->counts), 2);
   ShowActivityDay(screen, slots, workshop->counts, "13.05.2024");

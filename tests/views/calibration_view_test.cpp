@@ -55,9 +55,10 @@ TEST_F(CalibrationViewTest, ListLeavesOutRecordsWithoutATime) {
   Store(88, 3, {At(t, 1), At(t + 1, 2), At(0, 3), At(t + 3600, 4)});
   test::Scribble(screen.StringGrid10, 7);
   EXPECT_EQ(FillCalibrationList(screen, *data), 3);
-  EXPECT_EQ(test::Column(screen.StringGrid10, 0),
-            (Cells{"Калибровка от  31.12.2023    23:59 GMT", "Калибровка от  01.01.2024    00:00 GMT",
-                   "Калибровка от  01.01.2024    00:59 GMT", ""}));
+  EXPECT_EQ(
+      test::Column(screen.StringGrid10, 0),
+      (Cells{"Калибровка от  31.12.2023    23:59 GMT", "Калибровка от  01.01.2024    00:00 GMT",
+             "Калибровка от  01.01.2024    00:59 GMT", ""}));
   EXPECT_EQ(NewestRecordRow(*data), 3);
 
   Store(88, 0, {At(0, 1)});

@@ -123,10 +123,10 @@ TEST(ShowWorkshopCardTest, CopiesTheCountsAndBuildsEveryRecordView) {
   EXPECT_EQ(c.noOfCardPlaceRecords, 8);
   EXPECT_EQ(c.noOfCalibrationRecords, 4);
 
-  EXPECT_EQ(screen.TabControl1,
-            (std::vector<std::string>{"События/Ошибки", "Деятельность водителя",
-                                      "Использование ТС", "Местность", "Специальные состояния",
-                                      "Контроль", "Калибровка"}));
+  EXPECT_EQ(
+      screen.TabControl1,
+      (std::vector<std::string>{"События/Ошибки", "Деятельность водителя", "Использование ТС",
+                                "Местность", "Специальные состояния", "Контроль", "Калибровка"}));
   EXPECT_EQ(screen.TabIndex, 0);
   EXPECT_EQ(screen.ComboBox1.current, 0);
   EXPECT_EQ(screen.StringGrid1.Cell(0, 1), "  005 - Ввод карты в процессе управления");
@@ -180,8 +180,8 @@ TEST(ShowDriverCardTest, EmptyDayListsSkipTheirDayViews) {
   EXPECT_EQ(screen.Edit10, "77 км");
   EXPECT_EQ(screen.StringGrid2.RowCount(), activityRows);
   EXPECT_EQ(screen.StringGrid3.RowCount(), vehicleRows);
-  for (const Grid* g : {&screen.StringGrid2, &screen.StringGrid3, &screen.StringGrid4,
-                        &screen.StringGrid5}) {
+  for (const Grid* g :
+       {&screen.StringGrid2, &screen.StringGrid3, &screen.StringGrid4, &screen.StringGrid5}) {
     for (int r = 1; r < g->RowCount(); ++r) EXPECT_TRUE(test::RowIsEmpty(*g, r));
     EXPECT_FALSE(g->Cell(0, 0).empty());  // the header is written
   }

@@ -30,15 +30,15 @@ class EventsViewTest : public ::testing::Test {
 TEST_F(EventsViewTest, RowShowsTypeTimesRegistrationAndNation) {
   data->counts.noOfEventsPerType = 12;
   Fill(data->snapshot.driver.EF_Events_Data,
-       sim::EventFaultFile(1728, 12, {{{0x05, kBegin, kEnd, 0x0D, "ABCDEFGHIJKLM"},
-                                       {0x07, 0, 0, 0x2B, "X 1"}}}));
+       sim::EventFaultFile(
+           1728, 12, {{{0x05, kBegin, kEnd, 0x0D, "ABCDEFGHIJKLM"}, {0x07, 0, 0, 0x2B, "X 1"}}}));
   ShowEventsAndFaults(screen, Slots(), data->counts, kEventListEvents);
   const Grid& g = screen.StringGrid1;
   EXPECT_EQ(Row(g, 0), (Cells{"Тип", "Дата начала фиксации", "Дата окончания фиксации",
                               "Номер транспортного средства", "Страна"}));
-  EXPECT_EQ(Row(g, 1), (Cells{"  005 - Ввод карты в процессе управления",
-                              "29.02.2024    23:59:58 GMT", "01.03.2024    00:00:07 GMT",
-                              "ABCDEFGHIJKLM", "D  "}));
+  EXPECT_EQ(Row(g, 1),
+            (Cells{"  005 - Ввод карты в процессе управления", "29.02.2024    23:59:58 GMT",
+                   "01.03.2024    00:00:07 GMT", "ABCDEFGHIJKLM", "D  "}));
   EXPECT_EQ(Row(g, 2), (Cells{"  007 - Превышение скорости", "нет данных", "нет данных",
                               "X 1          ", "RUS"}));
   EXPECT_EQ(g.RowCount(), 4);
@@ -57,8 +57,7 @@ TEST_F(EventsViewTest, FewerRecordsPerTypeThanTheSlotHolds) {
   ShowEventsAndFaults(screen, Slots(), data->counts, kEventListEvents);
   EXPECT_EQ(Column(screen.StringGrid1, 0),
             (Cells{"Тип", "  001 - Ввод недействительной карты", "  002 - Несовместимость карт",
-                   "  008 - Прекращение электропитания", "  009 - Ошибка данных о движении",
-                   ""}));
+                   "  008 - Прекращение электропитания", "  009 - Ошибка данных о движении", ""}));
 }
 
 TEST_F(EventsViewTest, FaultsComeFromTheTwoFaultBlocks) {
@@ -110,8 +109,9 @@ TEST_F(EventsViewTest, EmptyFileOrUnknownKindLeavesHeaderAndOneEmptyRow) {
 TEST_F(EventsViewTest, CodesOfBothGenerationsAndUnknownOnes) {
   const std::pair<uint8_t, const char*> cases[] = {
       {0x05, "  005 - Ввод карты в процессе управления"},
-      {0x1C, "  028 - Несоответствие данных о движении и сохраненных данных о деятельности "
-             "водителя"},
+      {0x1C,
+       "  028 - Несоответствие данных о движении и сохраненных данных о деятельности "
+       "водителя"},
       {0x39, "  057 - Неисправность интерфейса ITS"},
       {0x50, "  080 - "},
       {0xC8, "  200 - Код изготовителя"},

@@ -26,7 +26,10 @@ std::unique_ptr<CardData> Card(uint8_t cardType) {
   const sim::EventRecord fault{0x32, kDay, kDay + 60, 0x2B, "F"};
   const std::vector<sim::DailyRecord> days = {
       {kDay, 0, 10, {sim::ActivityChange(0, 0, 0, 1, 5)}},
-      {kDay + 86400, 0, 20, {sim::ActivityChange(0, 0, 0, 3, 5), sim::ActivityChange(0, 0, 0, 0, 9)}}};
+      {kDay + 86400,
+       0,
+       20,
+       {sim::ActivityChange(0, 0, 0, 3, 5), sim::ActivityChange(0, 0, 0, 0, 9)}}};
   const std::vector<sim::VehicleRecord> vehicles = {{1, 2, kDay + 60, 0, 0x2B, "V1"},
                                                     {3, 4, kDay + 86400, 0, 0x2B, "V2"}};
   const std::vector<sim::PlaceRecord> places = {{kDay + 60, 0, 0x2B, 0, 1},
@@ -162,11 +165,13 @@ const TabCase kTabs[] = {
 };
 
 TEST(TabControl1ChangeTest, ShowsThePanelOfTheTab) {
-  bool Visibility::*const panels[] = {
-      &Visibility::EventsPanel,      &Visibility::ActivityPanel,
-      &Visibility::VehiclesUsedPanel, &Visibility::PlacesPanel,
-      &Visibility::SpecificConditionPanel, &Visibility::CardControlPanel,
-      &Visibility::CalibrationPanel};
+  bool Visibility::*const panels[] = {&Visibility::EventsPanel,
+                                      &Visibility::ActivityPanel,
+                                      &Visibility::VehiclesUsedPanel,
+                                      &Visibility::PlacesPanel,
+                                      &Visibility::SpecificConditionPanel,
+                                      &Visibility::CardControlPanel,
+                                      &Visibility::CalibrationPanel};
   for (const TabCase& t : kTabs) {
     auto data = test::NewCardData(t.cardType);
     Screen screen = NewScreen();

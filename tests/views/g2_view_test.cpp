@@ -47,13 +47,12 @@ std::unique_ptr<CardData> G2Card(uint16_t version) {
   Fill(g2.EF_GNSS_Places, sim::GnssPlacesFile(0, {{drive, 1180}}));
   Fill(g2.EF_GNSS_Places_Authentication, sim::AuthenticationFile(0, {drive}, 336));
   Fill(g2.EF_Vehicles_Used,
-       sim::G2VehiclesFile(0, {{{1000, 1400, kDay + 6 * 3600, kDay + 19 * 3600, 0x2B,
-                                  "А123ВС77", 0x0042},
-                                 "XTC652004K1234567"}}));
+       sim::G2VehiclesFile(
+           0, {{{1000, 1400, kDay + 6 * 3600, kDay + 19 * 3600, 0x2B, "А123ВС77", 0x0042},
+                "XTC652004K1234567"}}));
   Fill(g2.EF_VehicleUnits_Used, sim::VehicleUnitsFile(0, {{kDay + 6 * 3600, 0x21, 1, "0301"}}));
   Fill(g2.EF_Border_Crossings, sim::BorderCrossingsFile(0, {{0x2B, 0x09, drive, 1200}}));
-  Fill(g2.EF_Load_Unload_Operations,
-       sim::LoadUnloadFile(1, {{1, begin, 1004}, {2, drive, 1395}}));
+  Fill(g2.EF_Load_Unload_Operations, sim::LoadUnloadFile(1, {{1, begin, 1004}, {2, drive, 1395}}));
   Fill(g2.EF_Load_Type_Entries, sim::LoadTypeEntriesFile(0, {{kDay + 6 * 3600, 2}}));
   return data;
 }
@@ -78,9 +77,8 @@ TEST(G2View, EveryGridOfAVersionTwoCard) {
   EXPECT_EQ(Row(g2.Positions, 1)[0], "06.05.2024    20:00 GMT");
   EXPECT_EQ(Row(g2.Positions, 1)[7], "");  // no authentication record for it
   EXPECT_EQ(Row(g2.Positions, 2),
-            (Cells{"06.05.2024    09:00 GMT", "3 ч вождения", "", "54°46,9' с.ш.",
-                   "32°02,7' в.д.", "0,4", "1180 км", "не подтверждена", "",
-                   "06.05.2024    09:00:00 GMT"}));
+            (Cells{"06.05.2024    09:00 GMT", "3 ч вождения", "", "54°46,9' с.ш.", "32°02,7' в.д.",
+                   "0,4", "1180 км", "не подтверждена", "", "06.05.2024    09:00:00 GMT"}));
   EXPECT_EQ(Row(g2.Positions, 3)[3], "55°45,3' с.ш.");
   EXPECT_EQ(Row(g2.Positions, 3)[7], "подтверждена");
   EXPECT_EQ(Row(g2.Positions, 3)[5], "1,0");
@@ -106,8 +104,8 @@ TEST(G2View, HdopRegionFixTimeAndManufacturer) {
   const struct {
     uint8_t accuracy;
     const char* text;
-  } cases[] = {{0, "0x00"}, {1, "0,1"}, {12, "1,2"}, {99, "9,9"}, {100, "10,0"},
-               {101, "0x65"}, {255, "0xff"}};
+  } cases[] = {{0, "0x00"},   {1, "0,1"},    {12, "1,2"},  {99, "9,9"},
+               {100, "10,0"}, {101, "0x65"}, {255, "0xff"}};
   for (const auto& c : cases) {
     auto data = G2Card(0x0100);
     const sim::GnssPlace fix{kDay + 6 * 3600 - 7, c.accuracy, 55453, 37371, 1};
@@ -115,14 +113,14 @@ TEST(G2View, HdopRegionFixTimeAndManufacturer) {
          sim::G2PlacesFile(0, {{{kDay + 6 * 3600, 0, 0x2B, 0x0A, 1000}, fix}}));
     Fill(data->snapshot.g2.EF_GNSS_Places, sim::GnssPlacesFile(0, {}));
     Fill(data->snapshot.g2.EF_VehicleUnits_Used,
-         sim::VehicleUnitsFile(0, {{kDay + 6 * 3600, 0xA2, 1, "0301"},
-                                   {kDay + 5 * 3600, 0x07, 1, "0301"}}));
+         sim::VehicleUnitsFile(
+             0, {{kDay + 6 * 3600, 0xA2, 1, "0301"}, {kDay + 5 * 3600, 0x07, 1, "0301"}}));
     Screen screen = NewScreen();
     ShowG2Records(screen, *data);
-    EXPECT_EQ(Row(screen.g2.Positions, 1),
-              (Cells{"06.05.2024    06:00 GMT", "Ввод карты", "RUS", "55°45,3' с.ш.",
-                     "37°37,1' в.д.", c.text, "1000 км", "подтверждена", "0x0a",
-                     "06.05.2024    05:59:53 GMT"}))
+    EXPECT_EQ(
+        Row(screen.g2.Positions, 1),
+        (Cells{"06.05.2024    06:00 GMT", "Ввод карты", "RUS", "55°45,3' с.ш.", "37°37,1' в.д.",
+               c.text, "1000 км", "подтверждена", "0x0a", "06.05.2024    05:59:53 GMT"}))
         << int(c.accuracy);
     EXPECT_EQ(screen.g2.VehicleUnits.Cell(1, 1), "Stoneridge Electronics AB (0xa2)");
     EXPECT_EQ(screen.g2.VehicleUnits.Cell(1, 2), "0x07");

@@ -151,8 +151,8 @@ TEST_F(IdentificationTest, DriverHolderPanelShowsUntrimmedTextsAndDates) {
 
 TEST_F(IdentificationTest, TextFieldsEndAtTheirFirstZeroByte) {
   DriverSlots& d = driver->snapshot.driver;
-  d.EF_Identification[6] = 0;     // card number "RUD00"
-  d.EF_Identification[66] = 0;    // surname empty
+  d.EF_Identification[6] = 0;      // card number "RUD00"
+  d.EF_Identification[66] = 0;     // surname empty
   d.EF_Identification[141] = 'e';  // language "e" then zero
   d.EF_Identification[142] = 0;
   ShowDriverCard(screen, *driver);

@@ -25,8 +25,10 @@ void RunEverything(Screen& screen, CardData& data) {
     ComboBox1Change(screen, data);
   }
   const std::pair<ComboBox Screen::*, void (*)(Screen&, const CardData&)> filters[] = {
-      {&Screen::ComboBox3, &ComboBox3Change}, {&Screen::ComboBox4, &ComboBox4Change},
-      {&Screen::ComboBox5, &ComboBox5Change}, {&Screen::ComboBox6, &ComboBox6Change}};
+      {&Screen::ComboBox3, &ComboBox3Change},
+      {&Screen::ComboBox4, &ComboBox4Change},
+      {&Screen::ComboBox5, &ComboBox5Change},
+      {&Screen::ComboBox6, &ComboBox6Change}};
   for (auto [box, handler] : filters) {
     for (int i = -1; i < static_cast<int>((screen.*box).items.size()); ++i) {
       (screen.*box).current = i;
@@ -56,7 +58,9 @@ std::unique_ptr<CardData> Driver(uint16_t length = 13776, uint16_t start = 13700
   test::Fill(d.EF_Application_Identification, sim::DriverApplicationIdentification(counts));
   std::vector<sim::DailyRecord> records;
   for (int i = 0; i < days; ++i) {
-    records.push_back({kFirst + i * kDay, 0, static_cast<uint16_t>(i + 1),
+    records.push_back({kFirst + i * kDay,
+                       0,
+                       static_cast<uint16_t>(i + 1),
                        {sim::ActivityChange(0, 0, 0, 3, i), sim::ActivityChange(0, 0, 0, 0, 600)}});
   }
   test::Fill(d.EF_Driver_Activity_Data, sim::ActivityFile(13780, length, start, records));
@@ -119,8 +123,7 @@ struct MalformedCase {
 };
 
 const MalformedCase kCases[] = {
-    {"counts above the workshop slots are cut to them",
-     [] { return Workshop(); },
+    {"counts above the workshop slots are cut to them", [] { return Workshop(); },
      [](const Screen& s) {
        EXPECT_EQ(s.StringGrid1.RowCount(), 6 * 3 + 2);  // the events, 3 per type
        EXPECT_EQ(s.ComboBox5.items.size(), 8u);
@@ -167,14 +170,12 @@ const MalformedCase kCases[] = {
        EXPECT_EQ(s.ComboBox3.items.size(), 40u);
        EXPECT_EQ(s.Edit11, "820 км");
      }},
-    {"activity length 0 holds no record",
-     [] { return Driver(0, 0, 3); },
+    {"activity length 0 holds no record", [] { return Driver(0, 0, 3); },
      [](const Screen& s) {
        EXPECT_TRUE(s.ComboBox3.items.empty());
        EXPECT_EQ(s.Edit11, "0 км");
      }},
-    {"activity length below one record",
-     [] { return Driver(5, 0, 1); },
+    {"activity length below one record", [] { return Driver(5, 0, 1); },
      [](const Screen& s) { EXPECT_LE(s.ComboBox3.items.size(), 1u); }},
     {"newest position outside the area",
      [] {
@@ -239,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedCardTest, ::testing::ValuesIn(kCases),
                          });
 
 TEST(MalformedActivityTest, RecordLengthsOutsideTheAreaAreCut) {
-  for (const auto& [length, rows] : {std::pair{0, 2}, {5, 2}, {11, 2}, {12, 2}, {16, 4},
-                                     {65535, (100 - 12) / 2 + 2}}) {
+  for (const auto& [length, rows] :
+       {std::pair{0, 2}, {5, 2}, {11, 2}, {12, 2}, {16, 4}, {65535, (100 - 12) / 2 + 2}}) {
     auto data = Driver(100, 0, 1);
     PokeArea(*data, 100, 2, static_cast<uint16_t>(length));
     Screen screen = NewScreen();

@@ -6,25 +6,23 @@
 #include <set>
 
 #include "model/encodings.h"
+#include "records/activity_area.h"
 #include "sim/sample_cards.h"
 #include "view_fixture.h"
-#include "records/activity_area.h"
 
 namespace velomir {
 namespace {
 
 using FileSizes = std::vector<std::pair<uint16_t, std::size_t>>;
 
-const FileSizes kDriverFiles = {
-    {0x0002, 25},   {0x0005, 8},    {0x0501, 10},   {0x0520, 143},   {0x0521, 53},
-    {0x0502, 1728}, {0x0503, 1152}, {0x0504, 13780}, {0x0505, 6202}, {0x0506, 1121},
-    {0x0507, 19},   {0x0508, 46},   {0x0522, 280},  {0xC100, 194},   {0xC108, 194},
-    {0x050E, 4}};
-const FileSizes kWorkshopFiles = {
-    {0x0002, 25},  {0x0005, 8},   {0x0501, 11},  {0x0520, 211},  {0x0502, 432},
-    {0x0503, 288}, {0x0504, 496}, {0x0505, 250}, {0x0506, 81},   {0x0507, 19},
-    {0x0508, 46},  {0x0522, 10},  {0xC100, 194}, {0xC108, 194},  {0x0509, 2},
-    {0x050A, 26778}};
+const FileSizes kDriverFiles = {{0x0002, 25},   {0x0005, 8},    {0x0501, 10},   {0x0520, 143},
+                                {0x0521, 53},   {0x0502, 1728}, {0x0503, 1152}, {0x0504, 13780},
+                                {0x0505, 6202}, {0x0506, 1121}, {0x0507, 19},   {0x0508, 46},
+                                {0x0522, 280},  {0xC100, 194},  {0xC108, 194},  {0x050E, 4}};
+const FileSizes kWorkshopFiles = {{0x0002, 25},  {0x0005, 8},   {0x0501, 11},  {0x0520, 211},
+                                  {0x0502, 432}, {0x0503, 288}, {0x0504, 496}, {0x0505, 250},
+                                  {0x0506, 81},  {0x0507, 19},  {0x0508, 46},  {0x0522, 10},
+                                  {0xC100, 194}, {0xC108, 194}, {0x0509, 2},   {0x050A, 26778}};
 
 void ExpectFiles(const sim::CardImage& image, const FileSizes& sizes) {
   ASSERT_EQ(image.files.size(), sizes.size());
@@ -36,8 +34,8 @@ void ExpectFiles(const sim::CardImage& image, const FileSizes& sizes) {
 
 // The newest index of a table that has wrapped lies well inside it, and
 // every record is in use.
-void ExpectWrappedTable(Bytes file, uint32_t newest, std::size_t head, std::size_t size,
-                        int count, std::size_t timeOffset) {
+void ExpectWrappedTable(Bytes file, uint32_t newest, std::size_t head, std::size_t size, int count,
+                        std::size_t timeOffset) {
   EXPECT_GT(newest, static_cast<uint32_t>(count / 4));
   EXPECT_LT(newest, static_cast<uint32_t>(count * 3 / 4));
   for (int i = 0; i < count; ++i) {
@@ -60,7 +58,8 @@ TEST(SampleCardsTest, DriverCard) {
   EXPECT_GE(screen.ComboBox3.items.size(), 30u);
 
   const DriverSlots& d = data->snapshot.driver;
-  const records::ActivityArea area(View(d.EF_Driver_Activity_Data), data->counts.activityStructureLength);
+  const records::ActivityArea area(View(d.EF_Driver_Activity_Data),
+                                   data->counts.activityStructureLength);
   const std::vector<uint16_t> walk = area.WalkNewestFirst();
   EXPECT_EQ(walk.size(), screen.ComboBox3.items.size());
   EXPECT_LT(walk.front(), walk.back());  // the newest record lies after the wrap
@@ -99,7 +98,8 @@ TEST(SampleCardsTest, WorkshopCard) {
             std::string(screen.StringGrid10.Cell(0, NewestRecordRow(*data))) + " ");
 
   const WorkshopSlots& w = data->snapshot.workshop;
-  const records::ActivityArea area(View(w.EF_Driver_Activity_Data), data->counts.activityStructureLength);
+  const records::ActivityArea area(View(w.EF_Driver_Activity_Data),
+                                   data->counts.activityStructureLength);
   const std::vector<uint16_t> walk = area.WalkNewestFirst();
   EXPECT_GE(walk.size(), 10u);
   EXPECT_LT(walk.front(), walk.back());

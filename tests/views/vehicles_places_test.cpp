@@ -70,7 +70,9 @@ class VehiclesViewTest : public ::testing::Test {
     data->counts.noOfCardVehicleRecords = static_cast<uint16_t>(records.size());
     test::Fill(data->snapshot.driver.EF_Vehicle_Used, sim::VehiclesFile(6202, newest, records));
   }
-  int ListDays() { return FillVehicleDays(screen, DriverRecordSlots(data->snapshot), data->counts); }
+  int ListDays() {
+    return FillVehicleDays(screen, DriverRecordSlots(data->snapshot), data->counts);
+  }
   void Show(const std::string& text) {
     ShowVehiclesOfDay(screen, DriverRecordSlots(data->snapshot), data->counts, text);
   }
@@ -90,14 +92,13 @@ TEST_F(VehiclesViewTest, UsesOfOneDayAreOneItemAndRowsInTableOrder) {
   EXPECT_EQ(screen.ComboBox5.items, (std::vector<std::string>{"01.01.2024", "31.12.2023"}));
   Show("01.01.2024");
   const Grid& g = screen.StringGrid3;
-  EXPECT_EQ(Row(g, 0), (Cells{"Начало_использования", "Окончание_использования",
-                              "Начальный_пробег", "Конечный_пробег", "Номер_ТС", "Страна"}));
-  EXPECT_EQ(Row(g, 1), (Cells{"01.01.2024    20:00 GMT", "", "0 км", "",
-                              "B-XY 123     ", "D  "}));
-  EXPECT_EQ(Row(g, 2), (Cells{"01.01.2024    22:05 GMT", "01.01.2024    23:00 GMT", "5 км",
-                              "6 км", "ABCDEFGHIJKLM", "RUS"}));
-  EXPECT_EQ(Row(g, 3), (Cells{"01.01.2024    08:30 GMT", "01.01.2024    12:59 GMT",
-                              "1000 км", "1200 км", "А123ВС77     ", "RUS"}));
+  EXPECT_EQ(Row(g, 0), (Cells{"Начало_использования", "Окончание_использования", "Начальный_пробег",
+                              "Конечный_пробег", "Номер_ТС", "Страна"}));
+  EXPECT_EQ(Row(g, 1), (Cells{"01.01.2024    20:00 GMT", "", "0 км", "", "B-XY 123     ", "D  "}));
+  EXPECT_EQ(Row(g, 2), (Cells{"01.01.2024    22:05 GMT", "01.01.2024    23:00 GMT", "5 км", "6 км",
+                              "ABCDEFGHIJKLM", "RUS"}));
+  EXPECT_EQ(Row(g, 3), (Cells{"01.01.2024    08:30 GMT", "01.01.2024    12:59 GMT", "1000 км",
+                              "1200 км", "А123ВС77     ", "RUS"}));
   EXPECT_EQ(g.RowCount(), 5);
   EXPECT_TRUE(test::RowIsEmpty(g, 4));
 }
@@ -143,9 +144,9 @@ TEST_F(VehiclesViewTest, StillInUseHasNoEndInEitherGeneration) {
 
     test::Fill(data->snapshot.g2.EF_Application_Identification,
                sim::G2ApplicationIdentification({}));
-    test::Fill(data->snapshot.g2.EF_Vehicles_Used,
-               sim::G2VehiclesFile(0, {{{1000, c.odometerEnd, begin, c.lastUse, 0x2B, "A", 1},
-                                        "VIN"}}));
+    test::Fill(
+        data->snapshot.g2.EF_Vehicles_Used,
+        sim::G2VehiclesFile(0, {{{1000, c.odometerEnd, begin, c.lastUse, 0x2B, "A", 1}, "VIN"}}));
     ShowG2Records(screen, *data);
     EXPECT_EQ(screen.g2.Vehicles.Cell(1, 1), c.lastUseText);
     EXPECT_EQ(screen.g2.Vehicles.Cell(3, 1), c.odometerText);
@@ -169,8 +170,8 @@ TEST(PlacesViewTest, BeginAndEndOfADayInTableOrder) {
   ShowPlacesOfDay(screen, slots, data->counts, "08.03.2024");
   const Grid& g = screen.StringGrid4;
   EXPECT_EQ(Row(g, 0), (Cells{"Дата", "Тип_периода_работы", "Страна", "Регион", "Одометр"}));
-  EXPECT_EQ(Row(g, 1), (Cells{"08.03.2024    19:45 GMT", "Извлечение карты", "BY ", "0xff",
-                              "16777215 км"}));
+  EXPECT_EQ(Row(g, 1),
+            (Cells{"08.03.2024    19:45 GMT", "Извлечение карты", "BY ", "0xff", "16777215 км"}));
   EXPECT_EQ(Row(g, 2), (Cells{"08.03.2024    06:00 GMT", "Ввод карты", "RUS", "0x00", "0 км"}));
   EXPECT_EQ(Row(g, 3), (Cells{"08.03.2024    12:00 GMT", "0", "0", "0x0a", "123456 км"}));
   EXPECT_EQ(g.RowCount(), 5);

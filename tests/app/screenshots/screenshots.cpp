@@ -15,13 +15,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewDialog>
-#include <QTableWidget>
 #include <QTabBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTableView>
 #include <QTreeWidget>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -145,17 +145,17 @@ void ShootG2Authenticity(const QDir& folder) {
       *velomir::ParseEuropeanPublicKey(velomir::Bytes(gen1.data(), gen1.size())),
       velomir::ParseG2RootCertificate(velomir::Bytes(gen2.data(), gen2.size())));
   rig.InsertCard(velomir::sim::SampleDriverG2Card());
-  for (const auto& [trusted, name] : {std::pair{roots, "authenticity_g2_verified"},
-                                      std::pair{velomir::TrustRoots(roots.gen1),
-                                                "authenticity_g2_unchecked"}}) {
+  for (const auto& [trusted, name] :
+       {std::pair{roots, "authenticity_g2_verified"},
+        std::pair{velomir::TrustRoots(roots.gen1), "authenticity_g2_unchecked"}}) {
     window.SetTrustRoot(trusted);
     window.ToolButton2Click();
     window.FileAuthenticityClick();
     Save(window.authenticityForm(), folder, QString::fromUtf8(name));
     // The branch "DF Tachograph_G2", below the first generation's files.
     QTreeWidget* tree = window.authenticityForm()->tree();
-    const auto branch = tree->findItems(QStringLiteral("DF Tachograph_G2"),
-                                       Qt::MatchExactly | Qt::MatchRecursive);
+    const auto branch =
+        tree->findItems(QStringLiteral("DF Tachograph_G2"), Qt::MatchExactly | Qt::MatchRecursive);
     if (!branch.isEmpty()) tree->scrollToItem(branch[0], QAbstractItemView::PositionAtTop);
     Save(window.authenticityForm(), folder, QString::fromUtf8(name) + QStringLiteral("_files"));
     tree->scrollToTop();
@@ -257,7 +257,7 @@ void ShootProgress(const QDir& folder) {
   std::function<void()> watch = [&] {
     if (!window.reading() || shot) return;
     const auto g2 = download->tree()->findItems(QStringLiteral("DF Tachograph_G2"),
-                                               Qt::MatchExactly | Qt::MatchRecursive);
+                                                Qt::MatchExactly | Qt::MatchRecursive);
     if (!g2.isEmpty() && g2[0]->childCount() >= 12) {
       shot = true;
       Save(download, folder, QStringLiteral("download_progress"));

@@ -43,12 +43,12 @@ class ScriptedDialogs : public Dialogs {
   std::string saveStart;
   bool replace = true;
   std::vector<std::string> replaceAsked;
-  std::optional<std::string> cardFileName;  // nothing is a cancel
-  std::optional<std::string> reportFileName;  // nothing is a cancel
-  std::vector<std::string> reportSuggested;   // the name each report dialog offered
+  std::optional<std::string> cardFileName;     // nothing is a cancel
+  std::optional<std::string> reportFileName;   // nothing is a cancel
+  std::vector<std::string> reportSuggested;    // the name each report dialog offered
   std::optional<std::string> rootCertificate;  // nothing is a cancel
-  std::vector<std::string> rootAsked;  // the start of each root chooser
-  std::optional<std::string> gen1RootKey;  // nothing is a cancel
+  std::vector<std::string> rootAsked;          // the start of each root chooser
+  std::optional<std::string> gen1RootKey;      // nothing is a cancel
   std::vector<std::string> gen1RootAsked;
   struct CardFileAsked {
     std::string start;
@@ -110,7 +110,8 @@ inline QApplication& Application() {
   static char name[] = "velomir-tests";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QTemporaryDir settingsFolder(QDir::tempPath() + QStringLiteral("/velomir-settings-XXXXXX"));
+  static QTemporaryDir settingsFolder(QDir::tempPath() +
+                                      QStringLiteral("/velomir-settings-XXXXXX"));
   // The upload folder starts at the home folder, and the window saves the
   // card download file of every read there: a home of the process's own.
   static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velomir-home-XXXXXX"));

@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
 #include <QTabBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -93,8 +93,8 @@ struct WindowRig {
     std::vector<std::string> shown{main().windowTitle().toStdString(),
                                    Shown("Panel1") ? "card page" : "data page",
                                    Shown("Panel3") ? "holder panel" : "no holder panel"};
-    for (const char* edit : {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8",
-                             "Edit9", "Edit10", "Edit11"}) {
+    for (const char* edit : {"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9",
+                             "Edit10", "Edit11"}) {
       shown.push_back(Find<QLineEdit>(edit)->text().toStdString());
     }
     for (int grid = 1; grid <= 10; ++grid) {

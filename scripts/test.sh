@@ -13,6 +13,5 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 ./scripts/sanitize.sh
 ./scripts/fuzz.sh "${VELOMIR_FUZZ_SECONDS:-60}"
 # The style checks last, so that every test above has run and reported
-# whatever they find. clang-tidy only: the format check joins once the
-# whole code has been formatted in one commit of its own.
-./scripts/check-style.sh --no-format
+# whatever they find.
+./scripts/check-style.sh

@@ -16,6 +16,7 @@ const QString kLastFolder = QStringLiteral("folders/last");
 const QString kReader = QStringLiteral("reader/name");
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kNoCardAsUnknown = QStringLiteral("analysis/noCardAsUnknown");
+const QString kAutomaticDownload = QStringLiteral("terminal/automaticDownload");
 
 std::string Text(const QSettings& stored, const QString& key, const std::string& otherwise) {
   return stored.contains(key) ? stored.value(key).toString().toStdString() : otherwise;
@@ -36,6 +37,8 @@ RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
   }
   settings.download.g2RootFile = Text(stored, kG2RootFile, defaults.download.g2RootFile);
   settings.download.gen1RootFile = Text(stored, kGen1RootFile, defaults.download.gen1RootFile);
+  settings.download.automaticDownload =
+      stored.value(kAutomaticDownload, defaults.download.automaticDownload).toBool();
   settings.lastFolder = Text(stored, kLastFolder, defaults.lastFolder);
   settings.reader = Text(stored, kReader, defaults.reader);
   settings.geometry = stored.value(kGeometry, defaults.geometry).toByteArray();
@@ -50,6 +53,7 @@ void StoreRememberedSettings(const RememberedSettings& settings) {
   stored.setValue(kUploadFolder, QString::fromStdString(settings.download.uploadFolder));
   stored.setValue(kG2RootFile, QString::fromStdString(settings.download.g2RootFile));
   stored.setValue(kGen1RootFile, QString::fromStdString(settings.download.gen1RootFile));
+  stored.setValue(kAutomaticDownload, settings.download.automaticDownload);
   stored.setValue(kLastFolder, QString::fromStdString(settings.lastFolder));
   stored.setValue(kReader, QString::fromStdString(settings.reader));
   stored.setValue(kGeometry, settings.geometry);

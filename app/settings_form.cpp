@@ -82,6 +82,25 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   gen1RootButton_->setGeometry(314, 213, 85, 26);
   gen1RootButton_->setAutoDefault(false);
 
+  // The depot terminal, on a page of its own.
+  auto* terminalPage = new QWidget(tabs);
+  tabs->addTab(terminalPage, QStringLiteral("Терминал"));
+  automaticCheckBox_ = new QCheckBox(QStringLiteral("Автоматическая выгрузка"), terminalPage);
+  automaticCheckBox_->setObjectName(QStringLiteral("AutomaticDownloadCheckBox"));
+  automaticCheckBox_->setGeometry(16, 16, 380, 20);
+  automaticCheckBox_->setChecked(settings_.automaticDownload);
+  auto* automaticLabel = new QLabel(
+      QStringLiteral("Программа работает как терминал выгрузки: вставленная карта читается, "
+                     "сохраняется в архив, итог показывается на весь экран, затем карту можно "
+                     "извлечь. Запуск с параметром --terminal делает то же."),
+      terminalPage);
+  automaticLabel->setObjectName(QStringLiteral("AutomaticDownloadLabel"));
+  automaticLabel->setGeometry(16, 44, 380, 100);
+  automaticLabel->setWordWrap(true);
+  automaticLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  connect(automaticCheckBox_, &QCheckBox::toggled, this,
+          [this](bool on) { settings_.automaticDownload = on; });
+
   UploadCheckBoxClick();
   CardFileCheckBoxClick();
   connect(uploadCheckBox_, &QCheckBox::toggled, this, [this] { UploadCheckBoxClick(); });

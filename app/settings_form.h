@@ -40,6 +40,7 @@ class TSettings : public QDialog {
   QPushButton* g2RootButton_;
   QLineEdit* gen1RootEdit_;
   QPushButton* gen1RootButton_;
+  QCheckBox* automaticCheckBox_;  // "Автоматическая выгрузка"
 };
 
 }  // namespace velomir

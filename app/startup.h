@@ -33,7 +33,12 @@ struct AppWindows {
 AppWindows CreateWindows(const AppServices& services);
 
 // Creates the windows, shows the main window and runs the event loop.
+// With `terminal` (velomir --terminal), or when the setting "Автоматическая
+// выгрузка" is on, the depot terminal (app/terminal_form.h) takes the main
+// window's place; its "Обычный режим" switches the setting off and opens
+// the main window, and switching the setting on in the main window's
+// settings turns the main window into the terminal.
 // Returns the exit status: non-zero when the process ended at start-up.
-int RunVelomir(QApplication& application, const AppServices& services);
+int RunVelomir(QApplication& application, const AppServices& services, bool terminal = false);
 
 }  // namespace velomir

@@ -22,6 +22,9 @@ struct DownloadSettings {
   // key (144 bytes) the gen1 signatures are verified against; empty for
   // the built-in one.
   std::string gen1RootFile{};
+  // "Автоматическая выгрузка": the program starts as the depot terminal
+  // (app/terminal_form.h), which reads and archives every card put in.
+  bool automaticDownload = false;
 };
 // saveToDisk off, uploadFolder = $HOME (or "/" when unset), saveCardFile off
 // (the window switches it on).

@@ -7,7 +7,9 @@
 // gen2 part and of one that lacks files; the rules check with an
 // infringement marked on its day's chart, and a period's hint; the
 // download window during a read and after a pulled card; the menu "Файл"
-// with the reports and the print preview of the period report.
+// with the reports and the print preview of the period report; the depot
+// terminal's panel waiting, reading, after a read, after the same card
+// again and after a failed read, and its page of the settings.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -30,6 +33,8 @@
 #include "app/authenticity_form.h"
 #include "app/qt_translation.h"
 #include "app/system_services.h"
+#include "app/terminal_form.h"
+#include "archive/archive_location.h"
 #include "ddd/ddd_file.h"
 #include "sim/sample_cards.h"
 #include "sim/signed_download.h"
@@ -291,6 +296,54 @@ void ShootExpiredCard(const QDir& folder) {
   Save(&window, folder, QStringLiteral("driver_expired"));
 }
 
+void ShootTerminal(const QDir& folder) {
+  velomir::testing::ForgetSettings();
+  QTemporaryDir files;
+  velomir::sim::FakePcsc pcsc;
+  velomir::RealFileSystem fileSystem;
+  velomir::testing::RecordingMessages messages;
+  velomir::testing::ScriptedDialogs dialogs;
+  velomir::testing::RecordingUrls urls;
+  pcsc.AddReader(velomir::testing::kReader);
+  velomir::TerminalOptions options;
+  options.archive = velomir::archive::LocationOf(files.filePath("archive.sqlite").toStdString());
+  options.download = velomir::DefaultDownloadSettings();
+  options.download.uploadFolder = files.path().toStdString();
+  velomir::TTerminalForm terminal(velomir::AppServices{pcsc, fileSystem, messages, dialogs, urls},
+                                  options);
+  terminal.SetLeave([] {});
+  const std::vector<uint8_t> root = velomir::sim::TestRootKeyFile();
+  terminal.SetTrustRoot(*velomir::ParseEuropeanPublicKey(velomir::Bytes(root.data(), root.size())));
+  terminal.show();
+  Save(&terminal, folder, QStringLiteral("terminal_waiting"));
+  bool shot = false;
+  const std::size_t before = pcsc.transmitCount();
+  std::function<void()> watch = [&] {
+    if (shot || terminal.summary()) return;
+    if (terminal.cycles() == 1 && pcsc.transmitCount() > before + 60) {
+      shot = true;
+      Save(&terminal, folder, QStringLiteral("terminal_reading"));
+      return;
+    }
+    QTimer::singleShot(0, watch);
+  };
+  QTimer::singleShot(0, watch);
+  pcsc.InsertCard(velomir::testing::kReader, velomir::sim::SampleDriverCard());
+  terminal.Timer1Timer();
+  Save(&terminal, folder, QStringLiteral("terminal_summary"));
+  pcsc.RemoveCard(velomir::testing::kReader);
+  terminal.Timer1Timer();
+  pcsc.InsertCard(velomir::testing::kReader, velomir::sim::SampleDriverCard());
+  terminal.Timer1Timer();
+  Save(&terminal, folder, QStringLiteral("terminal_again"));
+  pcsc.RemoveCard(velomir::testing::kReader);
+  terminal.Timer1Timer();
+  pcsc.InsertCard(velomir::testing::kReader, velomir::sim::SampleDriverCard());
+  pcsc.removeCardAfter = pcsc.transmitCount() + 60;
+  terminal.Timer1Timer();
+  Save(&terminal, folder, QStringLiteral("terminal_failed"));
+}
+
 }  // namespace
 
 // The menu "Файл" after a read of the driver card, and the print preview
@@ -345,6 +398,10 @@ int main(int argc, char** argv) {
     Save(&window, folder, QStringLiteral("start_card_connected"));
     rig.windows.settings->show();
     Save(rig.windows.settings, folder, QStringLiteral("settings"));
+    auto* settingsTabs = rig.windows.settings->findChild<QTabWidget*>("SettingsTabControl");
+    settingsTabs->setCurrentIndex(settingsTabs->count() - 1);
+    Save(rig.windows.settings, folder, QStringLiteral("settings_terminal"));
+    settingsTabs->setCurrentIndex(0);
     rig.windows.about->ShowAbout();
     Save(rig.windows.about, folder, QStringLiteral("about"));
   }
@@ -368,6 +425,7 @@ int main(int argc, char** argv) {
   ShootVerdicts(folder);
   ShootProgress(folder);
   ShootExpiredCard(folder);
+  ShootTerminal(folder);
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("driver_g2"), velomir::sim::SampleDriverG2Card());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());

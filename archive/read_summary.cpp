@@ -1,0 +1,183 @@
+#include "archive/read_summary.h"
+
+#include <algorithm>
+#include <map>
+
+#include "analysis/analysis.h"
+#include "archive/download_index.h"
+#include "archive/merged_download.h"
+#include "ddd/ddd_file.h"
+#include "model/encodings.h"
+#include "records/activity_area.h"
+
+namespace velomir::archive {
+
+namespace {
+
+constexpr uint32_t kDay = 86400;
+
+const char kNotArchived[] = "Выгрузка не сохранена в архив: ";
+
+// The archived records of the download's dates, by date.
+std::optional<std::map<uint32_t, ArchivedDay>> ArchivedDays(ArchiveStore& store,
+                                                            const std::string& holder,
+                                                            const std::vector<DayEntry>& days,
+                                                            std::string& failure) {
+  std::map<uint32_t, ArchivedDay> byDate;
+  if (days.empty()) return byDate;
+  auto found = store.Days(holder, days.front().day, days.back().day);
+  if (auto* error = std::get_if<DatabaseError>(&found)) {
+    failure = error->what;
+    return std::nullopt;
+  }
+  for (ArchivedDay& day : std::get<std::vector<ArchivedDay>>(found)) {
+    byDate.emplace(day.day, std::move(day));
+  }
+  return byDate;
+}
+
+bool FallsOnADay(const analysis::Infringement& found, const std::vector<uint32_t>& days) {
+  // An infringement of no length (a value measured at one minute) still
+  // falls on the day of that minute.
+  const analysis::Minute end = std::max(found.end, found.start + 1);
+  return std::any_of(days.begin(), days.end(), [&](uint32_t day) {
+    const analysis::Minute first = static_cast<analysis::Minute>(day / 60);
+    return found.start < first + analysis::kMinutesPerDay && end > first;
+  });
+}
+
+// The infringements over the new days and the archived days before them
+// that fall on a new day.
+std::vector<analysis::Infringement> InfringementsOnNewDays(ArchiveStore& store,
+                                                           const CardDownload& download,
+                                                           const std::string& holder,
+                                                           const std::vector<uint32_t>& newDays,
+                                                           const ReadSummarySettings& settings,
+                                                           std::string& failure) {
+  if (newDays.empty()) return {};
+  const uint32_t first = newDays.front();
+  const uint32_t from = first > kContextDays * kDay ? first - kContextDays * kDay : 0;
+  auto found = store.Days(holder, from, newDays.back());
+  if (auto* error = std::get_if<DatabaseError>(&found)) {
+    failure = error->what;
+    return {};
+  }
+  const MergedPeriod merged = MergeDays(download, std::get<std::vector<ArchivedDay>>(found));
+  const DownloadedFile* activity = merged.download.Find(0x0504);
+  if (activity == nullptr || activity->bytes.size() < records::activity_file::kAreaStart) return {};
+  const auto area =
+      static_cast<uint16_t>(activity->bytes.size() - records::activity_file::kAreaStart);
+  const analysis::CardAnalysis result = analysis::AnalyseActivity(
+      records::ReadActivityDays(Bytes(activity->bytes.data(), activity->bytes.size()), area),
+      settings.analysis);
+  std::vector<analysis::Infringement> onNewDays;
+  for (const analysis::Infringement& infringement : result.infringements) {
+    if (FallsOnADay(infringement, newDays)) onNewDays.push_back(infringement);
+  }
+  return onNewDays;
+}
+
+ReadSummary HolderOf(const CardDownload& download, const SignatureReport& signatures,
+                     const std::optional<DownloadIndex>& index) {
+  ReadSummary summary;
+  summary.cardType = download.cardType;
+  summary.verification = SummaryOf(signatures);
+  summary.authentic = summary.verification.verdict == Verdict::Valid;
+  if (index) {
+    summary.nation = index->card.nation;
+    summary.cardNumber = index->card.number;
+    summary.surname = index->holder.surname;
+    summary.firstNames = index->holder.firstNames;
+  }
+  return summary;
+}
+
+}  // namespace
+
+ReadSummary SummariseRead(ArchiveStore& store, const CardDownload& download,
+                          const SignatureReport& signatures, const Source& source,
+                          const TrustRoots& roots, const ReadSummarySettings& settings) {
+  const std::optional<DownloadIndex> index = IndexOf(download);
+  ReadSummary summary = HolderOf(download, signatures, index);
+  auto fail = [&summary](const std::string& why) {
+    summary.archived = ReadSummary::Archived::Failed;
+    summary.archiveText = kNotArchived + why;
+    return summary;
+  };
+
+  std::string failure;
+  std::optional<std::map<uint32_t, ArchivedDay>> before;
+  if (index) {
+    before = ArchivedDays(store, index->holder.key, index->days, failure);
+    if (!before) return fail(failure);
+  }
+  const std::string file = WriteDddFile(download);
+  auto added =
+      store.Add(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()), source, roots);
+  if (auto* error = std::get_if<DatabaseError>(&added)) return fail(error->what);
+  const AddOutcome& outcome = std::get<AddOutcome>(added);
+  if (outcome.status == AddOutcome::Status::Refused || !index) {
+    summary.archived = ReadSummary::Archived::Refused;
+    summary.archiveText = kNotArchived + outcome.message;
+    return summary;
+  }
+  summary.archived = outcome.status == AddOutcome::Status::Added ? ReadSummary::Archived::Added
+                                                                 : ReadSummary::Archived::Duplicate;
+  summary.archiveText = outcome.status == AddOutcome::Status::Added ? "Выгрузка сохранена в архив"
+                                                                    : "Выгрузка уже в архиве";
+  if (download.cardType == kCardDriver) {
+    summary.nextDue = DueOf(source.at, source.at, settings.dueDays);
+  }
+
+  // A date is new when the archive now keeps this download's record of it
+  // and held no record of it before, or another one.
+  const std::optional<std::map<uint32_t, ArchivedDay>> after =
+      ArchivedDays(store, index->holder.key, index->days, failure);
+  if (!after) {
+    summary.archiveText += "; новые дни не определены: " + failure;
+    return summary;
+  }
+  for (const DayEntry& day : index->days) {
+    const auto kept = after->find(day.day);
+    if (kept == after->end() || kept->second.sha256 != outcome.sha256) continue;
+    const auto held = before->find(day.day);
+    if (held == before->end() || held->second.record != day.record) {
+      summary.newDays.push_back(day.day);
+    }
+  }
+  summary.infringements = InfringementsOnNewDays(store, download, index->holder.key,
+                                                 summary.newDays, settings, failure);
+  if (!failure.empty()) {
+    summary.archiveText += "; нарушения не проверены: " + failure;
+  }
+  return summary;
+}
+
+ReadSummary SummariseRead(const Location& location, const CardDownload& download,
+                          const SignatureReport& signatures, const Source& source,
+                          const TrustRoots& roots, const ReadSummarySettings& settings) {
+  auto opened = OpenArchive(location);
+  if (auto* failure = std::get_if<std::string>(&opened)) {
+    ReadSummary summary = HolderOf(download, signatures, IndexOf(download));
+    summary.archived = ReadSummary::Archived::Failed;
+    summary.archiveText = kNotArchived + *failure;
+    return summary;
+  }
+  return SummariseRead(*std::get<std::unique_ptr<ArchiveStore>>(opened), download, signatures,
+                       source, roots, settings);
+}
+
+std::string DayRangesText(const std::vector<uint32_t>& days) {
+  std::string text;
+  for (std::size_t i = 0; i < days.size();) {
+    std::size_t last = i;
+    while (last + 1 < days.size() && days[last + 1] == days[last] + kDay) ++last;
+    if (!text.empty()) text += ", ";
+    text += DateText(days[i]);
+    if (last > i) text += " – " + DateText(days[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+}  // namespace velomir::archive

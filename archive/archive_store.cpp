@@ -66,28 +66,31 @@ const char kUpsertDay[] =
     "excluded.record" NEWER("activity_days");
 const char kUpsertEvent[] =
     "INSERT INTO events (holder, fault, event_type, begin_time, vehicle_nation, vehicle_number, "
-    "end_time, sha256, download_time) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+    "end_time, sha256, download_time, type_block, record) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
     "ON CONFLICT (holder, fault, event_type, begin_time, vehicle_nation, vehicle_number) "
     "DO UPDATE SET end_time = excluded.end_time, sha256 = excluded.sha256, "
-    "download_time = excluded.download_time" NEWER("events");
+    "download_time = excluded.download_time, type_block = excluded.type_block, "
+    "record = excluded.record" NEWER("events");
 const char kUpsertVehicle[] =
     "INSERT INTO vehicles (holder, first_use, vehicle_nation, vehicle_number, last_use, "
-    "odometer_begin, odometer_end, sha256, download_time) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+    "odometer_begin, odometer_end, sha256, download_time, record) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
     "ON CONFLICT (holder, first_use, vehicle_nation, vehicle_number) DO UPDATE SET "
     "last_use = excluded.last_use, odometer_begin = excluded.odometer_begin, "
     "odometer_end = excluded.odometer_end, sha256 = excluded.sha256, "
-    "download_time = excluded.download_time" NEWER("vehicles");
+    "download_time = excluded.download_time, record = excluded.record" NEWER("vehicles");
 const char kUpsertPlace[] =
     "INSERT INTO places (holder, entry_time, entry_type, country, region, odometer, sha256, "
-    "download_time) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
+    "download_time, record) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
     "ON CONFLICT (holder, entry_time, entry_type) DO UPDATE SET country = excluded.country, "
     "region = excluded.region, odometer = excluded.odometer, sha256 = excluded.sha256, "
-    "download_time = excluded.download_time" NEWER("places");
+    "download_time = excluded.download_time, record = excluded.record" NEWER("places");
 const char kUpsertCondition[] =
-    "INSERT INTO conditions (holder, entry_time, condition_type, sha256, download_time) "
-    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (holder, entry_time, condition_type) DO UPDATE SET "
-    "sha256 = excluded.sha256, download_time = excluded.download_time" NEWER("conditions");
+    "INSERT INTO conditions (holder, entry_time, condition_type, sha256, download_time, record) "
+    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (holder, entry_time, condition_type) DO UPDATE "
+    "SET sha256 = excluded.sha256, download_time = excluded.download_time, "
+    "record = excluded.record" NEWER("conditions");
 #undef NEWER
 
 // The holder's summary, recomputed from the index (migration 2).
@@ -132,26 +135,29 @@ bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sh
     if (!s.Run(kUpsertDay, {h.key, I(d.day), sha, downloadTime, Blob(d.record)})) return false;
   }
   for (const EventEntry& e : index.events) {
-    if (!s.Run(kUpsertEvent,
-               {h.key, int64_t{e.fault ? 1 : 0}, int64_t{e.type}, I(e.begin),
-                int64_t{e.vehicleNation}, e.vehicleNumber, I(e.end), sha, downloadTime})) {
+    if (!s.Run(kUpsertEvent, {h.key, int64_t{e.fault ? 1 : 0}, int64_t{e.type}, I(e.begin),
+                              int64_t{e.vehicleNation}, e.vehicleNumber, I(e.end), sha,
+                              downloadTime, int64_t{e.block}, Blob(e.record)})) {
       return false;
     }
   }
   for (const VehicleEntry& v : index.vehicles) {
-    if (!s.Run(kUpsertVehicle, {h.key, I(v.firstUse), int64_t{v.nation}, v.number, I(v.lastUse),
-                                I(v.odometerBegin), I(v.odometerEnd), sha, downloadTime})) {
+    if (!s.Run(kUpsertVehicle,
+               {h.key, I(v.firstUse), int64_t{v.nation}, v.number, I(v.lastUse), I(v.odometerBegin),
+                I(v.odometerEnd), sha, downloadTime, Blob(v.record)})) {
       return false;
     }
   }
   for (const PlaceEntry& p : index.places) {
-    if (!s.Run(kUpsertPlace, {h.key, I(p.time), int64_t{p.entryType}, int64_t{p.country},
-                              int64_t{p.region}, I(p.odometer), sha, downloadTime})) {
+    if (!s.Run(kUpsertPlace,
+               {h.key, I(p.time), int64_t{p.entryType}, int64_t{p.country}, int64_t{p.region},
+                I(p.odometer), sha, downloadTime, Blob(p.record)})) {
       return false;
     }
   }
   for (const ConditionEntry& c2 : index.conditions) {
-    if (!s.Run(kUpsertCondition, {h.key, I(c2.time), int64_t{c2.type}, sha, downloadTime})) {
+    if (!s.Run(kUpsertCondition,
+               {h.key, I(c2.time), int64_t{c2.type}, sha, downloadTime, Blob(c2.record)})) {
       return false;
     }
   }
@@ -180,6 +186,57 @@ Parsed ParseFile(Bytes file) {
 }
 
 }  // namespace
+
+std::optional<DatabaseError> FillHistoryRecords(SqlDatabase& db) {
+  Statements s(db);
+  // Each record belongs to the download that holds it (sha256): that
+  // download's file gives its bytes.
+  const std::optional<Rows> downloads =
+      s.Run("SELECT DISTINCT sha256 FROM downloads ORDER BY sha256", {});
+  if (!downloads) return s.error;
+  for (const Row& d : *downloads) {
+    const std::string sha = AsText(d[0]);
+    const std::optional<Rows> file = s.Run("SELECT bytes FROM files WHERE sha256 = $1", {sha});
+    if (!file) return s.error;
+    const Blob* bytes = file->empty() ? nullptr : AsBlob((*file)[0][0]);
+    if (!bytes) continue;  // archive check names it
+    const Parsed parsed = ParseFile(Bytes(bytes->data(), bytes->size()));
+    if (!parsed.index) continue;
+    const std::string& holder = parsed.index->holder.key;
+    for (const EventEntry& e : parsed.index->events) {
+      if (!s.Run(
+              "UPDATE events SET type_block = $1, record = $2 WHERE holder = $3 AND fault = $4 AND "
+              "event_type = $5 AND begin_time = $6 AND vehicle_nation = $7 AND "
+              "vehicle_number = $8 AND sha256 = $9",
+              {int64_t{e.block}, Blob(e.record), holder, int64_t{e.fault ? 1 : 0}, int64_t{e.type},
+               I(e.begin), int64_t{e.vehicleNation}, e.vehicleNumber, sha})) {
+        return s.error;
+      }
+    }
+    for (const VehicleEntry& v : parsed.index->vehicles) {
+      if (!s.Run("UPDATE vehicles SET record = $1 WHERE holder = $2 AND first_use = $3 AND "
+                 "vehicle_nation = $4 AND vehicle_number = $5 AND sha256 = $6",
+                 {Blob(v.record), holder, I(v.firstUse), int64_t{v.nation}, v.number, sha})) {
+        return s.error;
+      }
+    }
+    for (const PlaceEntry& p : parsed.index->places) {
+      if (!s.Run("UPDATE places SET record = $1 WHERE holder = $2 AND entry_time = $3 AND "
+                 "entry_type = $4 AND sha256 = $5",
+                 {Blob(p.record), holder, I(p.time), int64_t{p.entryType}, sha})) {
+        return s.error;
+      }
+    }
+    for (const ConditionEntry& c : parsed.index->conditions) {
+      if (!s.Run("UPDATE conditions SET record = $1 WHERE holder = $2 AND entry_time = $3 AND "
+                 "condition_type = $4 AND sha256 = $5",
+                 {Blob(c.record), holder, I(c.time), int64_t{c.type}, sha})) {
+        return s.error;
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 const char* SourceKindKey(Source::Kind kind) {
   return kind == Source::Kind::Read ? "read" : "import";
@@ -340,6 +397,61 @@ Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, u
                     record ? *record : std::vector<uint8_t>()});
   }
   return days;
+}
+
+Result<ArchivedHistory> ArchiveStore::History(const std::string& holder, uint32_t from,
+                                              uint32_t to) {
+  // Seconds from the first day's 00:00 to the end of the last day.
+  const int64_t begin = I(from);
+  const int64_t end = I(to) + 86400;
+  ArchivedHistory history;
+  Statements s(*db_);
+  auto take = [&s](const std::string& sql, const std::vector<Value>& params, auto&& put) -> bool {
+    const std::optional<Rows> rows = s.Run(sql, params);
+    if (!rows) return false;
+    for (const Row& r : *rows) {
+      const Blob* record = AsBlob(r[2]);
+      if (!record) continue;  // not filled: its file is gone (archive check names it)
+      put(r, ArchivedRecord{static_cast<uint32_t>(AsInt(r[0])), static_cast<int>(AsInt(r[1])),
+                            *record});
+    }
+    return true;
+  };
+  // An event or a vehicle's use that overlaps the period; a place or a
+  // condition entered in it. A use still running (every bit of its end set)
+  // or without an end reaches to now.
+  const bool ok =
+      take(
+          "SELECT begin_time, type_block, record, fault FROM events WHERE holder = $1 AND "
+          "begin_time < $3 AND (end_time >= $2 OR begin_time >= $2) "
+          "ORDER BY begin_time, fault, event_type, vehicle_nation, vehicle_number",
+          {holder, begin, end},
+          [&](const Row& r, ArchivedRecord record) {
+            (AsInt(r[3]) ? history.faults : history.events).push_back(std::move(record));
+          }) &&
+      take(
+          "SELECT first_use, 0, record FROM vehicles WHERE holder = $1 AND first_use < $3 AND "
+          "(last_use >= $2 OR last_use = 0 OR first_use >= $2) "
+          "ORDER BY first_use, vehicle_nation, vehicle_number",
+          {holder, begin, end},
+          [&](const Row&, ArchivedRecord record) {
+            history.vehicles.push_back(std::move(record));
+          }) &&
+      take(
+          "SELECT entry_time, 0, record FROM places WHERE holder = $1 AND entry_time >= $2 AND "
+          "entry_time < $3 ORDER BY entry_time, entry_type",
+          {holder, begin, end},
+          [&](const Row&, ArchivedRecord record) {
+            history.places.push_back(std::move(record));
+          }) &&
+      take(
+          "SELECT entry_time, 0, record FROM conditions WHERE holder = $1 AND entry_time >= $2 "
+          "AND entry_time < $3 ORDER BY entry_time, condition_type",
+          {holder, begin, end}, [&](const Row&, ArchivedRecord record) {
+            history.conditions.push_back(std::move(record));
+          });
+  if (!ok) return *s.error;
+  return history;
 }
 
 Result<std::optional<std::vector<uint8_t>>> ArchiveStore::File(const std::string& sha256) {

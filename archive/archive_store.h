@@ -71,6 +71,25 @@ struct ArchivedDay {
   std::vector<uint8_t> record;
 };
 
+// One record of the merged history, as the card stored it.
+struct ArchivedRecord {
+  uint32_t time = 0;  // its begin, first use or entry time
+  int block = 0;      // an event's or fault's type block in its file; 0 for the others
+  std::vector<uint8_t> record;
+  bool operator==(const ArchivedRecord&) const = default;
+};
+// The events, faults, vehicles used, places and specific conditions of a
+// period, each record once (of the newest download that holds it), each
+// kind oldest first.
+struct ArchivedHistory {
+  std::vector<ArchivedRecord> events;
+  std::vector<ArchivedRecord> faults;
+  std::vector<ArchivedRecord> vehicles;
+  std::vector<ArchivedRecord> places;
+  std::vector<ArchivedRecord> conditions;
+  bool operator==(const ArchivedHistory&) const = default;
+};
+
 struct Problem {
   std::string sha256;  // "" for a problem of the database itself
   std::string what;    // in Russian
@@ -100,6 +119,10 @@ class ArchiveStore {
   Result<std::vector<DownloadSummary>> Downloads(const std::string& holder);
   // The merged activity days of [from, to] (TimeReal days), oldest first.
   Result<std::vector<ArchivedDay>> Days(const std::string& holder, uint32_t from, uint32_t to);
+  // The merged history of the days [from, to] (TimeReal of their 00:00):
+  // the events and vehicle uses that overlap them, the places and
+  // conditions entered in them.
+  Result<ArchivedHistory> History(const std::string& holder, uint32_t from, uint32_t to);
   Result<std::optional<std::vector<uint8_t>>> File(const std::string& sha256);
   // Every stored file against its hash and its index, and the database's
   // own integrity.

@@ -6,6 +6,7 @@
 #include "model/encodings.h"
 #include "records/activity_area.h"
 #include "records/application_identification.h"
+#include "records/card_files.h"
 #include "records/events_faults.h"
 #include "records/identification.h"
 #include "records/places.h"
@@ -22,6 +23,8 @@ Bytes FileOf(const CardDownload& download, uint16_t fileId) {
 }
 
 std::string Text(Bytes field) { return TrimmedText(field); }
+
+std::vector<uint8_t> Copy(Bytes record) { return {record.begin(), record.end()}; }
 
 // Datef: BCD century, year, month, day.
 std::string IsoDatef(Bytes datef) {
@@ -62,46 +65,64 @@ void AddDays(const CardDownload& download, uint16_t structureLength, DownloadInd
 void AddEvents(const CardDownload& download, const records::ApplicationIdentification& a,
                DownloadIndex& index) {
   for (const bool fault : {false, true}) {
+    const Bytes file = FileOf(download, fault ? ef::Faults_Data : ef::Events_Data);
+    const int blocks = fault ? records::kFaultTypeBlocks : records::kEventTypeBlocks;
     const auto found =
-        records::ReadEventRecords(FileOf(download, fault ? 0x0503 : 0x0502),
-                                  fault ? records::kFaultTypeBlocks : records::kEventTypeBlocks,
-                                  fault ? a.noOfFaultsPerType : a.noOfEventsPerType);
-    for (const records::CardEventRecord& e : found) {
+        records::ReadEventRecords(file, blocks, fault ? a.noOfFaultsPerType : a.noOfEventsPerType);
+    // Block by block, each of the same number of records (the count the
+    // file holds), record i at i × 24.
+    const std::size_t perType = found.size() / static_cast<std::size_t>(blocks);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const records::CardEventRecord& e = found[i];
       if (e.eventType == 0 && e.eventBeginTime == 0) continue;  // an empty record
-      index.events.push_back({fault, e.eventType, e.eventBeginTime, e.eventEndTime,
-                              e.vehicleRegistrationNation, Text(e.vehicleRegistrationNumber)});
+      index.events.push_back({fault, static_cast<int>(i / perType), e.eventType, e.eventBeginTime,
+                              e.eventEndTime, e.vehicleRegistrationNation,
+                              Text(e.vehicleRegistrationNumber),
+                              Copy(records::RecordAt(file, 0, records::event_record::kSize, i))});
     }
   }
 }
 
 void AddVehicles(const CardDownload& download, const records::ApplicationIdentification& a,
                  DownloadIndex& index) {
-  for (const records::CardVehicleRecord& v :
-       records::ReadVehiclesUsed(FileOf(download, 0x0505), a.noOfCardVehicleRecords).records) {
+  const Bytes file = FileOf(download, ef::Vehicle_Used);
+  const auto found = records::ReadVehiclesUsed(file, a.noOfCardVehicleRecords).records;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const records::CardVehicleRecord& v = found[i];
     if (v.vehicleFirstUse == 0) continue;
     index.vehicles.push_back({v.vehicleFirstUse, v.vehicleLastUse, v.vehicleRegistrationNation,
                               Text(v.vehicleRegistrationNumber), v.vehicleOdometerBegin,
-                              v.vehicleOdometerEnd});
+                              v.vehicleOdometerEnd,
+                              Copy(records::RecordAt(file, records::vehicles_file::kHeadSize,
+                                                     records::vehicle_record::kSize, i))});
   }
 }
 
 void AddPlaces(const CardDownload& download, const records::ApplicationIdentification& a,
                DownloadIndex& index) {
-  for (const records::PlaceRecord& p :
-       records::ReadPlaces(FileOf(download, 0x0506), a.noOfCardPlaceRecords).records) {
+  const Bytes file = FileOf(download, ef::Places);
+  const auto found = records::ReadPlaces(file, a.noOfCardPlaceRecords).records;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const records::PlaceRecord& p = found[i];
     if (p.entryTime == 0) continue;
     index.places.push_back({p.entryTime, p.entryTypeDailyWorkPeriod, p.dailyWorkPeriodCountry,
-                            p.dailyWorkPeriodRegion, p.vehicleOdometerValue});
+                            p.dailyWorkPeriodRegion, p.vehicleOdometerValue,
+                            Copy(records::RecordAt(file, records::places_file::kHeadSize,
+                                                   records::place_record::kSize, i))});
   }
 }
 
 void AddConditions(const CardDownload& download, DownloadIndex& index) {
   const int count = download.cardType == kCardDriver ? records::kDriverSpecificConditionRecords
                                                      : records::kWorkshopSpecificConditionRecords;
-  for (const records::SpecificConditionRecord& c :
-       records::ReadSpecificConditions(FileOf(download, 0x0522), count)) {
+  const Bytes file = FileOf(download, ef::Specific_Conditions);
+  const auto found = records::ReadSpecificConditions(file, count);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const records::SpecificConditionRecord& c = found[i];
     if (c.entryTime == 0) continue;
-    index.conditions.push_back({c.entryTime, c.specificConditionType});
+    index.conditions.push_back(
+        {c.entryTime, c.specificConditionType,
+         Copy(records::RecordAt(file, 0, records::specific_condition_record::kSize, i))});
   }
 }
 

@@ -46,13 +46,18 @@ struct DayEntry {
   std::vector<uint8_t> record;
 };
 
+// Each record of the history below also keeps its own bytes as the card
+// stored them, so that a merged card file holds them unchanged (code pages,
+// counters and all).
 struct EventEntry {
   bool fault = false;
+  int block = 0;  // the type block of the file that held it
   uint8_t type = 0;
   uint32_t begin = 0;
   uint32_t end = 0;
   uint8_t vehicleNation = 0;
   std::string vehicleNumber;
+  std::vector<uint8_t> record;  // 24 bytes
 };
 
 struct VehicleEntry {
@@ -62,6 +67,7 @@ struct VehicleEntry {
   std::string number;
   uint32_t odometerBegin = 0;
   uint32_t odometerEnd = 0;
+  std::vector<uint8_t> record;  // 31 bytes
 };
 
 struct PlaceEntry {
@@ -70,11 +76,13 @@ struct PlaceEntry {
   uint8_t country = 0;
   uint8_t region = 0;
   uint32_t odometer = 0;
+  std::vector<uint8_t> record;  // 10 bytes
 };
 
 struct ConditionEntry {
   uint32_t time = 0;
   uint8_t type = 0;
+  std::vector<uint8_t> record;  // 5 bytes
 };
 
 struct DownloadIndex {

@@ -91,10 +91,7 @@ class PostgresDatabase : public SqlDatabase {
                                   types.data(), values.data(), lengths.data(), formats.data(),
                                   /*resultFormat=*/1));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      return DatabaseError{
-          Trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_.get()))};
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) return Failure(result.get());
     std::vector<Row> rows;
     const int columns = PQnfields(result.get());
     for (int r = 0; r < PQntuples(result.get()); ++r) {
@@ -130,8 +127,26 @@ class PostgresDatabase : public SqlDatabase {
     ResultPtr result(PQexec(connection_.get(), sql.c_str()));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return std::nullopt;
-    return DatabaseError{
-        Trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection_.get()))};
+    return Failure(result.get());
+  }
+
+  // The server's words, after what they mean in Russian where the user
+  // can do something about it: a server gone (the transaction of the
+  // statement is lost on the server: the archive stays as it was), or one
+  // without room (SQLSTATE class 53, insufficient resources). libpq's own
+  // errors carry no SQLSTATE: a connection that failed; a server shut
+  // down is class 57P, a connection exception class 08.
+  DatabaseError Failure(const PGresult* result) const {
+    const std::string words =
+        Trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(connection_.get()));
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const bool gone = PQstatus(connection_.get()) == CONNECTION_BAD || !state ||
+                      std::strncmp(state, "57P", 3) == 0 || std::strncmp(state, "08", 2) == 0;
+    if (gone) return {"соединение с сервером PostgreSQL прервано (" + words + ")"};
+    if (std::strncmp(state, "53", 2) == 0) {
+      return {"серверу PostgreSQL не хватает места или памяти для архива (" + words + ")"};
+    }
+    return {words};
   }
 
   // Rows that two writers both insert meet in the unique indexes, where

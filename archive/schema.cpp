@@ -134,6 +134,19 @@ UPDATE holders SET
   newest_day = COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = holders.holder), 0);
 )sql";
 
+// Version 3: each record of the history keeps its own bytes as the card
+// stored them (and an event or fault the type block of its file), so that
+// the merged card of a period holds the events, faults, vehicles, places
+// and conditions of every download as they were; filled from the stored
+// files for what was archived before.
+const char kVersion3[] = R"sql(
+ALTER TABLE events ADD COLUMN type_block BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE events ADD COLUMN record BLOB NULL;
+ALTER TABLE vehicles ADD COLUMN record BLOB NULL;
+ALTER TABLE places ADD COLUMN record BLOB NULL;
+ALTER TABLE conditions ADD COLUMN record BLOB NULL;
+)sql";
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
@@ -144,7 +157,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
-  static const std::vector<Migration> migrations = {{1, kVersion1}, {2, kVersion2}};
+  static const std::vector<Migration> migrations = {
+      {1, kVersion1, nullptr}, {2, kVersion2, nullptr}, {3, kVersion3, FillHistoryRecords}};
   return migrations;
 }
 
@@ -180,6 +194,9 @@ std::optional<DatabaseError> Migrate(SqlDatabase& db, const std::vector<Migratio
   for (const Migration& migration : migrations) {
     if (migration.version <= have) continue;
     if (auto error = db.RunScript(DialectOf(migration.sql, db.engine()))) return fail(*error);
+    if (migration.then) {
+      if (auto error = migration.then(db)) return fail(*error);
+    }
     auto recorded =
         db.Run("INSERT INTO schema_version (version) VALUES ($1)", {int64_t{migration.version}});
     if (auto* error = std::get_if<DatabaseError>(&recorded)) return fail(*error);

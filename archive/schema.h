@@ -3,6 +3,7 @@
 // opened. Two programs opening a new archive at once migrate it once.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,14 @@ struct Migration {
   int version = 0;
   // In the common dialect: BIGINT and BLOB (BYTEA on PostgreSQL).
   std::string sql;
+  // What SQL alone cannot do, run after `sql` in the same transaction.
+  std::function<std::optional<DatabaseError>(SqlDatabase&)> then;
 };
+
+// Migration 3's step: each record of the merged history (events, faults,
+// vehicles, places, conditions) given its own bytes and block from the
+// file of the download that holds it (archive_store.cpp).
+std::optional<DatabaseError> FillHistoryRecords(SqlDatabase& db);
 
 // The archive's migrations, versions 1, 2, ... without gaps.
 const std::vector<Migration>& Migrations();

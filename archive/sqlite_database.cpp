@@ -33,6 +33,20 @@ std::string NumberedParameters(const std::string& sql) {
   return out;
 }
 
+// The engine's words, after what they mean in Russian where a user can do
+// something about it (the failed statement's transaction is rolled back
+// by the store: the archive stays as it was).
+DatabaseError ErrorOf(sqlite3* db, const char* words = nullptr) {
+  const std::string engine = words ? words : sqlite3_errmsg(db);
+  switch (sqlite3_errcode(db) & 0xFF) {  // the primary code of an extended one
+    case SQLITE_FULL: return {"на диске нет места для архива (" + engine + ")"};
+    case SQLITE_IOERR: return {"ошибка чтения или записи файла архива (" + engine + ")"};
+    case SQLITE_READONLY: return {"файл архива открыт только для чтения (" + engine + ")"};
+    case SQLITE_BUSY: return {"архив занят другой программой (" + engine + ")"};
+    default: return {engine};
+  }
+}
+
 class SqliteDatabase : public SqlDatabase {
  public:
   explicit SqliteDatabase(DatabasePtr db) : db_(std::move(db)) {}
@@ -71,7 +85,7 @@ class SqliteDatabase : public SqlDatabase {
     if (sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) {
       return std::nullopt;
     }
-    DatabaseError error{message ? message : sqlite3_errmsg(db_.get())};
+    DatabaseError error = ErrorOf(db_.get(), message);
     sqlite3_free(message);
     return error;
   }
@@ -79,7 +93,7 @@ class SqliteDatabase : public SqlDatabase {
   std::optional<DatabaseError> BeginWrite() override { return RunScript("BEGIN IMMEDIATE"); }
 
  private:
-  DatabaseError Error() const { return DatabaseError{sqlite3_errmsg(db_.get())}; }
+  DatabaseError Error() const { return ErrorOf(db_.get()); }
 
   sqlite3_stmt* Prepared(const std::string& sql) {
     auto found = statements_.find(sql);

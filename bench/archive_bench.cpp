@@ -1,54 +1,56 @@
-// The download archive on SQLite: the import of distinct full driver card
-// files (parsing, verification of the chain and twelve signatures, the
-// file and its index in one transaction), per file, into archives of
-// growing size; and `archive holders` over many holders.
+// The download archive on both engines: the import of distinct full driver
+// card files (parsing, verification of the chain and twelve signatures,
+// the file and its index in one transaction), per file, into archives of
+// growing size; `archive holders` over many holders; `archive show` of one
+// holder's merged year.
+//
+// The PostgreSQL benchmarks use the private server that
+// tests/archive/with_postgres.sh starts (its connection string in
+// VELOMIR_TEST_POSTGRES); without it they stop with an error that says so.
+// Both engines:
+//   tests/archive/with_postgres.sh build/bench/velomir_bench_archive_bench
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
 #include "archive/archive_location.h"
 #include "archive/archive_store.h"
-
-#include "bench/maximal_cards.h"
+#include "archive/postgres_database.h"
+#include "bench/bench_support.h"
 #include "card/pcsc_api.h"
 #include "cli/archive_command.h"
 #include "ddd/ddd_file.h"
 #include "records/identification.h"
 #include "sim/fake_pcsc.h"
 #include "sim/signed_download.h"
-#include "sim/test_pki.h"
 
 namespace velomir::bench {
 namespace {
 
 namespace fs = std::filesystem;
+using archive::Engine;
 
-TrustRoots TestRoots() {
-  const std::vector<uint8_t> file = sim::TestRootKeyFile();
-  return TrustRoots(*ParseEuropeanPublicKey(Bytes(file.data(), file.size())));
-}
-
-// The full driver card under the test chain, numbered `index`: each a
-// distinct holder and file.
-std::string FullDriverFile(int index) {
-  CardImage image = FullDriverCard();
-  KeyIdentifier serial{};
-  std::copy_n(image.files.at(0x0002).bytes.begin() + 1, serial.size(), serial.begin());
-  image.files[0xC100].bytes =
-      sim::TestCardCertificate(sim::kTestDriverCardKeyPem, serial, kCardDriver, 0x7B000000);
-  image.files[0xC108].bytes = sim::TestMemberStateCertificate();
-  image.signingKeyPem = sim::kTestDriverCardKeyPem;
+// The full driver card numbered `index`, each a distinct holder, its last
+// download `lastDownload` (0 keeps the card's).
+std::string FullDriverFile(int index, uint32_t lastDownload = 0) {
+  CardImage image = SignedFullDriverCard();
   char number[17];
   std::snprintf(number, sizeof number, "RUD%011d00", index);
-  PutBytes(image.files.at(0x0520).bytes, 0, records::card_identification::cardNumber,
+  PutBytes(image.files.at(ef::Identification).bytes, 0, records::card_identification::cardNumber,
            std::string(number), ' ');
+  if (lastDownload != 0) {
+    Put(image.files.at(ef::Driver_Card_Download).bytes, 0, records::kLastCardDownload,
+        lastDownload);
+  }
   return WriteDddFile(sim::SignedDownloadOf(image, kCardDriver));
 }
 
@@ -58,40 +60,99 @@ const std::vector<std::string>& Files(std::size_t count) {
   return files;
 }
 
-fs::path FreshArchive() {
-  const fs::path file = fs::temp_directory_path() /
-                        ("velomir-archive-bench-" + std::to_string(::getpid())) / "archive.sqlite";
-  fs::remove_all(file.parent_path());
-  return file;
+Bytes BytesOf(const std::string& file) {
+  return Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
 }
 
-std::unique_ptr<archive::ArchiveStore> Open(const fs::path& file) {
-  auto opened = archive::OpenArchive(archive::LocationOf(file.string()));
-  if (auto* failure = std::get_if<std::string>(&opened)) {
-    std::fprintf(stderr, "%s\n", failure->c_str());
-    std::abort();
+// A new empty archive: an SQLite file in a scratch folder, or the private
+// PostgreSQL server's database emptied.
+class FreshArchive {
+ public:
+  explicit FreshArchive(Engine engine) : engine_(engine) {
+    if (engine == Engine::Sqlite) {
+      if (scratch_.path().empty()) {
+        error_ = "no scratch folder";
+        return;
+      }
+      target_ = (scratch_.path() / "archive.sqlite").string();
+      return;
+    }
+    const char* conninfo = std::getenv("VELOMIR_TEST_POSTGRES");
+    if (!conninfo || !*conninfo) {
+      error_ = "VELOMIR_TEST_POSTGRES is not set: run under tests/archive/with_postgres.sh";
+      return;
+    }
+    target_ = conninfo;
+    auto db = archive::OpenPostgres(target_);
+    if (auto* failure = std::get_if<archive::DatabaseError>(&db)) {
+      error_ = failure->what;
+      return;
+    }
+    if (auto failure = std::get<std::unique_ptr<archive::SqlDatabase>>(db)->RunScript(
+            "DROP SCHEMA IF EXISTS public CASCADE; CREATE SCHEMA public")) {
+      error_ = failure->what;
+    }
   }
-  return std::move(std::get<std::unique_ptr<archive::ArchiveStore>>(opened));
-}
+
+  // Why there is no archive; "" when there is.
+  const std::string& error() const { return error_; }
+  const std::string& target() const { return target_; }
+
+  std::unique_ptr<archive::ArchiveStore> Open() {
+    auto opened = archive::OpenArchive(archive::LocationOf(target_));
+    if (auto* failure = std::get_if<std::string>(&opened)) {
+      error_ = *failure;
+      return nullptr;
+    }
+    return std::move(std::get<std::unique_ptr<archive::ArchiveStore>>(opened));
+  }
+
+  // The size of what the engine keeps of the archive.
+  double Megabytes(archive::ArchiveStore& store) const {
+    if (engine_ == Engine::Sqlite) {
+      std::error_code ignored;
+      uintmax_t bytes = 0;
+      for (const char* suffix : {"", "-wal"}) {
+        const uintmax_t size = fs::file_size(target_ + suffix, ignored);
+        if (!ignored) bytes += size;
+      }
+      return static_cast<double>(bytes) / 1e6;
+    }
+    auto rows = store.database().Run("SELECT pg_database_size(current_database())", {});
+    const auto* found = std::get_if<std::vector<archive::Row>>(&rows);
+    return found && !found->empty() ? static_cast<double>(archive::AsInt(found->at(0).at(0))) / 1e6
+                                    : 0;
+  }
+
+ private:
+  Engine engine_;
+  ScratchFolder scratch_;
+  std::string target_;
+  std::string error_;
+};
 
 // state.range(0) files imported into a new archive; the time per file,
 // and of the last tenth (the archive then nearly full) apart.
-void BM_ImportFullDriverCards(benchmark::State& state) {
+void BM_ImportFullDriverCards(benchmark::State& state, Engine engine) {
   const std::size_t count = static_cast<std::size_t>(state.range(0));
   const std::vector<std::string>& files = Files(count);
-  const TrustRoots roots = TestRoots();
+  const TrustRoots roots(TestRoot());
   double lastTenth = 0;
+  double megabytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const fs::path file = FreshArchive();
-    auto store = Open(file);
+    FreshArchive fresh(engine);
+    auto store = fresh.error().empty() ? fresh.Open() : nullptr;
+    if (!store) {
+      state.SkipWithError(fresh.error().c_str());
+      return;
+    }
     state.ResumeTiming();
     lastTenth = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const auto start = std::chrono::steady_clock::now();
-      const std::string& bytes = files[i];
       auto added =
-          store->Add(Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+          store->Add(BytesOf(files[i]),
                      {archive::Source::Kind::Import, "/bench/" + std::to_string(i), 0}, roots);
       if (!std::holds_alternative<archive::AddOutcome>(added) ||
           std::get<archive::AddOutcome>(added).status != archive::AddOutcome::Status::Added) {
@@ -104,25 +165,38 @@ void BM_ImportFullDriverCards(benchmark::State& state) {
       }
     }
     state.PauseTiming();
+    megabytes = fresh.Megabytes(*store);
     store.reset();
-    state.counters["archive_MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
-    fs::remove_all(file.parent_path());
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+  state.counters["archive_MB"] = megabytes;
   state.counters["ms_per_file_last_tenth"] = lastTenth * 1e3 / static_cast<double>(count / 10);
 }
 // The time per file is the time of an iteration divided by state.range(0):
-// wall (Time) and processor (CPU).
-BENCHMARK(BM_ImportFullDriverCards)->Arg(100)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
+// wall (Time) and processor (CPU; of this process only, not the server's).
+BENCHMARK_CAPTURE(BM_ImportFullDriverCards, sqlite, Engine::Sqlite)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportFullDriverCards, postgres, Engine::Postgres)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // `archive holders` (the query of every holder with its downloads and
 // days) over state.range(0) holders, each of one download with a year of
 // days: the rows written straight into the index, as an import would.
-void BM_Holders(benchmark::State& state) {
+void BM_Holders(benchmark::State& state, Engine engine) {
   const int holders = static_cast<int>(state.range(0));
-  const fs::path file = FreshArchive();
-  auto store = Open(file);
+  FreshArchive fresh(engine);
+  auto store = fresh.error().empty() ? fresh.Open() : nullptr;
+  if (!store) {
+    state.SkipWithError(fresh.error().c_str());
+    return;
+  }
   archive::SqlDatabase& db = store->database();
   db.BeginWrite();
   for (int h = 0; h < holders; ++h) {
@@ -138,12 +212,19 @@ void BM_Holders(benchmark::State& state) {
     db.Run("INSERT INTO files VALUES ($1, 1, $2)", {sha, archive::Blob{1}});
     db.Run("INSERT INTO downloads VALUES ($1, $2, 43, $3, $4, 'valid', 1, 0)",
            {sha, key, key.substr(3) + "00", int64_t{1700000000 + h}});
-    for (int d = 0; d < 365; ++d) {
-      db.Run("INSERT INTO activity_days VALUES ($1, $2, $3, 0, $4)",
-             {key, int64_t{1672531200 + d * 86400}, sha, archive::Blob(26)});
+    // The year of days in one statement (a round trip each would make the
+    // server's set-up take minutes).
+    auto days = db.Run(
+        "WITH RECURSIVE n(d) AS (SELECT 0 UNION ALL SELECT d + 1 FROM n WHERE d < 364) "
+        "INSERT INTO activity_days SELECT $1, $2 + d * 86400, $3, 0, $4 FROM n",
+        {key, int64_t{1672531200}, sha, archive::Blob(26)});
+    if (auto* failure = std::get_if<archive::DatabaseError>(&days)) {
+      state.SkipWithError(failure->what.c_str());
+      return;
     }
   }
   db.RunScript("COMMIT");
+  if (engine == Engine::Postgres) db.RunScript("ANALYZE");
   for (auto _ : state) {
     auto result = store->Holders();
     if (!std::holds_alternative<std::vector<archive::HolderSummary>>(result) ||
@@ -153,35 +234,52 @@ void BM_Holders(benchmark::State& state) {
       return;
     }
   }
-  store.reset();
-  fs::remove_all(file.parent_path());
+  state.counters["archive_MB"] = fresh.Megabytes(*store);
 }
-BENCHMARK(BM_Holders)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Holders, sqlite, Engine::Sqlite)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Holders, postgres, Engine::Postgres)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
 
 // `archive show --screen -` of one holder's merged year: the full driver
 // card's 365 days in 13 downloads of four weeks each (every file signed),
-// merged, shown and written as the screen JSON with its analysis.
-void BM_ShowMergedYear(benchmark::State& state) {
-  const fs::path file = FreshArchive();
-  {
-    auto store = Open(file);
-    const CardImage full = FullDriverCard();
-    for (int part = 0; part < 13; ++part) {
-      CardImage image = full;
-      KeyIdentifier serial{};
-      std::copy_n(image.files.at(0x0002).bytes.begin() + 1, serial.size(), serial.begin());
-      image.files[0xC100].bytes =
-          sim::TestCardCertificate(sim::kTestDriverCardKeyPem, serial, kCardDriver, 0x7B000000);
-      image.files[0xC108].bytes = sim::TestMemberStateCertificate();
-      image.signingKeyPem = sim::kTestDriverCardKeyPem;
-      // Each download a different file: its last download time moves on.
-      Put(image.files.at(0x050E).bytes, 0, records::kLastCardDownload,
-          FirstDay() + static_cast<uint32_t>(part + 1) * 28 * kDay);
-      const std::string bytes = WriteDddFile(sim::SignedDownloadOf(image, kCardDriver));
-      store->Add(Bytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                 {archive::Source::Kind::Import, "/bench", 0}, TestRoots());
+// merged with their events, faults, vehicles, places and conditions,
+// shown and written as the screen JSON with its analysis; in an archive
+// that holds state.range(0) other holders' full files beside them.
+void BM_ShowMergedYear(benchmark::State& state, Engine engine) {
+  FreshArchive fresh(engine);
+  auto store = fresh.error().empty() ? fresh.Open() : nullptr;
+  if (!store) {
+    state.SkipWithError(fresh.error().c_str());
+    return;
+  }
+  const std::vector<std::string>& others = Files(static_cast<std::size_t>(state.range(0)) + 1);
+  // Files(...)[0] is the holder shown (RUD0000000000000), in 13 downloads:
+  // each a different file, its last download time moving on.
+  std::vector<std::string> shown;
+  for (int part = 0; part < 13; ++part) {
+    shown.push_back(FullDriverFile(0, FirstDay() + static_cast<uint32_t>(part + 1) * 28 * kDay));
+  }
+  const std::vector<std::string>* lists[] = {&shown, &others};
+  for (const std::vector<std::string>* list : lists) {
+    for (std::size_t i = list == &others ? 1 : 0; i < list->size(); ++i) {
+      auto added = store->Add(BytesOf((*list)[i]), {archive::Source::Kind::Import, "/bench", 0},
+                              TrustRoots(TestRoot()));
+      if (!std::holds_alternative<archive::AddOutcome>(added) ||
+          std::get<archive::AddOutcome>(added).status != archive::AddOutcome::Status::Added) {
+        state.SkipWithError("a file was not added");
+        return;
+      }
     }
   }
+  const double megabytes = fresh.Megabytes(*store);
+  store.reset();
   sim::FakePcsc pcsc;
   RealFileSystem files;
   std::ostringstream out;
@@ -192,7 +290,7 @@ void BM_ShowMergedYear(benchmark::State& state) {
   for (auto _ : state) {
     out.str("");
     const int status = RunArchive(
-        {"show", "--card", "RUD0000017543200", "--screen", "-", "--archive", file.string()},
+        {"show", "--card", "RUD0000000000000", "--screen", "-", "--archive", fresh.target()},
         services);
     if (status != 0) {
       state.SkipWithError(err.str().c_str());
@@ -202,9 +300,16 @@ void BM_ShowMergedYear(benchmark::State& state) {
   state.counters["json_kB"] = static_cast<double>(out.str().size()) / 1e3;
   state.counters["days"] =
       static_cast<double>(nlohmann::json::parse(out.str())["analysis"]["days"].size());
-  fs::remove_all(file.parent_path());
+  state.counters["archive_MB"] = megabytes;
 }
-BENCHMARK(BM_ShowMergedYear)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowMergedYear, sqlite, Engine::Sqlite)
+    ->Arg(0)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowMergedYear, postgres, Engine::Postgres)
+    ->Arg(0)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velomir::bench

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "bench/maximal_cards.h"
+#include "bench/bench_support.h"
 #include "cli/recording_sinks.h"
 #include "ddd/ddd_file.h"
 #include "download/card_file_open.h"
@@ -18,23 +18,6 @@ namespace velomir::bench {
 namespace {
 
 constexpr const char* kReader = "Virtual Reader 0";
-
-EuropeanPublicKey TestRoot() {
-  const std::vector<uint8_t> file = sim::TestRootKeyFile();
-  return *ParseEuropeanPublicKey(Bytes(file.data(), file.size()));
-}
-
-// The full driver card with the test chain and its signing key.
-CardImage SignedFullDriverCard() {
-  CardImage image = FullDriverCard();
-  KeyIdentifier serial{};
-  std::copy_n(image.files.at(0x0002).bytes.begin() + 1, serial.size(), serial.begin());
-  image.files[0xC100].bytes =
-      sim::TestCardCertificate(sim::kTestDriverCardKeyPem, serial, kCardDriver, 0x7B000000);
-  image.files[0xC108].bytes = sim::TestMemberStateCertificate();
-  image.signingKeyPem = sim::kTestDriverCardKeyPem;
-  return image;
-}
 
 class NoFiles : public FileSystem {
  public:

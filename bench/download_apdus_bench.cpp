@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "download/download_plan.h"
 #include "download/read_workflow.h"
 #include "model/file_system.h"
@@ -38,12 +39,6 @@ class Silent : public MessageSink, public ProgressSink, public CardDisplay {
   void ShowCompanyCard() override {}
 };
 
-std::string ScratchFolder() {
-  char pattern[] = "/tmp/velomir-bench-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  return made ? made : "/tmp";
-}
-
 void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t cardType,
                   sim::EndOfFile endOfFile) {
   sim::CardImage image = sample();
@@ -60,7 +55,8 @@ void BM_WholeRead(benchmark::State& state, sim::CardImage (*sample)(), uint8_t c
   auto screen = std::make_unique<Screen>(NewScreen());
   Silent silent;
   RealFileSystem files;
-  DownloadSettings settings{true, ScratchFolder()};
+  const ScratchFolder scratch;
+  DownloadSettings settings{true, scratch.path().empty() ? "/tmp" : scratch.path().string()};
   ReadWorkflow workflow(*card, *screen, silent, silent, files, settings, silent);
   card->OpenContext();
   card->FillReaderList();

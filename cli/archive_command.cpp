@@ -14,14 +14,17 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/archive_location.h"
+#include "archive/download_index.h"
 #include "archive/due_dates.h"
 #include "archive/merged_download.h"
 #include "archive/saved_folder.h"
 #include "cli/recording_sinks.h"
+#include "cli/report_command.h"
 #include "cli/screen_json.h"
 #include "ddd/cv_certificate.h"
 #include "ddd/ddd_file.h"
 #include "ddd/signature_notices.h"
+#include "download/authenticity.h"
 #include "download/card_file_open.h"
 #include "download/read_workflow.h"
 #include "export/tsv_export.h"
@@ -38,6 +41,7 @@ const char kArchiveUsage[] =
     "       velomir-cli archive downloads --card N\n"
     "       velomir-cli archive show --card N [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
     "                        [--no-card rest|unknown] [--screen FILE] [--export FILE]\n"
+    "                        [--report FILE] [--protocol FILE] [--trust-root FILE]\n"
     "       velomir-cli archive get --sha256 H FILE\n"
     "       velomir-cli archive check\n";
 
@@ -51,7 +55,8 @@ const char kArchiveHelp[] =
     "                    the holder's downloads: hash, time, source and verdict\n"
     "  archive show --card N\n"
     "                    the holder's merged history of --from to --to as one card:\n"
-    "                    --screen and --export as open writes them\n"
+    "                    --screen and --export as open writes them, --report the\n"
+    "                    period report, --protocol a protocol page per download\n"
     "  archive get --sha256 H FILE\n"
     "                    write an archived file back, byte for byte\n"
     "  archive check     verify every archived file against its hash and index\n"
@@ -83,6 +88,8 @@ struct ArchiveOptions {
   std::optional<std::string> to;
   std::optional<std::string> screenFile;
   std::optional<std::string> exportFile;
+  std::optional<std::string> reportFile;
+  std::optional<std::string> protocolFile;
   std::optional<std::string> sha256;
   std::vector<std::string> trustRoots;
   bool noCardAsUnknown = false;
@@ -104,7 +111,9 @@ const std::map<std::string, std::set<std::string>>& OptionsOfSubcommands() {
       {"add", {"--trust-root"}},
       {"holders", {"--due-days"}},
       {"downloads", {"--card"}},
-      {"show", {"--card", "--from", "--to", "--screen", "--export", "--no-card"}},
+      {"show",
+       {"--card", "--from", "--to", "--screen", "--export", "--no-card", "--report", "--protocol",
+        "--trust-root"}},
       {"get", {"--sha256"}},
       {"check", {}},
   };
@@ -140,6 +149,8 @@ ParsedArchive ParseArchive(const std::vector<std::string>& args) {
     if (arg == "--to") o.to = value;
     if (arg == "--screen") o.screenFile = value;
     if (arg == "--export") o.exportFile = value;
+    if (arg == "--report") o.reportFile = value;
+    if (arg == "--protocol") o.protocolFile = value;
     if (arg == "--sha256") o.sha256 = value;
     if (arg == "--trust-root") o.trustRoots.push_back(value);
     if (arg == "--no-card") {
@@ -169,11 +180,26 @@ ParsedArchive ParseArchive(const std::vector<std::string>& args) {
   if ((o.subcommand == "downloads" || o.subcommand == "show") && !o.card) {
     return Usage("команде archive " + o.subcommand + " нужен --card N");
   }
-  if (o.subcommand == "show" && !o.screenFile && !o.exportFile) {
-    return Usage("команде archive show нужен --screen FILE или --export FILE");
+  if (o.subcommand == "show" && !o.screenFile && !o.exportFile && !o.reportFile &&
+      !o.protocolFile) {
+    return Usage(
+        "команде archive show нужен --screen FILE, --export FILE, --report FILE или --protocol "
+        "FILE");
   }
-  if (o.screenFile && o.exportFile && *o.screenFile == *o.exportFile) {
-    return Usage("--screen и --export называют один файл");
+  const std::vector<std::pair<const char*, const std::optional<std::string>*>> outputs = {
+      {"--screen", &o.screenFile},
+      {"--export", &o.exportFile},
+      {"--report", &o.reportFile},
+      {"--protocol", &o.protocolFile}};
+  for (std::size_t a = 0; a < outputs.size(); ++a) {
+    for (std::size_t b = a + 1; b < outputs.size(); ++b) {
+      const auto& one = *outputs[a].second;
+      const auto& other = *outputs[b].second;
+      if (one && other && *one == *other) {
+        return Usage(std::string(outputs[a].first) + " и " + outputs[b].first +
+                     " называют один файл");
+      }
+    }
   }
   return {o, {}};
 }
@@ -576,8 +602,11 @@ class Run {
       Error("в архиве нет дней активности карты " + *o_.card + " за этот период");
       return kExitFailure;
     }
+    auto history = store_->History(*holder, *from, *to);
+    if (auto* error = std::get_if<archive::DatabaseError>(&history)) return DatabaseFailure(*error);
     const archive::MergedPeriod merged =
-        archive::MergeDays(std::move(std::get<DddContents>(parsed).download), period);
+        archive::MergePeriod(std::move(std::get<DddContents>(parsed).download), period,
+                             std::get<archive::ArchivedHistory>(history));
     const std::string mergedFile = WriteDddFile(merged.download);
 
     RecordingMessages messages(&err());
@@ -595,14 +624,7 @@ class Run {
       messages.Show(*failure);
       return kExitFailure;
     }
-    if (merged.daysLeftOut > 0) {
-      messages.Show(
-          Message{Format("Период сокращён: область активности карты вмещает дни с %s по %s; "
-                         "%zu более ранних дней не показаны",
-                         DateText(merged.firstDay).c_str(), DateText(merged.lastDay).c_str(),
-                         merged.daysLeftOut),
-                  "Внимание", MessageIcon::Warning});
-    }
+    ShowLeftOut(merged, messages);
     bool ok = true;
     if (o_.exportFile) {
       const std::optional<std::string> exported =
@@ -614,7 +636,91 @@ class Run {
           ScreenJsonText(ScreenJson(screen, *data, messages.messages(), {}, nullptr));
       ok = WriteOutput(messages, *o_.screenFile, text) && ok;
     }
+    if (ok && (o_.reportFile || o_.protocolFile)) {
+      ok = WriteShowReports(*data, list, *from, *to, messages);
+    }
     return ok ? kExitOk : kExitFailure;
+  }
+
+  // What the card type's files could not hold of the merged period.
+  static void ShowLeftOut(const archive::MergedPeriod& merged, MessageSink& messages) {
+    if (merged.daysLeftOut > 0) {
+      messages.Show(
+          Message{Format("Период сокращён: область активности карты вмещает дни с %s по %s; "
+                         "%zu более ранних дней не показаны",
+                         DateText(merged.firstDay).c_str(), DateText(merged.lastDay).c_str(),
+                         merged.daysLeftOut),
+                  "Внимание", MessageIcon::Warning});
+    }
+    std::string records;
+    for (const auto& [count, what] :
+         {std::pair{merged.eventsLeftOut, "событий"},
+          std::pair{merged.faultsLeftOut, "неисправностей"},
+          std::pair{merged.vehiclesLeftOut, "записей о транспортных средствах"},
+          std::pair{merged.placesLeftOut, "записей о местах"},
+          std::pair{merged.conditionsLeftOut, "особых условий"}}) {
+      if (count == 0) continue;
+      records += (records.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+    }
+    if (!records.empty()) {
+      messages.Show(
+          Message{"Файлы карты этого типа вмещают не все записи периода; более ранние "
+                  "не показаны: " +
+                      records,
+                  "Внимание", MessageIcon::Warning});
+    }
+  }
+
+  // The report's and protocol's sources: each archived download whose data
+  // or download time falls in the period, with its file's own verdict.
+  bool WriteShowReports(const CardData& data, const std::vector<archive::DownloadSummary>& list,
+                        uint32_t from, uint32_t to, MessageSink& messages) {
+    const std::optional<TrustRoots> roots = Roots();
+    if (!roots) return false;
+    std::vector<report::Source> sources;
+    const uint64_t end = uint64_t{to} + kDay;
+    for (const archive::DownloadSummary& d : list) {
+      auto file = store_->File(d.sha256);
+      if (auto* error = std::get_if<archive::DatabaseError>(&file)) {
+        DatabaseFailure(*error);
+        return false;
+      }
+      const auto& bytes = std::get<std::optional<std::vector<uint8_t>>>(file);
+      if (!bytes) continue;
+      auto contents = ParseDddFile(Bytes(bytes->data(), bytes->size()));
+      if (!std::holds_alternative<DddContents>(contents)) continue;
+      const CardDownload& download = std::get<DddContents>(contents).download;
+      report::Source source;
+      for (const archive::Source& way : d.sources) {
+        std::string& place = way.kind == archive::Source::Kind::Read ? source.reader : source.path;
+        if (place.empty()) place = way.place;
+      }
+      const std::string& named = source.path.empty() ? source.reader : source.path;
+      source.fileName = source.path.empty() ? "" : std::filesystem::path(named).filename().string();
+      source.sha256 = d.sha256;
+      source.downloadTime = d.downloadTime;
+      source.signatures = VerifyCardFile(download, *roots);
+      if (const std::optional<archive::DownloadIndex> index = archive::IndexOf(download);
+          index && !index->days.empty()) {
+        source.firstDay = index->days.front().day;
+        source.lastDay = index->days.back().day;
+      }
+      const bool heldInPeriod =
+          source.firstDay != 0 && source.firstDay < end && source.lastDay >= from;
+      const bool madeInPeriod = d.downloadTime >= from && d.downloadTime < end;
+      if (heldInPeriod || madeInPeriod) sources.push_back(std::move(source));
+    }
+    ReportRequest request;
+    request.report = o_.reportFile;
+    request.protocol = o_.protocolFile;
+    request.from = o_.from;
+    request.to = o_.to;
+    return WriteReports(
+        request, data, o_.noCardAsUnknown, sources, messages,
+        [&](const std::string& file, const std::string& bytes) {
+          return WriteOutput(messages, file, bytes);
+        },
+        s_.clock());
   }
 
   // ---- get, check -------------------------------------------------------

@@ -35,6 +35,13 @@ std::optional<std::string> ReportUsageError(const ReportRequest& r) {
 bool WriteReports(const ReportRequest& request, const CardData& data, bool noCardAsUnknown,
                   const report::Source& source, MessageSink& messages, const OutputWriter& write,
                   uint32_t now) {
+  return WriteReports(request, data, noCardAsUnknown, std::vector<report::Source>{source}, messages,
+                      write, now);
+}
+
+bool WriteReports(const ReportRequest& request, const CardData& data, bool noCardAsUnknown,
+                  const std::vector<report::Source>& sources, MessageSink& messages,
+                  const OutputWriter& write, uint32_t now) {
   if (!request.any()) return true;
   if (data.counts.cardType != kCardDriver && data.counts.cardType != kCardWorkshop) {
     messages.Show(ReportError("Отчёт и протокол строятся только для карт водителя и мастерской"));
@@ -49,7 +56,7 @@ bool WriteReports(const ReportRequest& request, const CardData& data, bool noCar
     options.noCardAsUnknown = noCardAsUnknown;
     options.generatedAt = now;
     const std::optional<report::PeriodReport> value =
-        report::PeriodReportOfCard(data, {source}, options);
+        report::PeriodReportOfCard(data, sources, options);
     const report::PdfOutcome pdf = report::PeriodReportPdf(*value);
     if (!pdf.ok()) {
       messages.Show(ReportError(pdf.error));
@@ -59,7 +66,7 @@ bool WriteReports(const ReportRequest& request, const CardData& data, bool noCar
     }
   }
   if (request.protocol) {
-    const report::DownloadProtocol protocol{report::HolderOf(data), {source}, now};
+    const report::DownloadProtocol protocol{report::HolderOf(data), sources, now};
     const report::PdfOutcome pdf = report::DownloadProtocolPdf(protocol);
     if (!pdf.ok()) {
       messages.Show(ReportError(pdf.error));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/messages.h"
 #include "records/card_snapshot.h"
@@ -38,5 +39,10 @@ using OutputWriter = std::function<bool(const std::string& file, const std::stri
 bool WriteReports(const ReportRequest& request, const CardData& data, bool noCardAsUnknown,
                   const report::Source& source, MessageSink& messages, const OutputWriter& write,
                   uint32_t now);
+// The same for a card merged from several downloads (the archive's merged
+// period): the report names them all, the protocol has a page for each.
+bool WriteReports(const ReportRequest& request, const CardData& data, bool noCardAsUnknown,
+                  const std::vector<report::Source>& sources, MessageSink& messages,
+                  const OutputWriter& write, uint32_t now);
 
 }  // namespace velomir

@@ -181,6 +181,108 @@ TEST_P(ArchiveCommandTest, ShowFindsTheInfringementAcrossTheDownloadBoundary) {
   EXPECT_TRUE(RulesOf(part).empty());
 }
 
+// The merged card shows the events, faults, vehicles, places and
+// conditions of both downloads, each once; a period shows those of its
+// days only.
+TEST_P(ArchiveCommandTest, ShowHoldsTheRecordsOfEveryDownload) {
+  ASSERT_EQ(Archive({"add", WriteFile("a.ddd", CardFileWith(FirstOfTwo(), HistoryA())),
+                     WriteFile("b.ddd", CardFileWith(SecondOfTwo(), HistoryB()))}),
+            0)
+      << err_.str();
+  ASSERT_EQ(Archive({"show", "--card", kTwoDownloadsCard, "--screen", "-"}), 0) << err_.str();
+  const std::string whole = out_.str();
+  ASSERT_EQ(Archive({"show", "--card", kTwoDownloadsCard, "--from", "2024-06-06", "--to",
+                     "2024-06-10", "--screen", "-"}),
+            0)
+      << err_.str();
+  const std::string late = out_.str();
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  for (const char* own : {"ARCH-A0", "ARCH-A1", "ARCH-B1"}) {
+    EXPECT_GT(count(whole, own), 0u) << own;
+  }
+  EXPECT_EQ(count(late, "ARCH-A0") + count(late, "ARCH-A1"), 0u) << late;
+  EXPECT_GT(count(late, "ARCH-B1"), 0u);
+  // The shared event and vehicle once each, as the second download alone
+  // shows them.
+  ASSERT_EQ(Cli({"open", Path("b.ddd"), "--screen", Path("b.json")}), 0) << err_.str();
+  EXPECT_EQ(count(whole, "ARCH-AB"), count(Read(Path("b.json")), "ARCH-AB")) << whole;
+}
+
+// pdftotext's text of the PDF's pages, one string each.
+std::vector<std::string> PdfPages(const std::string& pdf) {
+  std::string text;
+  if (FILE* pipe = ::popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  std::vector<std::string> pages;
+  for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+    end = text.find('\f', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) pages.push_back(text.substr(start, end - start));
+  }
+  return pages;
+}
+
+std::string Joined(const std::vector<std::string>& pages) {
+  std::string all;
+  for (const std::string& page : pages) all += page;
+  return all;
+}
+
+// The report of the merged period names the holder, the period and each
+// download it comes from with that file's own verdict, and finds the
+// infringement across the download boundary; the protocol has one page
+// for each download of the period.
+TEST_P(ArchiveCommandTest, ShowWritesThePeriodReportAndAProtocolPagePerDownload) {
+  const std::string first = WriteFile("first.ddd", CardFile(FirstOfTwo()));
+  const std::string second = WriteFile("second.ddd", CardFile(SecondOfTwo()));
+  const std::string sha1 = Sha256Hex(BytesOf(Read(first)));
+  const std::string sha2 = Sha256Hex(BytesOf(Read(second)));
+  ASSERT_EQ(Archive({"add", second, first}), 0) << err_.str();
+  ASSERT_EQ(Archive({"show", "--card", kTwoDownloadsCard, "--report", Path("r.pdf"), "--protocol",
+                     Path("p.pdf"), "--trust-root", rootFile_}),
+            0)
+      << err_.str();
+  const std::string report = Joined(PdfPages(Path("r.pdf")));
+  for (const std::string& want :
+       {std::string("Смирнов Сергей Николаевич"), std::string(kTwoDownloadsCard), sha1, sha2,
+        std::string("31.05.2024 – 10.06.2024"), std::string("подлинность подтверждена"),
+        std::string("10.06.2024"), std::string("Стр. 1 из")}) {
+    EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
+  }
+  EXPECT_EQ(report.find("Нарушений в периоде не найдено"), std::string::npos) << report;
+
+  const std::vector<std::string> protocol = PdfPages(Path("p.pdf"));
+  ASSERT_EQ(protocol.size(), 2u) << Joined(protocol);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(protocol[i].find("Протокол выгрузки данных карты"), std::string::npos);
+    EXPECT_NE(protocol[i].find("Стр. " + std::to_string(i + 1) + " из 2"), std::string::npos);
+    EXPECT_NE(protocol[i].find(i == 0 ? sha1 : sha2), std::string::npos) << protocol[i];
+    EXPECT_EQ(protocol[i].find(i == 0 ? sha2 : sha1), std::string::npos) << protocol[i];
+    // The file imported (its folder may wrap on the page).
+    EXPECT_NE(protocol[i].find(i == 0 ? "/first.ddd" : "/second.ddd"), std::string::npos)
+        << protocol[i];
+  }
+
+  // 7 to 10 June: the second download only.
+  ASSERT_EQ(Archive({"show", "--card", kTwoDownloadsCard, "--from", "2024-06-07", "--to",
+                     "2024-06-10", "--protocol", Path("late.pdf")}),
+            0)
+      << err_.str();
+  const std::vector<std::string> late = PdfPages(Path("late.pdf"));
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_NE(late[0].find(sha2), std::string::npos);
+  // Without the test root the same file is not proved authentic.
+  EXPECT_NE(late[0].find("подлинность не подтверждена"), std::string::npos) << late[0];
+}
+
 TEST_P(ArchiveCommandTest, DownloadsGetAndCheck) {
   const std::string first = WriteFile("first.ddd", CardFile(FirstOfTwo()));
   ASSERT_EQ(Archive({"add", first, "--trust-root", rootFile_}), 0);
@@ -214,7 +316,11 @@ TEST_P(ArchiveCommandTest, UsageErrorsExitWithTwo) {
       {{"add"}, "команде archive add нужен файл или папка"},
       {{"holders", "--card", "x"}, "неизвестный параметр команды archive holders: --card"},
       {{"downloads"}, "команде archive downloads нужен --card N"},
-      {{"show", "--card", "x"}, "команде archive show нужен --screen FILE или --export FILE"},
+      {{"show", "--card", "x"},
+       "команде archive show нужен --screen FILE, --export FILE, --report FILE или --protocol "
+       "FILE"},
+      {{"show", "--card", "x", "--screen", "a", "--report", "a"},
+       "--screen и --report называют один файл"},
       {{"get", "x"}, "команде archive get нужны --sha256 H и один файл"},
       {{"check", "extra"}, "лишний аргумент: extra"},
       {{"holders", "--due-days", "0"}, "--due-days принимает число дней от 1 до 366: 0"},

@@ -44,6 +44,18 @@ TrustRoots TestRoots();
 
 // The bytes of a signed card download file of the variant.
 std::string CardFile(const sim::DriverVariant& variant);
+
+// Records of a driver card download that replace the sample's.
+struct HistoryFiles {
+  std::vector<std::vector<sim::EventRecord>> events;  // by type block
+  std::vector<std::vector<sim::EventRecord>> faults;
+  std::vector<sim::VehicleRecord> vehicles;  // by index, the last the newest
+  std::vector<sim::PlaceRecord> places;
+  std::vector<sim::ConditionRecord> conditions;
+};
+// The variant's card file with these events, faults, vehicles used, places
+// and conditions (those files unsigned).
+std::string CardFileWith(const sim::DriverVariant& variant, const HistoryFiles& history);
 Bytes BytesOf(const std::string& file);
 
 // TimeReal of 00:00 UTC of a day of 2024.
@@ -59,5 +71,17 @@ sim::DriverVariant FirstOfTwo();
 sim::DriverVariant SecondOfTwo();
 inline constexpr char kTwoDownloadsCard[] = "RUD0000022334400";
 inline constexpr uint16_t kSecondDistanceOfJune5 = 250;
+
+// Records of their own for the two downloads, and one of each kind both
+// hold (the same identity; the second has its later end): events 20 May
+// and 2 June (block 0), 3 June (block 2, shared), 8 June (block 1, the
+// second's); a fault 4 June; vehicles first used 2, 4 (shared: used until
+// 5 June in the first, 6 June in the second, block counter 2 and 3) and
+// 7 June; places 2, 5 and 8 June; conditions 3 and 9 June. The first's
+// registrations are ARCH-A0 and ARCH-A1, the second's ARCH-B1, the shared
+// ones ARCH-AB.
+HistoryFiles HistoryA();
+HistoryFiles HistoryB();
+inline constexpr uint32_t kHour = 3600;
 
 }  // namespace velomir::archive

@@ -8,6 +8,7 @@
 #include "archive/merged_download.h"
 #include "archive/schema.h"
 #include "records/activity_area.h"
+#include "records/card_files.h"
 #include "tests/archive/archive_fixture.h"
 
 namespace velomir::archive {
@@ -307,6 +308,80 @@ TEST_P(StoreTest, TwoImportingProcessesLoseAndDuplicateNothing) {
   EXPECT_TRUE(Ok(store->Check()).problems.empty());
 }
 
+std::vector<uint32_t> Times(const std::vector<ArchivedRecord>& records) {
+  std::vector<uint32_t> times;
+  for (const ArchivedRecord& r : records) times.push_back(r.time);
+  return times;
+}
+
+// The records of all downloads, each identity once with the newer
+// download's bytes whichever came first, cut to the period asked.
+TEST_P(StoreTest, HistoryMergesTheRecordsOfEveryDownloadNewestWins) {
+  const std::string a = CardFileWith(FirstOfTwo(), HistoryA());
+  const std::string b = CardFileWith(SecondOfTwo(), HistoryB());
+  for (const bool newerFirst : {false, true}) {
+    SCOPED_TRACE(newerFirst ? "newer first" : "older first");
+    SetUp();
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    for (const std::string* file : newerFirst ? std::vector{&b, &a} : std::vector{&a, &b}) {
+      ASSERT_EQ(Ok(store->Add(BytesOf(*file), Imported("/f"), TestRoots())).status, Status::Added);
+    }
+    const std::string holder = Ok(store->HoldersOfCard(kTwoDownloadsCard)).at(0);
+    const ArchivedHistory all = Ok(store->History(holder, 0, UINT32_MAX));
+    EXPECT_EQ(Times(all.events),
+              (std::vector<uint32_t>{Day2024(5, 20) + 7 * kHour, Day2024(6, 2) + 7 * kHour,
+                                     Day2024(6, 3) + 9 * kHour, Day2024(6, 8) + 9 * kHour}));
+    ASSERT_EQ(all.events.size(), 4u);
+    EXPECT_EQ((std::vector<int>{all.events[0].block, all.events[1].block, all.events[2].block,
+                                all.events[3].block}),
+              (std::vector<int>{0, 0, 2, 1}));
+    // The shared event's end is B's (12:00), at bytes 5..8.
+    const std::vector<uint8_t>& shared = all.events[2].record;
+    ASSERT_EQ(shared.size(), 24u);
+    EXPECT_EQ(uint32_t{shared[5]} << 24 | shared[6] << 16 | shared[7] << 8 | shared[8],
+              Day2024(6, 3) + 12 * kHour);
+    EXPECT_EQ(Times(all.faults), std::vector<uint32_t>{Day2024(6, 4) + 9 * kHour});
+    ASSERT_EQ(all.vehicles.size(), 3u);
+    EXPECT_EQ(all.vehicles[1].record.at(30), 3);  // B's block counter of the shared vehicle
+    EXPECT_EQ(all.places.size(), 3u);
+    EXPECT_EQ(all.conditions.size(), 2u);
+
+    // 6 to 10 June: B's event, the shared vehicle (used until 6 June) and
+    // B's vehicle, B's place and condition.
+    const ArchivedHistory late = Ok(store->History(holder, Day2024(6, 6), Day2024(6, 10)));
+    EXPECT_EQ(Times(late.events), std::vector<uint32_t>{Day2024(6, 8) + 9 * kHour});
+    EXPECT_TRUE(late.faults.empty());
+    EXPECT_EQ(Times(late.vehicles),
+              (std::vector<uint32_t>{Day2024(6, 4) + 6 * kHour, Day2024(6, 7) + 6 * kHour}));
+    EXPECT_EQ(Times(late.places), std::vector<uint32_t>{Day2024(6, 8) + 6 * kHour});
+    EXPECT_EQ(Times(late.conditions), std::vector<uint32_t>{Day2024(6, 9) + 12 * kHour});
+    // The last day counts to its end: the place of 5 June 17:00.
+    EXPECT_EQ(Ok(store->History(holder, Day2024(6, 5), Day2024(6, 5))).places.size(), 1u);
+  }
+}
+
+// Migration 3 gives the records archived before it their bytes and blocks
+// from the stored files, the same as an import gives them.
+TEST_P(StoreTest, MigrationThreeFillsTheRecordsFromTheStoredFiles) {
+  auto store = OpenStore();
+  ASSERT_TRUE(store);
+  Ok(store->Add(BytesOf(CardFileWith(FirstOfTwo(), HistoryA())), Imported("/a"), TestRoots()));
+  Ok(store->Add(BytesOf(CardFileWith(SecondOfTwo(), HistoryB())), Imported("/b"), TestRoots()));
+  const std::string holder = Ok(store->HoldersOfCard(kTwoDownloadsCard)).at(0);
+  const ArchivedHistory imported = Ok(store->History(holder, 0, UINT32_MAX));
+  for (const char* sql :
+       {"UPDATE events SET record = NULL, type_block = 0", "UPDATE vehicles SET record = NULL",
+        "UPDATE places SET record = NULL", "UPDATE conditions SET record = NULL"}) {
+    Ok(store->database().Run(sql, {}));
+  }
+  EXPECT_TRUE(Ok(store->History(holder, 0, UINT32_MAX)).events.empty());
+  ASSERT_FALSE(FillHistoryRecords(store->database()));
+  const ArchivedHistory filled = Ok(store->History(holder, 0, UINT32_MAX));
+  EXPECT_EQ(filled, imported);
+  EXPECT_EQ(filled.events.size(), 4u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
@@ -346,6 +421,70 @@ TEST(MergeDaysTest, RebuildsTheActivityFileAndLeavesOutTheOldestThatDoNotFit) {
               13776);
     for (const DownloadedFile& f : merged.download.files) EXPECT_FALSE(f.signature) << f.fileId;
   }
+}
+
+// Each file rebuilt from the history keeps the newest records that fit the
+// card type, oldest first, and counts the rest; an event stays in its
+// type block; the application identification states the new counts.
+TEST(MergePeriodTest, RebuildsEachFileWithinTheCardTypesCapacity) {
+  const CardDownload base = sim::DriverVariantDownload(FirstOfTwo());
+  const auto records = [](std::size_t count, std::size_t size, int block = 0) {
+    std::vector<ArchivedRecord> out;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::vector<uint8_t> bytes(size, static_cast<uint8_t>(i + 1));
+      out.push_back({static_cast<uint32_t>(i + 1), block, bytes});
+    }
+    return out;
+  };
+  ArchivedHistory history;
+  history.events = records(14, 24, 2);                                // 12 per type
+  history.events.push_back({99, 7, std::vector<uint8_t>(24, 0xEE)});  // no such block
+  history.faults = records(3, 24, 1);
+  history.vehicles = records(201, 31);
+  history.places = records(113, 10);
+  history.places.push_back({500, 0, std::vector<uint8_t>(9, 0xEE)});  // not a place record
+  history.conditions = records(57, 5);
+  const MergedPeriod merged = MergePeriod(base, {}, history);
+  struct Case {
+    uint16_t file;
+    std::size_t at;    // of the first record kept
+    std::size_t size;  // of a record
+    std::size_t kept;
+    std::size_t firstKept;  // the number of the oldest kept (from 1)
+    std::size_t leftOut;
+  };
+  const Case cases[] = {
+      {ef::Events_Data, 2 * 12 * 24, 24, 12, 3, merged.eventsLeftOut},
+      {ef::Faults_Data, 1 * 24 * 24, 24, 3, 1, merged.faultsLeftOut},
+      {ef::Vehicle_Used, 2, 31, 200, 2, merged.vehiclesLeftOut},
+      {ef::Places, 1, 10, 112, 2, merged.placesLeftOut},
+      {ef::Specific_Conditions, 0, 5, 56, 2, merged.conditionsLeftOut},
+  };
+  const std::size_t leftOut[] = {3, 0, 1, 2, 1};
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const Case& k = cases[c];
+    SCOPED_TRACE(k.file);
+    EXPECT_EQ(k.leftOut, leftOut[c]);
+    const DownloadedFile* file = merged.download.Find(k.file);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(file->signature);
+    ASSERT_GE(file->bytes.size(), k.at + k.kept * k.size);
+    for (std::size_t i = 0; i < k.kept; ++i) {
+      EXPECT_EQ(file->bytes[k.at + i * k.size], k.firstKept + i) << i;
+    }
+    if (k.at + k.kept * k.size < file->bytes.size()) {
+      EXPECT_EQ(file->bytes[k.at + k.kept * k.size], 0);  // nothing after the newest
+    }
+  }
+  EXPECT_EQ(merged.download.Find(ef::Vehicle_Used)->bytes[1], 199);  // the newest's index
+  EXPECT_EQ(merged.download.Find(ef::Places)->bytes[0], 111);
+  EXPECT_EQ(merged.download.Find(ef::Events_Data)->bytes[0], 0);  // block 0 is empty
+  const std::vector<uint8_t>& application =
+      merged.download.Find(ef::Application_Identification)->bytes;
+  EXPECT_EQ(application[3], 12);
+  EXPECT_EQ(application[4], 24);
+  EXPECT_EQ(application[7] << 8 | application[8], 200);
+  EXPECT_EQ(application[9], 112);
 }
 
 }  // namespace

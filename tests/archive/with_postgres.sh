@@ -32,12 +32,13 @@ fi
 folder=$(mktemp -d /tmp/velomir-postgres.XXXXXX)
 started=""
 
+if [ "$(id -u)" -eq 0 ]; then
+  server_user=(setpriv --reuid=postgres --regid=postgres --init-groups --)
+else
+  server_user=()
+fi
 as_server() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid=postgres --regid=postgres --init-groups -- "$@"
-  else
-    "$@"
-  fi
+  "${server_user[@]}" "$@"
 }
 
 stop_server() {
@@ -67,8 +68,9 @@ fi
 # program may take it before the server does, so a failed start tries again.
 for _ in 1 2 3 4 5; do
   port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  if as_server "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-      -o "-p $port -k $folder -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null 2>&1; then
+  start_command="${server_user[*]} $bin/pg_ctl -D $folder/data -l $folder/server.log -w -t 60 \
+-o '-p $port -k $folder -c listen_addresses=127.0.0.1 -c fsync=off' start"
+  if sh -c "$start_command" >/dev/null 2>&1; then
     started=yes
     break
   fi
@@ -86,6 +88,8 @@ if ! as_server "$bin/createuser" "${admin[@]}" velomir_test ||
   exit 1
 fi
 
+export VELOMIR_TEST_POSTGRES_START="$start_command >/dev/null"
+export VELOMIR_TEST_POSTGRES_STOP="${server_user[*]} $bin/pg_ctl -D $folder/data -m immediate -w stop >/dev/null"
 export VELOMIR_TEST_POSTGRES="host=127.0.0.1 port=$port user=velomir_test dbname=velomir_test sslmode=disable"
 "$@"
 status=$?

@@ -1,7 +1,7 @@
 // The settings window: whether downloaded files are saved to disk, whether
-// the card download file (.ddd) is, and into which folder; and the file of
-// the gen2 root certificate. Its controls write the download settings at
-// once.
+// the card download file (.ddd) is, and into which folder; the files of
+// the roots; and whether a read marks the card as downloaded. Its controls write the download
+// settings at once.
 #pragma once
 
 #include <QCheckBox>
@@ -40,6 +40,7 @@ class TSettings : public QDialog {
   QPushButton* g2RootButton_;
   QLineEdit* gen1RootEdit_;
   QPushButton* gen1RootButton_;
+  QCheckBox* markCardCheckBox_;
 };
 
 }  // namespace velomir

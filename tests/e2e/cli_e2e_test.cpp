@@ -267,14 +267,16 @@ TEST_F(CliEndToEnd, AValidReadMarksTheCardAndTheNextReadSeesIt) {
                            (dir / "root.bin").string() + " --trust-root " +
                            (dir / "g2root.bin").string();
   // LastCardDownload in both applications, as a read with raw files saves them.
-  const auto readMarks = [&](const std::string& options) {
+  const auto readMarks = [&](const std::string& options, bool quiet) {
     const fs::path raw = dir / "raw";
     fs::remove_all(raw);
     const CliRun run = RunCliProcess(read + " --save-raw " + raw.string() + options + " --screen " +
                                          (dir / "read.json").string(),
                                      dir / "err.txt");
     EXPECT_EQ(run.status, kExitOk) << run.err;
-    EXPECT_EQ(run.err, "");
+    if (quiet) {
+      EXPECT_EQ(run.err, "");
+    }
     const std::string number = json::parse(ReadFile(dir / "read.json"))["cardNumber"];
     return std::pair{ReadFile(raw / number / FileNameOf(ef::Driver_Card_Download)),
                      ReadFile(raw / number / G2FileNameOf(ef::Driver_Card_Download))};
@@ -284,7 +286,8 @@ TEST_F(CliEndToEnd, AValidReadMarksTheCardAndTheNextReadSeesIt) {
   const auto bytesOf = [](const std::vector<uint8_t>& bytes) {
     return std::string(bytes.begin(), bytes.end());
   };
-  ASSERT_EQ(readMarks(" --no-card-update"), std::pair(bytesOf(gen1Before), bytesOf(g2Before)));
+  ASSERT_EQ(readMarks(" --no-card-update", true),
+            std::pair(bytesOf(gen1Before), bytesOf(g2Before)));
 
   const uint32_t before = SystemTimeNow();
   const CliRun marking =
@@ -301,7 +304,9 @@ TEST_F(CliEndToEnd, AValidReadMarksTheCardAndTheNextReadSeesIt) {
   EXPECT_EQ(download.Find(ef::Driver_Card_Download)->bytes, gen1Before);
   EXPECT_EQ(download.FindG2(ef::Driver_Card_Download)->bytes, g2Before);
 
-  const auto [gen1, g2] = readMarks("");
+  // The sample's certificates ended before today, which the card's new
+  // LastCardDownload now tells the verification: that read warns of it.
+  const auto [gen1, g2] = readMarks("", false);
   EXPECT_EQ(gen1, g2);
   ASSERT_EQ(gen1.size(), 4u);
   const uint32_t marked = static_cast<uint32_t>(static_cast<uint8_t>(gen1[0])) << 24 |

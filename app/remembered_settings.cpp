@@ -9,6 +9,7 @@ namespace {
 
 const QString kSaveToDisk = QStringLiteral("download/saveToDisk");
 const QString kSaveCardFile = QStringLiteral("download/saveCardFile");
+const QString kMarkCardDownload = QStringLiteral("download/markCardDownload");
 const QString kUploadFolder = QStringLiteral("download/uploadFolder");
 const QString kG2RootFile = QStringLiteral("verification/g2RootFile");
 const QString kGen1RootFile = QStringLiteral("verification/gen1RootFile");
@@ -30,6 +31,8 @@ RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
   settings.download.saveToDisk = stored.value(kSaveToDisk, defaults.download.saveToDisk).toBool();
   settings.download.saveCardFile =
       stored.value(kSaveCardFile, defaults.download.saveCardFile).toBool();
+  settings.download.markCardDownload =
+      stored.value(kMarkCardDownload, defaults.download.markCardDownload).toBool();
   settings.download.uploadFolder = Text(stored, kUploadFolder, defaults.download.uploadFolder);
   // An empty folder would put the card folders at the root.
   if (settings.download.uploadFolder.empty()) {
@@ -50,6 +53,7 @@ void StoreRememberedSettings(const RememberedSettings& settings) {
   QSettings stored;
   stored.setValue(kSaveToDisk, settings.download.saveToDisk);
   stored.setValue(kSaveCardFile, settings.download.saveCardFile);
+  stored.setValue(kMarkCardDownload, settings.download.markCardDownload);
   stored.setValue(kUploadFolder, QString::fromStdString(settings.download.uploadFolder));
   stored.setValue(kG2RootFile, QString::fromStdString(settings.download.g2RootFile));
   stored.setValue(kGen1RootFile, QString::fromStdString(settings.download.gen1RootFile));

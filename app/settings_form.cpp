@@ -17,7 +17,7 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   setObjectName(QStringLiteral("Settings"));
   setWindowTitle(QStringLiteral("Настройки"));
   setFont(Tahoma(13));
-  setFixedSize(431, 291);
+  setFixedSize(431, 321);
 
   auto* tabs = new QTabWidget(this);
   tabs->setObjectName(QStringLiteral("SettingsTabControl"));
@@ -82,6 +82,11 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
   gen1RootButton_->setGeometry(314, 213, 85, 26);
   gen1RootButton_->setAutoDefault(false);
 
+  markCardCheckBox_ = new QCheckBox(QStringLiteral("Отмечать выгрузку на карте"), page);
+  markCardCheckBox_->setObjectName(QStringLiteral("MarkCardCheckBox"));
+  markCardCheckBox_->setGeometry(16, 250, 360, 20);
+  markCardCheckBox_->setChecked(settings_.markCardDownload);
+
   // The depot terminal, on a page of its own.
   auto* terminalPage = new QWidget(tabs);
   tabs->addTab(terminalPage, QStringLiteral("Терминал"));
@@ -103,6 +108,8 @@ TSettings::TSettings(QWidget* mainWindow, DownloadSettings& settings, Dialogs& d
 
   UploadCheckBoxClick();
   CardFileCheckBoxClick();
+  connect(markCardCheckBox_, &QCheckBox::toggled, this,
+          [this](bool checked) { settings_.markCardDownload = checked; });
   connect(uploadCheckBox_, &QCheckBox::toggled, this, [this] { UploadCheckBoxClick(); });
   connect(cardFileCheckBox_, &QCheckBox::toggled, this, [this] { CardFileCheckBoxClick(); });
   connect(uploadPathButton_, &QPushButton::clicked, this, [this] { UploadPathButtonClick(); });

@@ -1,7 +1,7 @@
 // The settings window: whether downloaded files are saved to disk, whether
-// the card download file (.ddd) is, and into which folder; and the file of
-// the gen2 root certificate. Its controls write the download settings at
-// once.
+// the card download file (.ddd) is, and into which folder; the files of
+// the roots; and whether a read marks the card as downloaded. Its controls write the download
+// settings at once.
 #pragma once
 
 #include <QCheckBox>
@@ -41,6 +41,7 @@ class TSettings : public QDialog {
   QLineEdit* gen1RootEdit_;
   QPushButton* gen1RootButton_;
   QCheckBox* automaticCheckBox_;  // "Автоматическая выгрузка"
+  QCheckBox* markCardCheckBox_;
 };
 
 }  // namespace velomir

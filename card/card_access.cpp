@@ -22,6 +22,9 @@ constexpr std::size_t kProbedIdentification = 1;
 constexpr uint16_t kApplicationIdentificationId = ef::Application_Identification;
 constexpr uint16_t kIdentificationId = ef::Identification;
 constexpr uint8_t kReadBinary = 0xB0;  // the instruction byte
+constexpr uint8_t kUpdateBinary = 0xD6;
+// Bit 8 of P1 must be 0: the offset has 15 bits.
+constexpr uint16_t kLargestOffset = 0x7FFF;
 
 constexpr uint8_t Hi(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
 constexpr uint8_t Lo(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
@@ -168,6 +171,21 @@ Response CardAccess::ReadBinary(uint16_t offset, uint8_t length) {
   const std::size_t room = length == 0 ? kReadBinaryMaxData : length;
   if (response.data.size() > room) response.data.resize(room);
   return response;
+}
+
+Response CardAccess::UpdateBinary(uint16_t offset, std::span<const uint8_t> data) {
+  if (offset > kLargestOffset || data.empty() || data.size() > kReadBinaryMaxData) {
+    Response refused;
+    refused.result = connection_.lastResult = kScardEInvalidParameter;
+    return refused;
+  }
+  constexpr std::size_t kHeader = 5;
+  Apdu apdu{std::vector<uint8_t>(kHeader + data.size()), 0};
+  const uint8_t header[kHeader] = {0x00, kUpdateBinary, Hi(offset), Lo(offset),
+                                   static_cast<uint8_t>(data.size())};
+  std::copy(std::begin(header), std::end(header), apdu.bytes.begin());
+  std::copy(data.begin(), data.end(), apdu.bytes.begin() + kHeader);
+  return Exchange(apdu);
 }
 
 Response CardAccess::PerformHashOfFile() { return Exchange({{0x80, 0x2A, 0x90, 0x00}, 0}); }

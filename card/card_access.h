@@ -1,12 +1,13 @@
 // Card access: the one PC/SC connection and its one exchange (an APDU out,
 // a response back), the commands on it, the whole-file reader with its
-// adaptive chunk size, the two probes, and the two commands of a signed
-// download.
+// adaptive chunk size, the two probes, the two commands of a signed
+// download, and the plain write that marks a card as downloaded.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,13 @@ class CardAccess {
   // READ BINARY of `length` bytes at the offset (0: as many as the card
   // sends, up to 255); data past the length asked is dropped.
   Response ReadBinary(uint16_t offset, uint8_t length);
+  // UPDATE BINARY without secure messaging (00 D6 P1 P2 Lc data) of the
+  // file selected last: the data written at the offset. A card allows it
+  // only on a file whose update access condition is ALW (Annex IC,
+  // Appendix 2, 3.5.3, TCS_56). The offset's top bit must be 0 and the data
+  // one to 255 bytes; a command outside that is not sent (the result
+  // kScardEInvalidParameter).
+  Response UpdateBinary(uint16_t offset, std::span<const uint8_t> data);
 
   // Reads the file whole: data is its bytes. With a size the file is read
   // in chunks of 255 bytes, the last with its exact length, and the read

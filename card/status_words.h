@@ -14,6 +14,14 @@ constexpr StatusWord kSwOffsetPastEnd = 0x6B00;
 // than asked inside the file's known size (end of file reached before the
 // bytes asked for).
 constexpr StatusWord kSwFileCut = 0x6282;
+// The answers of an UPDATE BINARY besides 9000 (Annex IB, Appendix 2,
+// TCS_333; Annex IC, Appendix 2, 3.5.3): no file selected; the file's
+// access condition for the update not satisfied (a file whose condition is
+// NEV, or one that asks for secure messaging); the data past the end of
+// the file (the offset past it is kSwOffsetPastEnd).
+constexpr StatusWord kSwNoCurrentFile = 0x6986;
+constexpr StatusWord kSwSecurityStatusNotSatisfied = 0x6982;
+constexpr StatusWord kSwWrongLength = 0x6700;
 
 // What an answer to a READ BINARY tells of the file.
 enum class ReadMeaning {
@@ -36,11 +44,11 @@ struct ReadStatusRow {
 inline constexpr ReadStatusRow kReadStatusTable[] = {
     {kSwSuccess, 0xFFFF, ReadMeaning::kData},
     {0x6C00, 0xFF00, ReadMeaning::kEndAtLength},  // wrong length; xx bytes left
-    {0x6700, 0xFF00, ReadMeaning::kEndBefore},    // wrong length
+    {kSwWrongLength, 0xFF00, ReadMeaning::kEndBefore},
     {kSwOffsetPastEnd, 0xFFFF, ReadMeaning::kEndBefore},
     // Security status not satisfied: a card that refuses the file, or one
     // the link confused; retried like any fault, then it fails the read.
-    {0x6982, 0xFFFF, ReadMeaning::kRetryOnce},
+    {kSwSecurityStatusNotSatisfied, 0xFFFF, ReadMeaning::kRetryOnce},
 };
 
 constexpr ReadMeaning MeaningForRead(StatusWord sw) {

@@ -38,7 +38,8 @@ const char kUsage[] =
     "usage: velomir-cli readers\n"
     "       velomir-cli read [--reader NAME] [--save-raw DIR] [--ddd FILE | --ddd-dir DIR]\n"
     "                        [--trust-root FILE] [--no-card rest|unknown]\n"
-    "                        [--archive URL_OR_FILE] [--export FILE] [--screen FILE]\n"
+    "                        [--no-card-update] [--archive URL_OR_FILE]\n"
+    "                        [--export FILE] [--screen FILE]\n"
     "                        [--report FILE [--from DATE] [--to DATE]] [--protocol FILE]\n"
     "       velomir-cli open DIR|FILE [--trust-root FILE] [--no-card rest|unknown]\n"
     "                        [--export FILE] [--screen FILE]\n"
@@ -63,6 +64,8 @@ const char kHelp[] =
     "  --no-card rest|unknown\n"
     "                    the driving- and rest-time check counts time without the card\n"
     "                    (not entered by hand) as rest (the default) or as unknown\n"
+    "  --no-card-update  leave the card as it is: without it, a whole read of a driver or\n"
+    "                    workshop card verified valid marks the card as downloaded\n"
     "  --export FILE     write the export: a workbook when FILE ends in .xlsx,\n"
     "                    else the tab-separated text\n"
     "  --screen FILE     write the screen model as JSON\n"
@@ -99,6 +102,7 @@ struct Options {
   std::optional<std::string> archive;   // read --archive
   std::vector<std::string> trustRoots;  // --trust-root, once for each generation
   bool noCardAsUnknown = false;         // --no-card unknown
+  bool noCardUpdate = false;            // read --no-card-update
   ReportRequest reports;                // --report, --protocol, --from, --to
 };
 
@@ -253,6 +257,10 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
     } else if (flag == "--trust-root") {
       if (i + 1 >= args.size()) return UsageError("параметру " + flag + " нужно значение");
       o.trustRoots.push_back(args[i + 1]);
+      continue;
+    } else if (flag == "--no-card-update" && o.command == "read") {
+      o.noCardUpdate = true;
+      --i;  // a flag without a value
       continue;
     } else if (flag == "--no-card") {
       if (i + 1 >= args.size()) return UsageError("параметру " + flag + " нужно значение");
@@ -497,6 +505,7 @@ int RunRead(const Options& o, CliServices& services) {
     settings.saveToDisk = true;
     settings.uploadFolder = *o.saveRaw;
   }
+  settings.markCardDownload = !o.noCardUpdate;
   const std::optional<TrustRoots> root = TrustRoot(o, s, services);
   if (!root) return Finish(s, services, o, false);
   ViewsDisplay views(s.screen, *s.data);

@@ -1,6 +1,6 @@
 // The download settings of the settings window: where and whether a read
-// saves its raw files and its card download file, and the trust roots'
-// files.
+// saves its raw files and its card download file, the trust roots' files,
+// and whether the card is marked as downloaded.
 #pragma once
 
 #include <string>
@@ -25,9 +25,14 @@ struct DownloadSettings {
   // "Автоматическая выгрузка": the program starts as the depot terminal
   // (app/terminal_form.h), which reads and archives every card put in.
   bool automaticDownload = false;
+  // "Отмечать выгрузку на карте": after a whole read whose verification
+  // proved it authentic, the card is told it was downloaded (the driver
+  // card's LastCardDownload, the workshop card's
+  // NoOfCalibrationsSinceDownload; Annex IC, Appendix 7, DDP_035, DDP_039).
+  bool markCardDownload = true;
 };
 // saveToDisk off, uploadFolder = $HOME (or "/" when unset), saveCardFile off
-// (the window switches it on).
+// (the window switches it on), markCardDownload on.
 DownloadSettings DefaultDownloadSettings();
 
 }  // namespace velomir

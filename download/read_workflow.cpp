@@ -2,6 +2,13 @@
 // the connection through the two probes to the plan and the display.
 #include "download/read_workflow.h"
 
+#include "download/authenticity.h"
+#include "download/download_plan.h"
+#include "model/encodings.h"
+#include "records/calibration.h"
+#include "records/card_files.h"
+#include "records/identification.h"
+
 namespace velomir {
 
 namespace {
@@ -19,16 +26,16 @@ Message Error(const char* text) { return Message{text, kError, MessageIcon::Erro
 
 const char kReadCancelled[] = "Чтение карты отменено";
 
-// The user's cancel stops the probes too, before their next exchange (the
-// plan's own meter watches its exchanges).
-class ProbeWatch : public ExchangeWatch {
+// The user's cancel stops the probes and the card's mark too, before
+// their next exchange (the plan's own meter watches its exchanges).
+class CancelWatch : public ExchangeWatch {
  public:
-  ProbeWatch(CardAccess& card, ProgressSink& progress) : card_(card), progress_(progress) {
+  CancelWatch(CardAccess& card, ProgressSink& progress) : card_(card), progress_(progress) {
     card_.SetWatch(this);
   }
-  ~ProbeWatch() override { card_.SetWatch(nullptr); }
-  ProbeWatch(const ProbeWatch&) = delete;
-  ProbeWatch& operator=(const ProbeWatch&) = delete;
+  ~CancelWatch() override { card_.SetWatch(nullptr); }
+  CancelWatch(const CancelWatch&) = delete;
+  CancelWatch& operator=(const CancelWatch&) = delete;
   bool Proceed() override { return !progress_.CancelRequested(); }
   void FileBytesReceived(std::size_t) override {}
 
@@ -41,7 +48,78 @@ const char kAuthenticationWarning[] =
     "Аутентификация карты не поддерживается данной версией программы,\n"
     " идентификационные данные владельца карты будут не доступны";
 
+// What a card is told of its download: its EF_Card_Download and the bytes
+// written over it at offset 0 (Annex IC, Appendix 7): a driver card's
+// LastCardDownload, the time of the download (DDP_035); a workshop card's
+// NoOfCalibrationsSinceDownload, reset to 0 (DDP_039).
+struct DownloadMark {
+  uint16_t fileId = 0;
+  std::vector<uint8_t> bytes;
+};
+
+std::optional<DownloadMark> DownloadMarkOf(uint8_t cardType, uint32_t downloadTime) {
+  if (cardType == kCardDriver) {
+    static_assert(records::kLastCardDownload.width == 4);
+    return DownloadMark{
+        ef::Driver_Card_Download,
+        {static_cast<uint8_t>(downloadTime >> 24), static_cast<uint8_t>(downloadTime >> 16),
+         static_cast<uint8_t>(downloadTime >> 8), static_cast<uint8_t>(downloadTime)}};
+  }
+  if (cardType == kCardWorkshop) {
+    return DownloadMark{ef::WorkShop_Card_Download,
+                        std::vector<uint8_t>(records::workshop_card_download::kSize, 0)};
+  }
+  return std::nullopt;
+}
+
+// Why a command of the mark did not succeed: the card's status word, or
+// the transmission's result.
+std::string CauseOf(const Response& response) {
+  if (response.result == kScardECancelled) return "отменено пользователем";
+  if (response.result != kScardSuccess) {
+    return Format("нет связи с картой (0x%08X)", static_cast<unsigned>(response.result));
+  }
+  return Format("карта ответила %04X", static_cast<unsigned>(response.sw));
+}
+
+constexpr char kGen1ApplicationName[] = "DF Tachograph";
+
 }  // namespace
+
+void ReadWorkflow::MarkCardDownloaded() {
+  if (!settings_.markCardDownload || !signatures_ || rawFiles_.failed()) return;
+  if (SummaryOf(*signatures_).verdict != Verdict::Valid) return;
+  const std::optional<DownloadMark> mark = DownloadMarkOf(download_.cardType, downloadTime_);
+  if (!mark) return;
+  const std::string file = FindCardFile(kGen1Files, mark->fileId)->name;
+  std::vector<std::string> failures;
+  CancelWatch watch(card_, progress_);
+  const bool hasG2 = !download_.g2Files.empty();
+  for (const bool g2 : {false, true}) {
+    if (g2 && !hasG2) break;
+    const char* application = g2 ? kG2ApplicationNode : kGen1ApplicationName;
+    const Response select = g2 ? card_.SelectG2Application() : card_.SelectApplication();
+    Response answer = select;
+    std::string step = std::string("выбор приложения ") + application;
+    if (select.ok()) {
+      answer = card_.SelectFile(mark->fileId);
+      step = "выбор файла " + file + " в " + application;
+    }
+    if (answer.ok()) {
+      answer = card_.UpdateBinary(0, mark->bytes);
+      step = "запись файла " + file + " в " + application;
+    }
+    if (answer.ok()) continue;
+    failures.push_back(step + " — " + CauseOf(answer));
+    // Without the card's answer its state is not known: nothing more is sent.
+    if (answer.result != kScardSuccess) break;
+  }
+  if (failures.empty()) return;
+  std::string text = "Выгрузка не отмечена на карте:";
+  for (const std::string& failure : failures) text += "\n" + failure;
+  text += "\nДанные карты считаны полностью и не изменены.";
+  messages_.Show(Message{text, kWarning, MessageIcon::Warning});
+}
 
 void ReadWorkflow::ConnectToCard() {
   if (!card_.connection().cardPresent) {
@@ -131,7 +209,7 @@ void ReadWorkflow::ReadCard() {
   std::string cardNumber;
   cardNumberBytes_ = {};
   {
-    ProbeWatch watch(card_, progress_);
+    CancelWatch watch(card_, progress_);
     const CardTypeProbe type = card_.ProbeCardType(kSignForDownload);
     if (!type.ok()) {
       stopAtProbe(type.result, "Ошибка определения типа карты");
@@ -172,6 +250,7 @@ void ReadWorkflow::ReadCard() {
     progress_.HideWindow();
     ShowCardOfType(cardType, display_);
     FinishSignedDownload();
+    MarkCardDownloaded();
   };
   switch (cardType) {
     case kCardDriver: downloadAndShow(&ReadWorkflow::DownloadDriverCard); break;

@@ -148,6 +148,12 @@ class ReadWorkflow {
   // All 16 bytes of the probed number: they name the card folder.
   std::array<uint8_t, 16> cardNumberBytes_{};
   void FinishSignedDownload();
+  // The step after a whole signed read that its verification proved valid
+  // (see DownloadSettings::markCardDownload): EF_Card_Download written in
+  // DF Tachograph and, when the read found it, DF Tachograph_G2. A card
+  // that refuses leaves the read as it is and gets the notice that names
+  // what failed.
+  void MarkCardDownloaded();
   // Adds the card download file of a successful read to the set of its
   // card folder, under a name no file there has.
   void StageCardFile();

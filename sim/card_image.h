@@ -54,6 +54,12 @@ struct CardImage {
   // and in DF Tachograph_G2 (g2ReadFaults); not saved with the image.
   std::map<uint16_t, std::vector<ReadFault>> readFaults;
   std::map<uint16_t, std::vector<ReadFault>> g2ReadFaults;
+  // A card that refuses to be marked as downloaded: the UPDATE BINARY of
+  // the file by identifier answers this status word in place of writing,
+  // in DF Tachograph (updateRefusals) and in DF Tachograph_G2
+  // (g2UpdateRefusals); not saved with the image.
+  std::map<uint16_t, uint16_t> updateRefusals;
+  std::map<uint16_t, uint16_t> g2UpdateRefusals;
 };
 
 // The file of a card-image folder that holds its test signing key (the

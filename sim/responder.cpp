@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "card/status_words.h"
 #include "records/card_files.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr uint8_t kInsSelect = 0xA4;
 constexpr uint8_t kInsReadBinary = 0xB0;
+constexpr uint8_t kInsUpdateBinary = 0xD6;
 constexpr uint8_t kInsSecurityOperation = 0x2A;  // PERFORM HASH (CLA 80) and PSO (CLA 00)
 constexpr uint8_t kClaProprietary = 0x80;
 
@@ -44,6 +46,7 @@ std::vector<uint8_t> Responder::Answer(const std::vector<uint8_t>& apdu) {
   switch (apdu[1]) {
     case kInsSelect: return Select(apdu);
     case kInsReadBinary: return ReadBinary(apdu);
+    case kInsUpdateBinary: return UpdateBinary(apdu);
     case kInsSecurityOperation: return ComputeDigitalSignature(apdu);
     default: return Status(0x6D00);
   }
@@ -126,6 +129,37 @@ std::vector<uint8_t> Responder::ReadBinary(const std::vector<uint8_t>& apdu) {
   response.push_back(0x90);
   response.push_back(0x00);
   return response;
+}
+
+// Without secure messaging a card lets only a file whose update access
+// condition is ALW be written: EF_Card_Download, of a driver card (0x050E,
+// LastCardDownload) and of a workshop card (0x0509,
+// NoOfCalibrationsSinceDownload), in both applications (Annex IC, Appendix
+// 2, 3.5.3 and the access conditions of its file structures). Every other
+// file's condition is NEV or asks for secure messaging, so a plain UPDATE
+// BINARY of it is refused as the access condition not satisfied (6982,
+// Annex IB, Appendix 2, TCS_333, whose list of answers this follows): no
+// file selected 6986, an offset past the end 6B00, data past the end 6700.
+std::vector<uint8_t> Responder::UpdateBinary(const std::vector<uint8_t>& apdu) {
+  if (apdu.size() < 6 || apdu[4] == 0 || !DataField(apdu, apdu[4])) return Status(kSwWrongLength);
+  if ((apdu[2] & 0x80) != 0) return Status(0x6A86);  // bit 8 of P1 must be 0
+  if (selectedFile_ < 0) return Status(kSwNoCurrentFile);
+  const auto file = DirectoryFiles().find(static_cast<uint16_t>(selectedFile_));
+  if (file == DirectoryFiles().end()) return Status(kSwNoCurrentFile);
+  const bool alw =
+      file->first == ef::Driver_Card_Download || file->first == ef::WorkShop_Card_Download;
+  if (!alw) return Status(kSwSecurityStatusNotSatisfied);
+  const auto& refusals = inG2Application_ ? image_.g2UpdateRefusals : image_.updateRefusals;
+  if (const auto refusal = refusals.find(file->first); refusal != refusals.end()) {
+    return Status(refusal->second);
+  }
+  std::vector<uint8_t>& bytes = file->second.bytes;
+  const std::size_t offset = static_cast<std::size_t>(apdu[2]) << 8 | apdu[3];
+  const std::size_t length = apdu[4];
+  if (offset > bytes.size()) return Status(kSwOffsetPastEnd);
+  if (offset + length > bytes.size()) return Status(kSwWrongLength);
+  std::copy(apdu.begin() + 5, apdu.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  return Status(kSwSuccess);
 }
 
 std::map<uint16_t, CardFile>& Responder::DirectoryFiles() {

@@ -17,8 +17,8 @@ class Responder {
   explicit Responder(CardImage image) : image_(std::move(image)) {}
 
   // Answers one command APDU (SELECT MF, SELECT application, SELECT by file
-  // identifier, READ BINARY, PERFORM HASH OF FILE, PSO: COMPUTE DIGITAL
-  // SIGNATURE); anything else gets 6D00 or 6E00.
+  // identifier, READ BINARY, UPDATE BINARY, PERFORM HASH OF FILE, PSO:
+  // COMPUTE DIGITAL SIGNATURE); anything else gets 6D00 or 6E00.
   std::vector<uint8_t> Answer(const std::vector<uint8_t>& apdu);
   // Power-on or reset: back to the master file, no file selected.
   void Reset();
@@ -31,6 +31,7 @@ class Responder {
   std::vector<uint8_t> Select(const std::vector<uint8_t>& apdu);
   std::vector<uint8_t> SelectElementaryFile(uint16_t fileId);
   std::vector<uint8_t> ReadBinary(const std::vector<uint8_t>& apdu);
+  std::vector<uint8_t> UpdateBinary(const std::vector<uint8_t>& apdu);
   std::vector<uint8_t> PerformHashOfFile(const std::vector<uint8_t>& apdu);
   std::vector<uint8_t> ComputeDigitalSignature(const std::vector<uint8_t>& apdu);
 

@@ -93,6 +93,26 @@ TEST_F(Remembered, SettingsReaderFolderAndGeometryComeBackAtTheNextStart) {
   EXPECT_EQ(rig.main().card().SelectedReaderName(), kReader);
 }
 
+// "Отмечать выгрузку на карте" is on at the first start, writes the
+// setting the read obeys, and comes back as it was left.
+TEST_F(Remembered, MarkingTheCardComesBack) {
+  rig.Start();
+  auto* mark = InSettings<QCheckBox>("MarkCardCheckBox");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->text(), "Отмечать выгрузку на карте");
+  EXPECT_TRUE(mark->isChecked());
+  EXPECT_TRUE(rig.main().downloadSettings().markCardDownload);
+  mark->click();
+  EXPECT_FALSE(rig.main().downloadSettings().markCardDownload);
+  Restart();
+  EXPECT_FALSE(InSettings<QCheckBox>("MarkCardCheckBox")->isChecked());
+  EXPECT_FALSE(rig.main().downloadSettings().markCardDownload);
+  InSettings<QCheckBox>("MarkCardCheckBox")->click();
+  Restart();
+  EXPECT_TRUE(InSettings<QCheckBox>("MarkCardCheckBox")->isChecked());
+  EXPECT_TRUE(rig.main().downloadSettings().markCardDownload);
+}
+
 // How the analysis reads time without the card comes back too, and the
 // workbook exported says which reading it used.
 TEST_F(Remembered, TheReadingOfTimeWithoutTheCardComesBack) {

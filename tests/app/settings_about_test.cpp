@@ -131,7 +131,7 @@ TEST_F(Windows, SettingsButtonAndMenuOpenTheWindowModally) {
     EXPECT_TRUE(wasModal) << way;
   }
   EXPECT_EQ(rig.windows.settings->windowTitle(), "Настройки");
-  EXPECT_EQ(rig.windows.settings->size(), QSize(431, 291));
+  EXPECT_EQ(rig.windows.settings->size(), QSize(431, 321));
 }
 
 TEST_F(Windows, AboutShowsTheBuildsAddressAndOkHides) {

@@ -45,6 +45,19 @@ TEST(ApduCommands, SendExactBytesWithTheirReceiveBuffers) {
        [](CardAccess& a) { return a.ReadBinary(0x0123, 255); },
        {0x00, 0xB0, 0x01, 0x23, 0xFF},
        257},
+      {"update 7FFF, 4 bytes",
+       [](CardAccess& a) {
+         return a.UpdateBinary(0x7FFF, Bytes{0x69, 0x7F, 0x3A, 0xBC});
+       },
+       {0x00, 0xD6, 0x7F, 0xFF, 0x04, 0x69, 0x7F, 0x3A, 0xBC},
+       2},
+      {"update 0000, 255 bytes", [](CardAccess& a) { return a.UpdateBinary(0, Bytes(255, 0x11)); },
+       [] {
+         Bytes command = {0x00, 0xD6, 0x00, 0x00, 0xFF};
+         command.insert(command.end(), 255, 0x11);
+         return command;
+       }(),
+       2},
       {"hash", [](CardAccess& a) { return a.PerformHashOfFile(); }, {0x80, 0x2A, 0x90, 0x00}, 2},
       {"signature",
        [](CardAccess& a) { return a.ComputeDigitalSignature(); },
@@ -64,6 +77,25 @@ TEST(ApduCommands, SendExactBytesWithTheirReceiveBuffers) {
     ASSERT_EQ(scripted.commands.size(), 1u) << c.name;
     EXPECT_EQ(scripted.commands[0], c.expected) << c.name;
     EXPECT_EQ(scripted.receiveSizes[0], c.receiveSize) << c.name;
+  }
+}
+
+// A command a short UPDATE BINARY cannot carry is never sent: an offset
+// with its top bit (P1 bit 8 must be 0), no data, more than 255 bytes.
+TEST(ApduCommands, UpdateBinaryOutsideItsFormIsNotSent) {
+  const struct {
+    const char* name;
+    uint16_t offset;
+    std::size_t length;
+  } cases[] = {{"offset 8000", 0x8000, 4}, {"no data", 0, 0}, {"256 bytes", 0, 256}};
+  for (const auto& c : cases) {
+    ScriptedPcsc scripted;
+    CardData data;
+    CardAccess access(scripted, data);
+    const Response response = access.UpdateBinary(c.offset, Bytes(c.length, 0));
+    EXPECT_EQ(response.result, kScardEInvalidParameter) << c.name;
+    EXPECT_FALSE(response.ok()) << c.name;
+    EXPECT_TRUE(scripted.commands.empty()) << c.name;
   }
 }
 

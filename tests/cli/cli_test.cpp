@@ -26,6 +26,7 @@
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
+#include "sim/test_pki.h"
 #include "tests/support/temporary_folder.h"
 
 namespace velomir {
@@ -81,6 +82,7 @@ TEST_F(CliTest, UsageErrorsNameTheirCauseAndExitWithTwo) {
       {{"open", "dir", "--reader", "x"}, "неизвестный параметр команды open: --reader"},
       {{"read", "--no-card"}, "параметру --no-card нужно значение"},
       {{"open", "dir", "--no-card", "maybe"}, "--no-card принимает rest или unknown: maybe"},
+      {{"open", "dir", "--no-card-update"}, "неизвестный параметр команды open: --no-card-update"},
   };
   for (const auto& [args, error] : cases) {
     EXPECT_EQ(Run(args), kExitUsage) << ::testing::PrintToString(args);
@@ -146,6 +148,45 @@ TEST_F(CliTest, ReadsTheDriverCardOnTheNamedReader) {
   EXPECT_EQ(bytes.substr(0, 4), "\t\t\r\n");
   EXPECT_NE(bytes.find(Utf8ToCp1251("\r\rДеятельность:\t")), std::string::npos);
   EXPECT_FALSE(fs::exists(Path("card.txt.xls")));
+}
+
+// A read verified valid marks the card as downloaded (one UPDATE BINARY
+// of its EF_Card_Download in DF Tachograph, with the download's time);
+// --no-card-update, anywhere among the options, sends none and leaves the
+// card as it was.
+TEST_F(CliTest, NoCardUpdateLeavesTheCardAsItWas) {
+  const std::vector<uint8_t> key = sim::TestRootKeyFile();
+  std::ofstream(Path("root.bin"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(key.data()), static_cast<std::streamsize>(key.size()));
+  const std::vector<uint8_t> before = sim::SampleDriverCard().files.at(0x050E).bytes;
+  const struct {
+    std::vector<std::string> args;
+    bool marked;
+  } cases[] = {
+      {{"read", "--trust-root", Path("root.bin"), "--screen", Path("s.json")}, true},
+      {{"read", "--no-card-update", "--trust-root", Path("root.bin"), "--screen", Path("s.json")},
+       false},
+      {{"read", "--trust-root", Path("root.bin"), "--screen", Path("s.json"), "--no-card-update"},
+       false},
+  };
+  std::vector<json> screens;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    pcsc_.RemoveCard(kReader);
+    pcsc_.InsertCard(kReader, sim::SampleDriverCard());
+    pcsc_.ClearLog();
+    ASSERT_EQ(Run(c.args), kExitOk) << err_.str();
+    EXPECT_EQ(err_.str(), "");
+    std::size_t updates = 0;
+    for (const auto& apdu : pcsc_.log()) updates += apdu.command[1] == 0xD6 ? 1 : 0;
+    EXPECT_EQ(updates, c.marked ? 1u : 0u);
+    const std::vector<uint8_t>& after = pcsc_.CardIn(kReader)->image().files.at(0x050E).bytes;
+    EXPECT_EQ(after == before, !c.marked);
+    screens.push_back(Screen("s.json"));
+  }
+  // What the read shows is the same whether the card was marked or not.
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_EQ(screens[0], screens[2]);
 }
 
 // --no-card chooses how the analysis reads time without the card; the

@@ -75,10 +75,15 @@ TEST(SignedDownload, EverySignedFileIsHashedReadAndSigned) {
       // EF_Application_Identification, whose type byte tells that the
       // download is signed, is hashed after its read.
       const auto& log = rig.pcsc.log();
+      // The read's own commands: the three of the card's mark that end a
+      // read verified valid (see card_mark_test.cpp) are left out.
+      ASSERT_GE(log.size(), 3u);
+      ASSERT_EQ(log.back().command[1], 0xD6);
+      const std::size_t readEnd = log.size() - 3;
       std::size_t hashes = 0, signatures = 0;
       std::map<uint16_t, int> selects;
       uint16_t selected = 0;
-      for (std::size_t i = 1; i < log.size(); ++i) {
+      for (std::size_t i = 1; i < readEnd; ++i) {
         const Apdu& command = log[i].command;
         if (command.size() == 7 && command[1] == 0xA4 && command[2] == 0x02) {
           selected = static_cast<uint16_t>(command[5] << 8 | command[6]);

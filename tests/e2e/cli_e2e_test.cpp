@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,8 +21,10 @@
 #include "cli/cli_app.h"
 #include "ddd/ddd_file.h"
 #include "ddd/verification.h"
+#include "download/read_workflow.h"
 #include "model/file_names.h"
 #include "model/file_system.h"
+#include "records/card_files.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
 #include "sim/test_pki.h"
@@ -238,6 +241,89 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
     EXPECT_EQ(vcard.Stop(), 0);
     EXPECT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
   }
+}
+
+// The card knows it was downloaded, through the real stack: a whole read
+// verified valid writes the download's time into EF_Driver_Card_Download
+// of both applications, and the next read of the same card gives it back;
+// that read's card download file still holds what the card had before.
+// A read with --no-card-update leaves the card as it was.
+TEST_F(CliEndToEnd, AValidReadMarksTheCardAndTheNextReadSeesIt) {
+  const std::vector<uint8_t> root = sim::TestRootKeyFile();
+  std::ofstream(dir / "root.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(root.data()), static_cast<std::streamsize>(root.size()));
+  const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
+  std::ofstream(dir / "g2root.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(g2Root.data()),
+             static_cast<std::streamsize>(g2Root.size()));
+  const sim::CardImage image = sim::SampleDriverG2Card();
+  const fs::path imageDir = dir / "driver-g2";
+  ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
+  VcardProcess vcard(imageDir.string(), {});
+  ASSERT_TRUE(vcard.started());
+  ASSERT_TRUE(vcard.WaitUntilReady(15s));
+  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  const std::string read = "read --reader '" + access.SelectedReaderName() + "' --trust-root " +
+                           (dir / "root.bin").string() + " --trust-root " +
+                           (dir / "g2root.bin").string();
+  // LastCardDownload in both applications, as a read with raw files saves them.
+  const auto readMarks = [&](const std::string& options, bool quiet) {
+    const fs::path raw = dir / "raw";
+    fs::remove_all(raw);
+    const CliRun run = RunCliProcess(read + " --save-raw " + raw.string() + options + " --screen " +
+                                         (dir / "read.json").string(),
+                                     dir / "err.txt");
+    EXPECT_EQ(run.status, kExitOk) << run.err;
+    if (quiet) {
+      EXPECT_EQ(run.err, "");
+    }
+    const std::string number = json::parse(ReadFile(dir / "read.json"))["cardNumber"];
+    return std::pair{ReadFile(raw / number / FileNameOf(ef::Driver_Card_Download)),
+                     ReadFile(raw / number / G2FileNameOf(ef::Driver_Card_Download))};
+  };
+  const std::vector<uint8_t>& gen1Before = image.files.at(ef::Driver_Card_Download).bytes;
+  const std::vector<uint8_t>& g2Before = image.g2Files.at(ef::Driver_Card_Download).bytes;
+  const auto bytesOf = [](const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+  };
+  ASSERT_EQ(readMarks(" --no-card-update", true),
+            std::pair(bytesOf(gen1Before), bytesOf(g2Before)));
+
+  const uint32_t before = SystemTimeNow();
+  const CliRun marking =
+      RunCliProcess(read + " --ddd-dir " + (dir / "ddd").string(), dir / "err.txt");
+  const uint32_t after = SystemTimeNow();
+  ASSERT_EQ(marking.status, kExitOk) << marking.err;
+  const std::map<std::string, std::string> cardFiles = FolderFiles(dir / "ddd");
+  ASSERT_EQ(cardFiles.size(), 1u);
+  const std::string& file = cardFiles.begin()->second;
+  const auto parsed =
+      ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
+  const CardDownload& download = std::get<DddContents>(parsed).download;
+  EXPECT_EQ(download.Find(ef::Driver_Card_Download)->bytes, gen1Before);
+  EXPECT_EQ(download.FindG2(ef::Driver_Card_Download)->bytes, g2Before);
+
+  // The sample's certificates ended before today, which the card's new
+  // LastCardDownload now tells the verification: that read warns of it.
+  const auto [gen1, g2] = readMarks("", false);
+  EXPECT_EQ(gen1, g2);
+  ASSERT_EQ(gen1.size(), 4u);
+  const uint32_t marked = static_cast<uint32_t>(static_cast<uint8_t>(gen1[0])) << 24 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(gen1[1])) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(gen1[2])) << 8 |
+                          static_cast<uint8_t>(gen1[3]);
+  EXPECT_GE(marked, before);
+  EXPECT_LE(marked, after);
+  // The card holds the time that names the card download file of the read.
+  const std::time_t markedTime = marked;
+  std::tm utc{};
+  gmtime_r(&markedTime, &utc);
+  char stamp[16];
+  std::strftime(stamp, sizeof stamp, "_%Y%m%d_%H%M_", &utc);
+  EXPECT_NE(cardFiles.begin()->first.find(stamp), std::string::npos) << cardFiles.begin()->first;
+  EXPECT_EQ(vcard.Stop(), 0);
+  EXPECT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
 }
 
 TEST_F(CliEndToEnd, CardPulledOutMidDownloadFailsWithoutViews) {

@@ -2,6 +2,9 @@
 // does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "sim/responder.h"
 #include "sim/sample_cards.h"
 #include "sim/test_pki.h"
@@ -188,6 +191,101 @@ TEST(Responder, ReadFaultAnswersItsTimesThenTheData) {
   EXPECT_EQ(card.Answer(Read(0, 10)), DataThen9000(Slice(0, 5)));  // half the bytes asked
   EXPECT_EQ(card.Answer(Read(0, 10)), DataThen9000(Slice(0, 10)));
   EXPECT_EQ(card.Answer(Read(0x0101, 3)), DataThen9000(Slice(257, 3)));
+}
+
+Bytes Update(uint16_t offset, Bytes data) {
+  Bytes command = {0x00, 0xD6, uint8_t(offset >> 8), uint8_t(offset & 0xFF), uint8_t(data.size())};
+  command.resize(5 + data.size());
+  std::copy(data.begin(), data.end(), command.begin() + 5);
+  return command;
+}
+
+// A plain UPDATE BINARY writes only EF_Card_Download (0x050E of a driver
+// card, 0x0509 of a workshop card), in either application and inside the
+// file; every other file is refused as a real card refuses a file whose
+// update condition is NEV, and nothing is written where it is refused.
+TEST(Responder, UpdateBinaryWritesOnlyTheCardDownloadFile) {
+  const Bytes kSelectG2 = {0x00, 0xA4, 0x04, 0x0C, 0x06, 0xFF, 0x53, 0x4D, 0x52, 0x44, 0x54};
+  CardImage image = TestCard(EndOfFile::ExactLength);
+  image.files[0x050E].bytes = {1, 2, 3, 4};
+  image.files[0x0509].bytes = {5, 6};
+  image.g2Files[0x050E].bytes = {7, 8, 9, 10};
+  image.g2UpdateRefusals[0x0509] = 0x6581;
+  image.g2Files[0x0509].bytes = {11, 12};
+  const struct {
+    const char* name;
+    std::vector<Bytes> before;
+    Bytes command;
+    uint16_t sw;
+    std::map<uint16_t, Bytes> files = {};    // DF Tachograph's after the command
+    std::map<uint16_t, Bytes> g2Files = {};  // DF Tachograph_G2's
+  } cases[] = {
+      {"driver card download",
+       {kSelectApp, SelectEf(0x050E)},
+       Update(0, {0xA, 0xB, 0xC, 0xD}),
+       0x9000,
+       {{0x050E, {0xA, 0xB, 0xC, 0xD}}}},
+      {"workshop card download",
+       {kSelectApp, SelectEf(0x0509)},
+       Update(0, {0, 0}),
+       0x9000,
+       {{0x0509, {0, 0}}}},
+      {"at an offset up to the end",
+       {kSelectApp, SelectEf(0x050E)},
+       Update(2, {0xE, 0xF}),
+       0x9000,
+       {{0x050E, {1, 2, 0xE, 0xF}}}},
+      {"in DF Tachograph_G2",
+       {kSelectG2, SelectEf(0x050E)},
+       Update(0, {0, 0, 0, 1}),
+       0x9000,
+       {{0x050E, {1, 2, 3, 4}}},
+       {{0x050E, {0, 0, 0, 1}}}},
+      {"a card that refuses",
+       {kSelectG2, SelectEf(0x0509)},
+       Update(0, {0, 0}),
+       0x6581,
+       {},
+       {{0x0509, {11, 12}}}},
+      {"data past the end",
+       {kSelectApp, SelectEf(0x050E)},
+       Update(1, {0, 0, 0, 0}),
+       0x6700,
+       {{0x050E, {1, 2, 3, 4}}}},
+      {"offset past the end",
+       {kSelectApp, SelectEf(0x0509)},
+       Update(3, {0}),
+       0x6B00,
+       {{0x0509, {5, 6}}}},
+      {"a file of condition NEV",
+       {kSelectApp, SelectEf(0x0501)},
+       Update(0, {0xFF}),
+       0x6982,
+       {{0x0501, Counting(10)}}},
+      {"no file selected", {kSelectApp}, Update(0, {0}), 0x6986},
+      {"Lc not the data's length",
+       {kSelectApp, SelectEf(0x050E)},
+       {0x00, 0xD6, 0, 0, 4, 1, 2},
+       0x6700,
+       {{0x050E, {1, 2, 3, 4}}}},
+      {"no data", {kSelectApp, SelectEf(0x050E)}, {0x00, 0xD6, 0, 0, 0}, 0x6700},
+      {"P1 bit 8 set",
+       {kSelectApp, SelectEf(0x050E)},
+       Update(0x8000, {0}),
+       0x6A86,
+       {{0x050E, {1, 2, 3, 4}}}},
+  };
+  for (const auto& c : cases) {
+    Responder card(image);
+    for (const Bytes& command : c.before) card.Answer(command);
+    EXPECT_EQ(card.Answer(c.command), Sw(c.sw)) << c.name;
+    for (const auto& [fileId, bytes] : c.files) {
+      EXPECT_EQ(card.image().files.at(fileId).bytes, bytes) << c.name << std::hex << fileId;
+    }
+    for (const auto& [fileId, bytes] : c.g2Files) {
+      EXPECT_EQ(card.image().g2Files.at(fileId).bytes, bytes) << c.name << std::hex << fileId;
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The settings window: whether downloaded files are saved to disk, whether
 // the card download file (.ddd) is, and into which folder; and the file of
-// the gen2 root certificate. Its controls write the download settings at
-// once.
+// the gen2 root certificate; on the page "Архив", whether reads and opened
+// card files go into the archive and where it is. Its controls write the
+// settings at once.
 #pragma once
 
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 
 #include "app/app_services.h"
+#include "app/archive_filling.h"
 #include "download/read_workflow.h"
 
 namespace velomir {
@@ -25,6 +27,8 @@ class TSettings : public QDialog {
   void Gen1RootButtonClick();
   // Shows the window modally, centred on the main window.
   void ShowModal();
+  // Adds the page "Архив", whose controls write `archive`.
+  void AttachArchive(ArchiveSettings& archive);
 
  private:
   DownloadSettings& settings_;
@@ -40,6 +44,7 @@ class TSettings : public QDialog {
   QPushButton* g2RootButton_;
   QLineEdit* gen1RootEdit_;
   QPushButton* gen1RootButton_;
+  ArchiveSettings* archive_ = nullptr;
 };
 
 }  // namespace velomir

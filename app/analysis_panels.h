@@ -40,6 +40,9 @@ class AnalysisPanels {
   // when the card or the setting changed.
   void Update(const Screen& screen, const CardData& data);
 
+  // The card data changed in place: the next Update analyses them again.
+  void Invalidate() { dirty_ = true; }
+
   // Whether the loaded card has the tab (driver and workshop cards).
   static bool HasTab(const CardData& data);
 

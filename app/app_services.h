@@ -3,8 +3,10 @@
 // ones (main.cpp); window tests pass fakes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "card/pcsc_api.h"
 #include "export/tsv_export.h"
@@ -60,6 +62,15 @@ class Dialogs {
                                                         const std::string& suggested) {
     (void)parent, (void)start, (void)suggested;
     return std::nullopt;
+  }
+  // The period of a report, within the days of the card [first, last]
+  // (TimeReal of 00:00): its first and last day, or nothing on cancel. A
+  // chooser that asks nothing gives the whole span.
+  virtual std::optional<std::pair<uint32_t, uint32_t>> ChooseReportPeriod(QWidget* parent,
+                                                                          uint32_t first,
+                                                                          uint32_t last) {
+    (void)parent;
+    return std::make_pair(first, last);
   }
   // Asks whether an existing file may be replaced.
   virtual bool ConfirmReplace(QWidget* parent, const std::string& path) = 0;

@@ -18,6 +18,8 @@ const QString kReader = QStringLiteral("reader/name");
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kNoCardAsUnknown = QStringLiteral("analysis/noCardAsUnknown");
 const QString kAutomaticDownload = QStringLiteral("terminal/automaticDownload");
+const QString kArchiveSave = QStringLiteral("archive/save");
+const QString kArchiveLocation = QStringLiteral("archive/location");
 
 std::string Text(const QSettings& stored, const QString& key, const std::string& otherwise) {
   return stored.contains(key) ? stored.value(key).toString().toStdString() : otherwise;
@@ -46,6 +48,12 @@ RememberedSettings LoadRememberedSettings(const RememberedSettings& defaults) {
   settings.reader = Text(stored, kReader, defaults.reader);
   settings.geometry = stored.value(kGeometry, defaults.geometry).toByteArray();
   settings.noCardAsUnknown = stored.value(kNoCardAsUnknown, defaults.noCardAsUnknown).toBool();
+  settings.archive.save = stored.value(kArchiveSave, defaults.archive.save).toBool();
+  settings.archive.location = Text(stored, kArchiveLocation, defaults.archive.location);
+  // A password is never kept: a stored string with one is not used.
+  if (RefusedArchiveSetting(settings.archive.location)) {
+    settings.archive.location = defaults.archive.location;
+  }
   return settings;
 }
 
@@ -62,6 +70,11 @@ void StoreRememberedSettings(const RememberedSettings& settings) {
   stored.setValue(kReader, QString::fromStdString(settings.reader));
   stored.setValue(kGeometry, settings.geometry);
   stored.setValue(kNoCardAsUnknown, settings.noCardAsUnknown);
+  stored.setValue(kArchiveSave, settings.archive.save);
+  // A connection string with a password is not written.
+  if (!RefusedArchiveSetting(settings.archive.location)) {
+    stored.setValue(kArchiveLocation, QString::fromStdString(settings.archive.location));
+  }
   stored.sync();
 }
 

@@ -1,12 +1,14 @@
 // What the window remembers between runs, kept with QSettings under the
 // application's organisation and name: the download settings, the last
 // folder a card was opened from or exported to, the chosen reader, the
-// main window's geometry and how the analysis reads time without the card.
+// main window's geometry, how the analysis reads time without the card,
+// and the archive's settings.
 #pragma once
 
 #include <QByteArray>
 #include <string>
 
+#include "app/archive_filling.h"
 #include "download/download_settings.h"
 
 namespace velomir {
@@ -17,6 +19,7 @@ struct RememberedSettings {
   std::string reader;            // empty: none chosen
   QByteArray geometry;           // QWidget::saveGeometry, empty: none yet
   bool noCardAsUnknown = false;  // time without the card: unknown, else rest
+  ArchiveSettings archive;       // "Сохранять в архив", "Архив"
 };
 
 // The stored values; what was never stored keeps the value of `defaults`.

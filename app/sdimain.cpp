@@ -8,9 +8,11 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "app/about.h"
 #include "app/analysis_panels.h"
+#include "app/archive_page.h"
 #include "app/authenticity_form.h"
 #include "app/download_form.h"
 #include "app/g2_panels.h"
@@ -18,6 +20,7 @@
 #include "app/pictures.h"
 #include "app/remembered_settings.h"
 #include "app/settings_form.h"
+#include "archive/saved_folder.h"
 #include "ddd/ddd_file.h"
 #include "ddd/ddd_file_name.h"
 #include "download/authenticity.h"
@@ -41,6 +44,13 @@ const char kNoContext[] =
 const char kCriticalError[] = "Критическая ошибка";
 const char kSavedCardFolder[] = "Папка с сохранёнными данными карты";
 const char kProgramName[] = "Brantor Velomir";
+
+// The path of an imported file as the archive names its source.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
 
 }  // namespace
 
@@ -79,8 +89,9 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
   SetTitle({});
   // The window saves the card download file of a read unless told not to.
   settings_.saveCardFile = true;
-  const RememberedSettings remembered = LoadRememberedSettings({settings_, {}, {}, {}});
+  const RememberedSettings remembered = LoadRememberedSettings({settings_, {}, {}, {}, false, {}});
   settings_ = remembered.download;
+  archiveSettings_ = remembered.archive;
   lastFolder_ = remembered.lastFolder;
   chosenReader_ = remembered.reader;
   rememberedGeometry_ = remembered.geometry;
@@ -104,6 +115,9 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
   pages->setSpacing(0);
   pages->addWidget(BuildCardPage());
   pages->addWidget(BuildDataPage());
+  archivePage_ = new ArchivePage(this, *this);
+  archivePage_->hide();
+  pages->addWidget(archivePage_);
   setCentralWidget(central);
   auto* status = new QStatusBar(this);
   status->setObjectName(QStringLiteral("StatusBar"));
@@ -113,6 +127,9 @@ TSDIAppForm::TSDIAppForm(const AppServices& services)
   authenticityButton_->setAutoRaise(true);
   authenticityButton_->setToolTip(QStringLiteral("Подлинность данных"));
   connect(authenticityButton_, &QToolButton::clicked, this, [this] { FileAuthenticityClick(); });
+  archiveStatus_ = new QLabel(status);
+  archiveStatus_->setObjectName(QStringLiteral("ArchiveStatusLabel"));
+  status->addWidget(archiveStatus_, 1);
   cardExpiredLabel_ = new QLabel(status);
   cardExpiredLabel_->setObjectName(QStringLiteral("CardExpiredLabel"));
   cardExpiredLabel_->hide();
@@ -157,8 +174,8 @@ void TSDIAppForm::FormCreate() {
 }
 
 void TSDIAppForm::Remember() {
-  StoreRememberedSettings(
-      {settings_, lastFolder_, chosenReader_, saveGeometry(), screen_.noCardAsUnknown});
+  StoreRememberedSettings({settings_, lastFolder_, chosenReader_, saveGeometry(),
+                           screen_.noCardAsUnknown, archiveSettings_});
 }
 
 std::string TSDIAppForm::StartFolder() const {
@@ -262,6 +279,7 @@ void TSDIAppForm::RunRead() {
     workflow_.ReadCommand();
     if (download_ != nullptr) download_->EndRead();
     if (shownDisplay_.shown) {
+      LeaveArchivePage();
       SetTitle(ShownCardTitle(screen_));
       shownDownload_.reset();
       if (workflow_.signatures()) {
@@ -269,11 +287,15 @@ void TSDIAppForm::RunRead() {
                                        DddFileNameOf(*data_, workflow_.downloadTime())};
       }
       reportSource_.reset();
+      archiveStatus_->clear();
       if (workflow_.signatures()) {
+        const std::string file = WriteDddFile(workflow_.cardDownload());
         reportSource_ =
-            report::ReadSource(*data_, card_.SelectedReaderName(), workflow_.storedCardFile(),
-                               WriteDddFile(workflow_.cardDownload()), workflow_.downloadTime(),
-                               *workflow_.signatures());
+            report::ReadSource(*data_, card_.SelectedReaderName(), workflow_.storedCardFile(), file,
+                               workflow_.downloadTime(), *workflow_.signatures());
+        // The download time of a read is the time of the read.
+        FillArchive(file, archive::Source{archive::Source::Kind::Read, card_.SelectedReaderName(),
+                                          workflow_.downloadTime()});
       }
     } else {
       *data_ = dataShown;
@@ -289,12 +311,14 @@ void TSDIAppForm::RunRead() {
 }
 
 void TSDIAppForm::ToolButton4Click() {
+  LeaveArchivePage();
   screen_.visible.Panel5 = false;
   screen_.visible.Panel1 = true;
   Mirror();
 }
 
 void TSDIAppForm::ToolButton5Click() {
+  LeaveArchivePage();
   screen_.visible.Panel1 = false;
   screen_.visible.Panel5 = true;
   Mirror();
@@ -380,10 +404,21 @@ void TSDIAppForm::FileOpenSavedItemClick() {
         OpenSavedCard(services_.files, *chosen, *data_, screen_, display_);
     if (failure) services_.messages.Show(*failure);
     opened = !failure;
-    if (opened) shownDownload_.reset();
-    if (opened) reportSource_ = report::FolderSource(*data_, *chosen);
+    if (opened) {
+      shownDownload_.reset();
+      reportSource_ = report::FolderSource(*data_, *chosen);
+      archiveStatus_->clear();
+      // A saved folder of a driver or workshop card goes in as the archive
+      // keeps such folders: a download without signatures.
+      if (std::optional<CardDownload> folder =
+              archive::DownloadOfSavedFolder(services_.files, *chosen)) {
+        FillArchive(WriteDddFile(*folder),
+                    archive::Source{archive::Source::Kind::Import, AbsolutePath(*chosen), Now()});
+      }
+    }
   }
   if (opened) {
+    LeaveArchivePage();
     SetTitle(*chosen);
     // The next chooser starts beside the card folder or file, where its
     // siblings are.
@@ -403,9 +438,64 @@ bool TSDIAppForm::OpenCardFile(const std::string& path) {
   OpenedCardFile& file = std::get<OpenedCardFile>(opened);
   for (const Message& note : file.notes) services_.messages.Show(note);
   reportSource_ = report::FileSource(*data_, path, file.fileBytes, file.signatures);
+  archiveStatus_->clear();
+  FillArchive(std::string(file.fileBytes.begin(), file.fileBytes.end()),
+              archive::Source{archive::Source::Kind::Import, AbsolutePath(path), Now()});
   const std::size_t slash = path.rfind('/');
   shownDownload_ = ShownDownload{std::move(file.download), std::move(file.signatures),
                                  slash == std::string::npos ? path : path.substr(slash + 1)};
+  return true;
+}
+
+void TSDIAppForm::FillArchive(const std::string& file, archive::Source source) {
+  if (!archiveSettings_.save) return;
+  source.at = source.at != 0 ? source.at : Now();
+  const FillOutcome outcome = velomir::FillArchive(
+      archiveSettings_, Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()), source,
+      trustRoots_, Now());
+  archiveStatus_->setText(QString::fromStdString(outcome.status));
+  archiveStatus_->setStyleSheet(outcome.failed || outcome.overdue
+                                    ? QStringLiteral("color: %1;").arg(kOverdueColour)
+                                    : QString());
+  if (outcome.failure) services_.messages.Show(*outcome.failure);
+}
+
+void TSDIAppForm::ToolArchiveButtonClick() {
+  if (reading_) return;
+  archivePage_->Refresh();
+  archivePage_->show();
+  MirrorVisibility();
+}
+
+void TSDIAppForm::LeaveArchivePage() {
+  if (archivePage_->isHidden()) return;
+  archivePage_->hide();
+  MirrorVisibility();  // the page the screen model shows comes back
+}
+
+bool TSDIAppForm::OpenArchivedDownload(const std::vector<uint8_t>& file, const std::string& name,
+                                       const report::Source& source) {
+  if (reading_) return false;
+  auto opened = OpenCardDownloadBytes(Bytes(file.data(), file.size()), name, trustRoots_, *data_,
+                                      screen_, display_);
+  if (const Message* failure = std::get_if<Message>(&opened)) {
+    services_.messages.Show(*failure);
+    return false;
+  }
+  OpenedCardFile& shown = std::get<OpenedCardFile>(opened);
+  for (const Message& note : shown.notes) services_.messages.Show(note);
+  reportSource_ = source;
+  reportSource_->signatures = shown.signatures;
+  shownDownload_ = ShownDownload{
+      std::move(shown.download), std::move(shown.signatures),
+      source.fileName.empty() ? DddFileNameOf(*data_, source.downloadTime) : source.fileName};
+  // Already in the archive: nothing is stored again.
+  archiveStatus_->setText(QString::fromStdString("Из архива: " + name));
+  archiveStatus_->setStyleSheet(QString());
+  LeaveArchivePage();
+  SetTitle(name);
+  ShowAuthenticity();
+  ToolButton4Click();
   return true;
 }
 
@@ -420,7 +510,8 @@ void TSDIAppForm::ShowAuthenticity() {
     if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(shown);
   }
   const bool reported = ShownReport().has_value();
-  for (const char* name : {"FilePrintReportItem", "FileSaveReportItem"}) {
+  for (const char* name : {"FilePrintReportItem", "FileSaveReportItem", "FilePrintProtocolItem",
+                           "FileSaveProtocolItem"}) {
     if (auto* action = findChild<QAction*>(QString::fromLatin1(name))) action->setEnabled(reported);
   }
   authenticityButton_->setVisible(shown);

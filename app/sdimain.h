@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/archive_filling.h"
 #include "app/busy_read.h"
 #include "card/card_access.h"
 #include "ddd/card_download.h"
@@ -36,6 +37,7 @@ class QToolButton;
 namespace velomir {
 
 class AnalysisPanels;
+class ArchivePage;
 class G2Panels;
 class GridModel;
 class TAuthenticityForm;
@@ -115,11 +117,22 @@ class TSDIAppForm : public QMainWindow {
   // "Печать отчёта...": the period report of the card shown, in a print
   // preview whose print button opens the system print dialog.
   void FilePrintReportClick();
-  // "Сохранить отчёт (PDF)...": the same as a PDF/A-1b file.
+  // "Сохранить отчёт (PDF)...": the same as a PDF/A-1b file. Both ask for
+  // the period first (Dialogs::ChooseReportPeriod).
   void FileSaveReportClick();
+  // "Печать протокола выгрузки..." and "Сохранить протокол (PDF)...": the
+  // download protocol of the card download shown.
+  void FilePrintProtocolClick();
+  void FileSaveProtocolClick();
   void SpecificConditionPanelResize();
   // A click on an infringement: the activity tab on that day.
   void OpenAnalysedDay(const std::string& day);
+  // "Archive": the page "Архив" in place of the card and data pages.
+  void ToolArchiveButtonClick();
+  // A download of the archive (a card download file's bytes) shown as if
+  // it was just read; false after the message of one that cannot be.
+  bool OpenArchivedDownload(const std::vector<uint8_t>& file, const std::string& name,
+                            const report::Source& source);
 
   // Copies the screen model into the widgets.
   void Mirror();
@@ -141,6 +154,15 @@ class TSDIAppForm : public QMainWindow {
   // unless replaced).
   void SetTrustRoot(const TrustRoots& roots);
   TAuthenticityForm* authenticityForm() const { return authenticityForm_; }
+  const AppServices& services() const { return services_; }
+  std::string StartFolder() const;
+  const TrustRoots& trustRoots() const { return trustRoots_; }
+  // "Сохранять в архив" and "Архив".
+  ArchiveSettings& archiveSettings() { return archiveSettings_; }
+  // The time of the archive's sources and due dates (the system's).
+  void SetClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
+  uint32_t Now() const { return clock_(); }
+  ArchivePage* archivePage() const { return archivePage_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -174,8 +196,6 @@ class TSDIAppForm : public QMainWindow {
   void ReaderChosen(int index);
   void RunRead();
   void LoadHolderIcons();
-  // The folder the file choosers start in.
-  std::string StartFolder() const;
   // The title: what the window shows, after the program's name.
   void SetTitle(const std::string& shown);
   // Opens a card download file; false after the message of one that is not.
@@ -183,6 +203,11 @@ class TSDIAppForm : public QMainWindow {
   // The status line, the two actions and the authenticity window follow
   // the card download shown.
   void ShowAuthenticity();
+  // Stores the card download file shown in the archive when the settings
+  // say so, and tells the outcome in the status line.
+  void FillArchive(const std::string& file, archive::Source source);
+  // The card or data page comes back in place of the archive page.
+  void LeaveArchivePage();
 
   void MirrorGrids();
   void MirrorCombos();
@@ -220,8 +245,17 @@ class TSDIAppForm : public QMainWindow {
   // verified against the roots in force); of the driver or workshop card
   // shown, else nothing.
   std::optional<report::Source> reportSource_;
-  std::optional<report::PeriodReport> ShownReport() const;
+  // Over [first, last] of the period given, else every day of the card.
+  std::optional<report::PeriodReport> ShownReport(
+      std::optional<std::pair<uint32_t, uint32_t>> period = std::nullopt) const;
+  std::optional<report::DownloadProtocol> ShownProtocol() const;
+  // The report over the period the user chooses; nothing on cancel.
+  std::optional<report::PeriodReport> ChosenReport();
   TrustRoots trustRoots_;
+  ArchiveSettings archiveSettings_;
+  std::function<uint32_t()> clock_ = SystemTimeNow;
+  QLabel* archiveStatus_ = nullptr;  // the outcome of the last filling
+  ArchivePage* archivePage_ = nullptr;
   bool gen1FromSettings_ = false;  // trustRoots_.gen1 is the settings' key file
   TAuthenticityForm* authenticityForm_ = nullptr;
   QToolButton* authenticityButton_ = nullptr;

@@ -127,6 +127,12 @@ void TSDIAppForm::BuildMenu() {
   addItem(file, "FileSaveReportItem", QStringLiteral("Сохранить отчёт (PDF)..."), QKeySequence(),
           QStringLiteral("Отчёт о периоде работы водителя в файл PDF/A"),
           &TSDIAppForm::FileSaveReportClick);
+  addItem(file, "FilePrintProtocolItem", QStringLiteral("Печать протокола выгрузки..."),
+          QKeySequence(), QStringLiteral("Протокол выгрузки данных карты: просмотр и печать"),
+          &TSDIAppForm::FilePrintProtocolClick);
+  addItem(file, "FileSaveProtocolItem", QStringLiteral("Сохранить протокол (PDF)..."),
+          QKeySequence(), QStringLiteral("Протокол выгрузки данных карты в файл PDF/A"),
+          &TSDIAppForm::FileSaveProtocolClick);
   file->addSeparator()->setObjectName(QStringLiteral("N1"));
   addItem(file, "FileExitItem", QStringLiteral("Выход"), QKeySequence(),
           QStringLiteral("Exit|Exit application"), &TSDIAppForm::FileExit1Execute);
@@ -182,6 +188,8 @@ void TSDIAppForm::BuildToolBar() {
             &TSDIAppForm::ToolButton4Click);
   addButton("ToolButton5", "Data", QStringLiteral("Статистика"), "TB_DATA",
             &TSDIAppForm::ToolButton5Click);
+  addButton("ToolArchiveButton", "Archive", QStringLiteral("Архив выгрузок"), "TB_ARCHIVE",
+            &TSDIAppForm::ToolArchiveButtonClick);
   addButton("ToolButton6", "Settings", QStringLiteral("Настройки"), "TB_SETTINGS",
             &TSDIAppForm::ToolButton6Click);
   addButton("ToolBut_Save2Excel_", "Save2Excel", QStringLiteral("Сохранить в файл Excel"),

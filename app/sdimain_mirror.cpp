@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "app/analysis_panels.h"
+#include "app/archive_page.h"
 #include "app/g2_panels.h"
 #include "app/grid_model.h"
 #include "app/pictures.h"
@@ -154,8 +155,11 @@ void TSDIAppForm::MirrorTabs() {
 }
 
 void TSDIAppForm::MirrorVisibility() {
+  // The archive page takes the place of the card and data pages.
+  const bool archive = archivePage_ != nullptr && !archivePage_->isHidden();
   for (const PanelFlag& panel : kPanelFlags) {
-    SetVisible(panels_[panel.name], screen_.visible.*panel.flag);
+    const bool page = panel.flag == &Visibility::Panel1 || panel.flag == &Visibility::Panel5;
+    SetVisible(panels_[panel.name], screen_.visible.*panel.flag && !(archive && page));
   }
   SetVisible(panels_["InfringementsPanel"],
              AnalysisPanels::HasTab(*data_) &&

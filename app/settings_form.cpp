@@ -171,6 +171,61 @@ void TSettings::Gen1RootButtonClick() {
   }
 }
 
+// A connection string with a password is refused (and kept out of the
+// settings): libpq's own means give the password.
+void TSettings::AttachArchive(ArchiveSettings& archive) {
+  archive_ = &archive;
+  auto* tabs = findChild<QTabWidget*>(QStringLiteral("SettingsTabControl"));
+  auto* page = new QWidget(tabs);
+  page->setObjectName(QStringLiteral("ArchivePage"));
+  tabs->addTab(page, QStringLiteral("Архив"));
+
+  auto* save = new QCheckBox(QStringLiteral("Сохранять в архив"), page);
+  save->setObjectName(QStringLiteral("ArchiveCheckBox"));
+  save->setGeometry(16, 16, 360, 20);
+  save->setChecked(archive.save);
+
+  auto* label = new QLabel(QStringLiteral("Архив"), page);
+  label->setObjectName(QStringLiteral("ArchiveLocationLabel"));
+  label->setGeometry(16, 52, 380, 16);
+  auto* edit = new QLineEdit(QString::fromStdString(archive.location), page);
+  edit->setObjectName(QStringLiteral("ArchiveLocationEdit"));
+  edit->setGeometry(16, 70, 383, 24);
+  const std::string defaultFile = DefaultArchiveFile();
+  edit->setPlaceholderText(QString::fromStdString("не задан: " + defaultFile));
+  edit->setToolTip(QStringLiteral(
+      "Файл SQLite или сервер PostgreSQL: postgresql://сервер/база?sslmode=require или "
+      "host=... dbname=...; пароль — только в ~/.pgpass, PGPASSFILE или файле служб"));
+  label->setBuddy(edit);
+
+  auto* hint = new QLabel(page);
+  hint->setObjectName(QStringLiteral("ArchiveLocationHint"));
+  hint->setGeometry(16, 100, 383, 112);
+  hint->setWordWrap(true);
+  hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto showHint = [hint](const std::optional<std::string>& refusal) {
+    hint->setStyleSheet(refusal ? QStringLiteral("color: #b00000;") : QString());
+    hint->setText(QString::fromStdString(
+        refusal ? *refusal + ". Строка не сохранена"
+                : "Каждая прочитанная карта и каждый открытый файл карты сохраняются в "
+                  "архив: файл SQLite или сервер PostgreSQL (postgresql://... или строка "
+                  "подключения libpq). Пароль сервера Velomir не хранит."));
+  };
+  showHint(RefusedArchiveSetting(archive.location));
+  auto enable = [edit, save] { edit->setEnabled(save->isChecked()); };
+  enable();
+  connect(save, &QCheckBox::toggled, this, [this, enable](bool on) {
+    archive_->save = on;
+    enable();
+  });
+  connect(edit, &QLineEdit::textChanged, this, [this, showHint](const QString& text) {
+    const std::string location = text.trimmed().toStdString();
+    const std::optional<std::string> refusal = RefusedArchiveSetting(location);
+    showHint(refusal);
+    if (!refusal) archive_->location = location;
+  });
+}
+
 void TSettings::ShowModal() {
   if (mainWindow_ != nullptr) {
     const QRect outer = mainWindow_->frameGeometry();

@@ -1,6 +1,9 @@
 // The settings window: whether downloaded files are saved to disk, whether
 // the card download file (.ddd) is, and into which folder; the files of
-// the roots; and whether a read marks the card as downloaded. Its controls write the download
+// the roots; whether a read marks the card as downloaded; on the page
+// "Терминал", the depot terminal; on the page "Архив", whether reads and
+// opened card files go into the archive and where it is. Its controls write
+// the
 // settings at once.
 #pragma once
 
@@ -10,6 +13,7 @@
 #include <QPushButton>
 
 #include "app/app_services.h"
+#include "app/archive_filling.h"
 #include "download/read_workflow.h"
 
 namespace velomir {
@@ -25,6 +29,8 @@ class TSettings : public QDialog {
   void Gen1RootButtonClick();
   // Shows the window modally, centred on the main window.
   void ShowModal();
+  // Adds the page "Архив", whose controls write `archive`.
+  void AttachArchive(ArchiveSettings& archive);
 
  private:
   DownloadSettings& settings_;
@@ -42,6 +48,7 @@ class TSettings : public QDialog {
   QPushButton* gen1RootButton_;
   QCheckBox* automaticCheckBox_;  // "Автоматическая выгрузка"
   QCheckBox* markCardCheckBox_;
+  ArchiveSettings* archive_ = nullptr;
 };
 
 }  // namespace velomir

@@ -38,6 +38,7 @@ AppWindows CreateWindows(const AppServices& services) {
   windows.about = new TAboutBox(main, services.urls);
   windows.download = new TDwlForm(main, main->pump());
   windows.settings = new TSettings(main, main->downloadSettings(), services.dialogs);
+  windows.settings->AttachArchive(main->archiveSettings());
   main->AttachWindows(windows.about, windows.download, windows.settings);
   return windows;
 }

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "app/report_period_dialog.h"
+
 namespace velomir {
 
 namespace {
@@ -157,5 +159,13 @@ bool PlatformDialogs::ConfirmReplace(QWidget* parent, const std::string& path) {
 }
 
 void DesktopUrlOpener::Open(const std::string& url) { QDesktopServices::openUrl(QUrl(Q(url))); }
+
+std::optional<std::pair<uint32_t, uint32_t>> PlatformDialogs::ChooseReportPeriod(QWidget* parent,
+                                                                                 uint32_t first,
+                                                                                 uint32_t last) {
+  ReportPeriodDialog dialog(parent, first, last);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.period();
+}
 
 }  // namespace velomir

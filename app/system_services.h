@@ -30,6 +30,8 @@ class PlatformDialogs : public Dialogs {
   std::optional<ExportChoice> SaveFileName(QWidget* parent, bool textOffered,
                                            const std::string& start) override;
   bool ConfirmReplace(QWidget* parent, const std::string& path) override;
+  std::optional<std::pair<uint32_t, uint32_t>> ChooseReportPeriod(QWidget* parent, uint32_t first,
+                                                                  uint32_t last) override;
 };
 
 class DesktopUrlOpener : public UrlOpener {

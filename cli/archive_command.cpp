@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "archive/archive_location.h"
+#include "archive/archive_queries.h"
 #include "archive/download_index.h"
 #include "archive/due_dates.h"
 #include "archive/merged_download.h"
@@ -443,30 +444,10 @@ class Run {
   int Holders() {
     auto result = store_->Holders();
     if (auto* error = std::get_if<archive::DatabaseError>(&result)) return DatabaseFailure(*error);
-    struct Line {
-      archive::HolderSummary holder;
-      std::optional<archive::Due> due;
-    };
-    std::vector<Line> lines;
-    const uint32_t now = s_.clock();
-    for (archive::HolderSummary& h : std::get<std::vector<archive::HolderSummary>>(result)) {
-      Line line{std::move(h), std::nullopt};
-      // The download period binds the data of driver cards.
-      if (line.holder.cardType == kCardDriver) {
-        line.due = archive::DueOf(line.holder.lastDownload, now, o_.dueDays);
-      }
-      lines.push_back(std::move(line));
-    }
-    // Overdue first, then by the due day (the soonest first), then by card.
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
-      const bool ao = a.due && a.due->overdue, bo = b.due && b.due->overdue;
-      if (ao != bo) return ao;
-      const uint32_t ad = a.due ? a.due->day : UINT32_MAX, bd = b.due ? b.due->day : UINT32_MAX;
-      if (ad != bd) return ad < bd;
-      return a.holder.card < b.holder.card;
-    });
+    const std::vector<archive::HolderDue> lines = archive::HoldersByDue(
+        std::move(std::get<std::vector<archive::HolderSummary>>(result)), s_.clock(), o_.dueDays);
     json answer = json::array();
-    for (const Line& line : lines) {
+    for (const archive::HolderDue& line : lines) {
       const archive::HolderSummary& h = line.holder;
       answer.push_back({{"card", h.card},
                         {"nation", NationAbbreviation(h.nation)},
@@ -574,57 +555,26 @@ class Run {
     int status = kExitOk;
     const std::optional<std::string> holder = HolderOf(*o_.card, status);
     if (!holder) return status;
-    auto downloads = store_->Downloads(*holder);
-    if (auto* error = std::get_if<archive::DatabaseError>(&downloads))
-      return DatabaseFailure(*error);
-    const auto& list = std::get<std::vector<archive::DownloadSummary>>(downloads);
-    if (list.empty()) {
-      Error("у карты " + *o_.card + " нет выгрузок в архиве");
+    auto period = archive::MergedPeriodOf(*store_, *holder, *o_.card, *from, *to);
+    if (auto* failure = std::get_if<archive::PeriodFailure>(&period)) {
+      if (failure->database) return DatabaseFailure(*failure->database);
+      Error(failure->what);
       return kExitFailure;
     }
-    // The newest download is the base of the merged card.
-    auto file = store_->File(list.back().sha256);
-    if (auto* error = std::get_if<archive::DatabaseError>(&file)) return DatabaseFailure(*error);
-    const auto& bytes = std::get<std::optional<std::vector<uint8_t>>>(file);
-    if (!bytes) {
-      Error("файл выгрузки " + list.back().sha256 + " отсутствует в архиве");
-      return kExitFailure;
-    }
-    auto parsed = ParseDddFile(Bytes(bytes->data(), bytes->size()));
-    if (auto* failure = std::get_if<DddError>(&parsed)) {
-      Error("файл выгрузки " + list.back().sha256 + " в архиве повреждён: " + failure->what);
-      return kExitFailure;
-    }
-    auto days = store_->Days(*holder, *from, *to);
-    if (auto* error = std::get_if<archive::DatabaseError>(&days)) return DatabaseFailure(*error);
-    const auto& period = std::get<std::vector<archive::ArchivedDay>>(days);
-    if (period.empty()) {
-      Error("в архиве нет дней активности карты " + *o_.card + " за этот период");
-      return kExitFailure;
-    }
-    auto history = store_->History(*holder, *from, *to);
-    if (auto* error = std::get_if<archive::DatabaseError>(&history)) return DatabaseFailure(*error);
-    const archive::MergedPeriod merged =
-        archive::MergePeriod(std::move(std::get<DddContents>(parsed).download), period,
-                             std::get<archive::ArchivedHistory>(history));
-    const std::string mergedFile = WriteDddFile(merged.download);
+    const archive::MergedPeriod& merged = std::get<archive::MergedPeriod>(period);
 
     RecordingMessages messages(&err());
     auto data = std::make_unique<CardData>();
     Screen screen = NewScreen();
     screen.noCardAsUnknown = o_.noCardAsUnknown;
     ViewsDisplay views(screen, *data);
-    const std::string name = "архив, карта " + *o_.card;
-    // The merged card is no card's signed download: its verification is
-    // not shown (each archived download keeps its own verdict).
-    auto opened = OpenCardDownloadBytes(
-        Bytes(reinterpret_cast<const uint8_t*>(mergedFile.data()), mergedFile.size()), name,
-        TrustRoots(), *data, screen, views);
-    if (const Message* failure = std::get_if<Message>(&opened)) {
-      messages.Show(*failure);
+    const std::vector<Message> shown =
+        archive::ShowMergedPeriod(merged, "архив, карта " + *o_.card, *data, screen, views);
+    if (!shown.empty() && shown.front().icon == MessageIcon::Error) {
+      messages.Show(shown.front());
       return kExitFailure;
     }
-    ShowLeftOut(merged, messages);
+    for (const Message& warning : shown) messages.Show(warning);
     bool ok = true;
     if (o_.exportFile) {
       const std::optional<std::string> exported =
@@ -637,38 +587,13 @@ class Run {
       ok = WriteOutput(messages, *o_.screenFile, text) && ok;
     }
     if (ok && (o_.reportFile || o_.protocolFile)) {
-      ok = WriteShowReports(*data, list, *from, *to, messages);
+      auto downloads = store_->Downloads(*holder);
+      if (auto* error = std::get_if<archive::DatabaseError>(&downloads))
+        return DatabaseFailure(*error);
+      ok = WriteShowReports(*data, std::get<std::vector<archive::DownloadSummary>>(downloads),
+                            *from, *to, messages);
     }
     return ok ? kExitOk : kExitFailure;
-  }
-
-  // What the card type's files could not hold of the merged period.
-  static void ShowLeftOut(const archive::MergedPeriod& merged, MessageSink& messages) {
-    if (merged.daysLeftOut > 0) {
-      messages.Show(
-          Message{Format("Период сокращён: область активности карты вмещает дни с %s по %s; "
-                         "%zu более ранних дней не показаны",
-                         DateText(merged.firstDay).c_str(), DateText(merged.lastDay).c_str(),
-                         merged.daysLeftOut),
-                  "Внимание", MessageIcon::Warning});
-    }
-    std::string records;
-    for (const auto& [count, what] :
-         {std::pair{merged.eventsLeftOut, "событий"},
-          std::pair{merged.faultsLeftOut, "неисправностей"},
-          std::pair{merged.vehiclesLeftOut, "записей о транспортных средствах"},
-          std::pair{merged.placesLeftOut, "записей о местах"},
-          std::pair{merged.conditionsLeftOut, "особых условий"}}) {
-      if (count == 0) continue;
-      records += (records.empty() ? "" : ", ") + std::to_string(count) + " " + what;
-    }
-    if (!records.empty()) {
-      messages.Show(
-          Message{"Файлы карты этого типа вмещают не все записи периода; более ранние "
-                  "не показаны: " +
-                      records,
-                  "Внимание", MessageIcon::Warning});
-    }
   }
 
   // The report's and protocol's sources: each archived download whose data
@@ -802,30 +727,16 @@ int RunArchiveCommand(const std::vector<std::string>& args, CliServices& service
 bool ArchiveReadDownload(const std::string& target, const CardDownload& download,
                          const std::string& reader, const TrustRoots& roots, uint32_t now,
                          CliServices& services) {
-  const archive::Location location = archive::LocationOf(target);
-  auto opened = archive::OpenArchive(location);
-  if (auto* failure = std::get_if<std::string>(&opened)) {
-    services.err << "Ошибка: Выгрузка не сохранена в архив: " << *failure << '\n';
-    return false;
-  }
   const std::string file = WriteDddFile(download);
-  auto result = std::get<std::unique_ptr<ArchiveStore>>(opened)->Add(
-      Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
-      archive::Source{archive::Source::Kind::Read, reader, now}, roots);
-  if (auto* error = std::get_if<archive::DatabaseError>(&result)) {
-    services.err << "Ошибка: Выгрузка не сохранена в архив " << archive::ArchiveName(location)
-                 << ": " << error->what << '\n';
+  auto stored =
+      archive::StoreDownload(archive::LocationOf(target),
+                             Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()),
+                             archive::Source{archive::Source::Kind::Read, reader, now}, roots, now);
+  if (auto* failure = std::get_if<std::string>(&stored)) {
+    services.err << "Ошибка: " << *failure << '\n';
     return false;
   }
-  const archive::AddOutcome& outcome = std::get<archive::AddOutcome>(result);
-  if (outcome.status == archive::AddOutcome::Status::Refused) {
-    services.err << "Ошибка: Выгрузка не сохранена в архив: " << outcome.message << '\n';
-    return false;
-  }
-  services.err << "Архив: Выгрузка сохранена в архив";
-  if (download.cardType == kCardDriver) {
-    services.err << "; следующая — не позднее " << DateText(archive::DueOf(now, now).day);
-  }
+  services.err << "Архив: " << archive::StoredText(std::get<archive::StoredDownload>(stored));
   services.err << '\n';
   return true;
 }

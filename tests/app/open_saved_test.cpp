@@ -210,10 +210,11 @@ TEST_F(OpenSaved, ComesBeforeSaveInTheFileMenuAndAnswersCtrlO) {
   for (QAction* action : rig.Find<QMenu>("File1")->actions()) {
     items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"Настройки", "Открыть...", "Сохранить",
-                                             "Сохранить файл карты (.ddd)...",
-                                             "Подлинность данных...", "Печать отчёта...",
-                                             "Сохранить отчёт (PDF)...", "-", "Выход"}));
+  EXPECT_EQ(items,
+            (std::vector<std::string>{
+                "Настройки", "Открыть...", "Сохранить", "Сохранить файл карты (.ddd)...",
+                "Подлинность данных...", "Печать отчёта...", "Сохранить отчёт (PDF)...",
+                "Печать протокола выгрузки...", "Сохранить протокол (PDF)...", "-", "Выход"}));
   auto* item = rig.Find<QAction>("FileOpenSavedItem");
   EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
   EXPECT_EQ(item->statusTip(), "Открыть сохранённые данные карты");

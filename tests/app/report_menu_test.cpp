@@ -8,12 +8,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 
+#include "app/report_period_dialog.h"
+#include "model/encodings.h"
 #include "sim/sample_cards.h"
 #include "tests/app/support/window_rig.h"
 
@@ -21,6 +25,11 @@ namespace velomir::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string IsoDay(uint32_t time) {
+  const UtcTime t = UtcFromTimeReal(time);
+  return Format("%.4d-%.2d-%.2d", t.year, t.month, t.day);
+}
 
 class ReportMenu : public ::testing::Test {
  protected:
@@ -90,6 +99,54 @@ TEST_F(ReportMenu, PrintShowsThePreviewOfEveryPage) {
   EXPECT_EQ(title, "Печать отчёта");
   EXPECT_GE(pages, 3);  // 42 days, the weeks, the infringements
   EXPECT_TRUE(rig.messages.shown.empty());
+}
+
+TEST_F(ReportMenu, AsksForThePeriodAndSavesTheDownloadProtocol) {
+  Read(sim::SampleDriverCard());
+  rig.messages.shown.clear();
+  ASSERT_TRUE(rig.Find<QAction>("FileSaveProtocolItem")->isEnabled());
+  const uint32_t day = 86400;
+  const uint32_t april15 = 19828 * day;  // 15.04.2024
+  rig.dialogs.period = std::make_pair(april15, april15 + 6 * day);
+  rig.dialogs.reportFileName = (dir / "week.pdf").string();
+  rig.main().FileSaveReportClick();
+  // Offered the card's days, 08.04.2024 to 19.05.2024.
+  ASSERT_EQ(rig.dialogs.periodAsked.size(), 1u);
+  EXPECT_EQ(rig.dialogs.periodAsked[0], std::make_pair(19821 * day, 19862 * day));
+  ASSERT_EQ(rig.dialogs.reportSuggested.size(), 1u);
+  EXPECT_EQ(rig.dialogs.reportSuggested[0], "report_RUD0000017543200_2024-04-15_2024-04-21.pdf");
+  EXPECT_TRUE(fs::exists(dir / "week.pdf"));
+
+  // A cancelled period asks for no file.
+  rig.dialogs.periodCancelled = true;
+  rig.main().FileSaveReportClick();
+  rig.main().FilePrintReportClick();
+  EXPECT_EQ(rig.dialogs.reportSuggested.size(), 1u);
+
+  rig.dialogs.reportFileName = (dir / "protocol.pdf").string();
+  rig.main().FileSaveProtocolClick();
+  ASSERT_EQ(rig.dialogs.reportSuggested.size(), 2u);
+  EXPECT_EQ(rig.dialogs.reportSuggested[1],
+            "protocol_RUD0000017543200_" + IsoDay(rig.main().workflow().downloadTime()) + ".pdf");
+  std::ifstream in(dir / "protocol.pdf", std::ios::binary);
+  const std::string pdf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  EXPECT_TRUE(rig.messages.shown.empty());
+}
+
+TEST(ReportPeriod, OffersTheCardsDaysAndRefusesAnEndBeforeTheStart) {
+  Application();
+  const uint32_t day = 86400;
+  ReportPeriodDialog dialog(nullptr, 19821 * day, 19862 * day);
+  EXPECT_EQ(dialog.period(), std::make_pair(19821 * day, 19862 * day));
+  auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+  dialog.SetPeriod(19830 * day, 19829 * day);
+  EXPECT_FALSE(ok->isEnabled());
+  dialog.SetPeriod(19830 * day, 19830 * day);
+  EXPECT_TRUE(ok->isEnabled());
+  // Dates outside the card's days are held to them.
+  dialog.SetPeriod(19000 * day, 20000 * day);
+  EXPECT_EQ(dialog.period(), std::make_pair(19821 * day, 19862 * day));
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 // download window during a read and after a pulled card; the menu "Файл"
 // with the reports and the print preview of the period report; the depot
 // terminal's panel waiting, reading, after a read, after the same card
-// again and after a failed read, and its page of the settings.
+// again and after a failed read, and its page of the settings; the page
+// "Архив" and the archive's settings.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -30,8 +32,10 @@
 #include <functional>
 
 #include "app/activity_chart_widget.h"
+#include "app/archive_page.h"
 #include "app/authenticity_form.h"
 #include "app/qt_translation.h"
+#include "app/report_period_dialog.h"
 #include "app/system_services.h"
 #include "app/terminal_form.h"
 #include "archive/archive_location.h"
@@ -40,6 +44,7 @@
 #include "sim/signed_download.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
+#include "tests/app/support/archive_rig.h"
 #include "tests/app/support/window_rig.h"
 
 namespace {
@@ -376,6 +381,38 @@ void ShootReport(const QDir& folder) {
   window.FilePrintReportClick();
 }
 
+// The page "Архив" of a small archive on 12 July 2024: the holders (one
+// overdue, one due within the week), a holder's two downloads and merged
+// period with its day chart, and "Нарушения" with the infringement found
+// across the two downloads; the settings' page "Архив"; the status line
+// after an opened file; the choice of a report's period.
+void ShootArchive(const QDir& folder) {
+  WindowRig rig;
+  rig.pcsc.AddReader(velomir::testing::kReader);
+  velomir::TSDIAppForm& window = rig.Start();
+  QTemporaryDir files;
+  velomir::testing::FillArchiveThroughWindow(rig, files);
+  Save(&window, folder, QStringLiteral("archive_status_line"));
+  window.ToolArchiveButtonClick();
+  Save(&window, folder, QStringLiteral("archive_holders"));
+  velomir::ArchivePage* page = window.archivePage();
+  page->ChooseHolder(0);
+  Save(&window, folder, QStringLiteral("archive_period_days"));
+  page->findChild<QTabWidget*>(QStringLiteral("ArchivePeriodTabs"))->setCurrentIndex(1);
+  Save(&window, folder, QStringLiteral("archive_period_infringements"));
+  rig.Find<QLineEdit>("ArchiveFilter")->setText(QStringLiteral("иванов"));
+  Save(&window, folder, QStringLiteral("archive_filtered"));
+  auto* tabs = rig.windows.settings->findChild<QTabWidget*>(QStringLiteral("SettingsTabControl"));
+  tabs->setCurrentIndex(1);
+  rig.windows.settings->show();
+  Save(rig.windows.settings, folder, QStringLiteral("settings_archive"));
+  rig.windows.settings->hide();
+  velomir::ReportPeriodDialog period(&window, velomir::testing::Day2024(5, 31),
+                                     velomir::testing::Day2024(6, 10));
+  period.show();
+  Save(&period, folder, QStringLiteral("report_period_dialog"));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: velomir-screenshots OUTDIR\n");
@@ -422,6 +459,7 @@ int main(int argc, char** argv) {
   ShootG2Authenticity(folder);
   ShootAnalysis(folder);
   ShootReport(folder);
+  ShootArchive(folder);
   ShootVerdicts(folder);
   ShootProgress(folder);
   ShootExpiredCard(folder);

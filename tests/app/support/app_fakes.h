@@ -48,7 +48,12 @@ class ScriptedDialogs : public Dialogs {
   std::vector<std::string> reportSuggested;    // the name each report dialog offered
   std::optional<std::string> rootCertificate;  // nothing is a cancel
   std::vector<std::string> rootAsked;          // the start of each root chooser
-  std::optional<std::string> gen1RootKey;      // nothing is a cancel
+  // The period a report dialog gives: `period`, else the whole span; a
+  // cancel when periodCancelled.
+  std::optional<std::pair<uint32_t, uint32_t>> period;
+  bool periodCancelled = false;
+  std::vector<std::pair<uint32_t, uint32_t>> periodAsked;  // the span each was offered
+  std::optional<std::string> gen1RootKey;                  // nothing is a cancel
   std::vector<std::string> gen1RootAsked;
   struct CardFileAsked {
     std::string start;
@@ -91,6 +96,12 @@ class ScriptedDialogs : public Dialogs {
     gen1RootAsked.push_back(start);
     return gen1RootKey;
   }
+  std::optional<std::pair<uint32_t, uint32_t>> ChooseReportPeriod(QWidget*, uint32_t first,
+                                                                  uint32_t last) override {
+    periodAsked.emplace_back(first, last);
+    if (periodCancelled) return std::nullopt;
+    return period.value_or(std::make_pair(first, last));
+  }
   bool ConfirmReplace(QWidget*, const std::string& path) override {
     replaceAsked.push_back(path);
     return replace;
@@ -117,6 +128,10 @@ inline QApplication& Application() {
   static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/velomir-home-XXXXXX"));
   static const bool homeSet = qputenv("HOME", home.path().toLocal8Bit());
   (void)homeSet;
+  // Every read and opened card file goes into the default archive: the
+  // process's own too.
+  static const bool dataSet = qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+  (void)dataSet;
   static QApplication* application = [] {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());

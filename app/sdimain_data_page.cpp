@@ -75,7 +75,8 @@ QWidget* TSDIAppForm::BuildDataPage() {
                                          Remember();
                                          Mirror();
                                        });
-  g2Panels_ = std::make_unique<G2Panels>(screen_);
+  g2Panels_ =
+      std::make_unique<G2Panels>(screen_, [this](const std::string& day) { OpenAnalysedDay(day); });
   auto* panel5 = NewPanel(this, "Panel5");
   panels_["Panel5"] = panel5;
   QVBoxLayout* page = StackLayout(panel5);
@@ -110,6 +111,7 @@ QWidget* TSDIAppForm::BuildDataPage() {
     stack->addWidget(g2, 0, 0);
   }
   tabLayout->addWidget(area, 1);
+  page->addWidget(g2Panels_->BuildSwitch(panel5));
   page->addWidget(tabControl);
 
   connect(tabBar_, &QTabBar::currentChanged, this, [this](int index) {
@@ -160,7 +162,9 @@ QWidget* TSDIAppForm::BuildEventsPanel(QWidget* parent) {
   AddFilterCombo(bar, "ComboBox1", &Screen::ComboBox1, &ComboBox1Change, QRect(0, 4, 217, 24),
                  false);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 1, screen_.StringGrid1));
+  QTableView* grid = AddGrid(panel, 1, screen_.StringGrid1);
+  layout->addWidget(grid);
+  layout->addWidget(g2Panels_->BuildEventsView(panel, {bar, grid}), 1);
   return panel;
 }
 
@@ -185,8 +189,10 @@ QWidget* TSDIAppForm::BuildActivityPanel(QWidget* parent) {
   row->addWidget(edit11_);
   row->addStretch(1);
   layout->addWidget(bar);
+  QTableView* grid = AddGrid(panel, 2, screen_.StringGrid2);
+  layout->addWidget(g2Panels_->BuildActivityView(panel, {bar, grid}), 1);
   layout->addWidget(analysisPanels_->BuildChartRow(panel));
-  layout->addWidget(AddGrid(panel, 2, screen_.StringGrid2), 1);
+  layout->addWidget(grid, 1);
   return panel;
 }
 
@@ -197,8 +203,10 @@ QWidget* TSDIAppForm::BuildVehiclesUsedPanel(QWidget* parent) {
   AddFilterCombo(bar, "ComboBox5", &Screen::ComboBox5, &ComboBox5Change, QRect(0, 4, 167, 24),
                  true);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 3, screen_.StringGrid3), 1);
+  QTableView* grid = AddGrid(panel, 3, screen_.StringGrid3);
+  layout->addWidget(grid, 1);
   layout->addWidget(g2Panels_->BuildVehiclesBox(panel), 1);
+  g2Panels_->HideOnSecondGeneration({bar, grid});
   return panel;
 }
 
@@ -209,8 +217,10 @@ QWidget* TSDIAppForm::BuildPlacesPanel(QWidget* parent) {
   AddFilterCombo(bar, "ComboBox6", &Screen::ComboBox6, &ComboBox6Change, QRect(0, 4, 184, 24),
                  true);
   layout->addWidget(bar);
-  layout->addWidget(AddGrid(panel, 4, screen_.StringGrid4), 1);
+  QTableView* grid = AddGrid(panel, 4, screen_.StringGrid4);
+  layout->addWidget(grid, 1);
   layout->addWidget(g2Panels_->BuildPositionsBox(panel), 1);
+  g2Panels_->HideOnSecondGeneration({bar, grid});
   return panel;
 }
 
@@ -219,10 +229,13 @@ QWidget* TSDIAppForm::BuildPlacesPanel(QWidget* parent) {
 QWidget* TSDIAppForm::BuildSpecificConditionPanel(QWidget* parent) {
   auto* panel = new ResizingPanel(parent);
   panel->setObjectName(QStringLiteral("SpecificConditionPanel"));
-  AddFilterCombo(panel, "ComboBox4", &Screen::ComboBox4, &ComboBox4Change, QRect(0, 4, 255, 24),
-                 true);
+  QComboBox* days = AddFilterCombo(panel, "ComboBox4", &Screen::ComboBox4, &ComboBox4Change,
+                                   QRect(0, 4, 255, 24), true);
   QTableView* grid = AddGrid(panel, 5, screen_.StringGrid5);
   grid->setGeometry(0, kBarHeight, 505, 100);
+  // The second generation's view fills the panel; the first's lie where
+  // they are put.
+  StackLayout(panel)->addWidget(g2Panels_->BuildConditionsView(panel, {days, grid}));
   panel->onResize = [this] { SpecificConditionPanelResize(); };
   return panel;
 }
@@ -236,7 +249,10 @@ void TSDIAppForm::SpecificConditionPanelResize() {
 
 QWidget* TSDIAppForm::BuildCardControlPanel(QWidget* parent) {
   QWidget* panel = NewPanel(parent, "CardControlPanel");
-  StackLayout(panel)->addWidget(AddGrid(panel, 6, screen_.StringGrid6));
+  QVBoxLayout* layout = StackLayout(panel);
+  QTableView* grid = AddGrid(panel, 6, screen_.StringGrid6);
+  layout->addWidget(grid);
+  layout->addWidget(g2Panels_->BuildControlView(panel, {grid}));
   return panel;
 }
 

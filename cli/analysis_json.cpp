@@ -29,9 +29,12 @@ std::optional<nlohmann::json> AnalysisJson(const Screen& screen, const CardData&
                                  {"value", i.value},
                                  {"limit", i.limit}});
   }
-  return json{{"days", std::move(days)},
-              {"infringements", std::move(infringements)},
-              {"noCard", settings.noCardAsUnknown ? "unknown" : "rest"}};
+  json out{{"days", std::move(days)},
+           {"infringements", std::move(infringements)},
+           {"noCard", settings.noCardAsUnknown ? "unknown" : "rest"}};
+  // Only a card with both applications has a choice of days.
+  if (found->hasSecondGeneration) out["daySource"] = analysis::DaySourceKey(found->daySource);
+  return out;
 }
 
 }  // namespace velomir

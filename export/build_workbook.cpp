@@ -65,15 +65,27 @@ Sheet EventsSheet(const RecordSlots& slots, const CardCounts& counts) {
 // Every day of the day list from the oldest to the newest, as the day view
 // shows it (a day that two records name shows the newer): each change
 // carries its day, its time on that day, and the distance of its day.
-Sheet ActivitySheet(std::string name, const std::vector<CardActivityDailyRecord>& records) {
-  Sheet sheet{std::move(name), Titles({"День"}, ActivityHeader(), {"Пробег за день"}), {}, false};
+// The second generation's sheet adds the daily presence counter.
+Sheet ActivitySheet(std::string name, const std::vector<CardActivityDailyRecord>& records,
+                    bool presenceCounter = false) {
+  Sheet sheet{std::move(name),
+              presenceCounter
+                  ? Titles({"День"}, ActivityHeader(), {"Пробег за день", "Счётчик присутствия"})
+                  : Titles({"День"}, ActivityHeader(), {"Пробег за день"}),
+              {},
+              false};
   std::unordered_map<std::string, std::size_t> recordOfDay;
   for (std::size_t r = 0; r < records.size(); ++r) recordOfDay.emplace(DayText(records[r].day), r);
   for (std::size_t i = records.size(); i-- > 0;) {
     if (records[i].day == 0) continue;  // in no list
     const CardActivityDailyRecord& shown = records[recordOfDay.at(DayText(records[i].day))];
     Table table = ActivityChangesTable(shown);
-    for (TableRow& row : table.rows) row.cells.push_back(TableCell::Distance(shown.distance));
+    for (TableRow& row : table.rows) {
+      row.cells.push_back(TableCell::Distance(shown.distance));
+      if (presenceCounter) {
+        row.cells.push_back(TableCell::Text(PresenceCounterText(shown.presenceCounter)));
+      }
+    }
     AddRows(sheet, table, {TableCell::Date(shown.day)});
   }
   return sheet;
@@ -159,10 +171,29 @@ void AddG2Sheets(Workbook& book, const CardData& data) {
   add("Транспортные средства (VIN)", g2.vehicles);
   add("Бортовые устройства", g2.vehicleUnits);
   add("Координаты GNSS", g2.positions);
-  if (!g2.version2) return;
-  add("Пересечения границ", g2.borderCrossings);
-  add("Погрузка и разгрузка", g2.loadUnload);
-  add("Тип груза", g2.loadTypes);
+  if (g2.version2) {
+    add("Пересечения границ", g2.borderCrossings);
+    add("Погрузка и разгрузка", g2.loadUnload);
+    add("Тип груза", g2.loadTypes);
+  }
+  Sheet events{"События и ошибки (2-е пок.)", Titles({"Вид"}, EventsHeader()), {}, false};
+  AddRows(events, g2.events, {TableCell::Text("Событие")});
+  AddRows(events, g2.faults, {TableCell::Text("Ошибка")});
+  book.sheets.push_back(std::move(events));
+  book.sheets.push_back(ActivitySheet("Деятельность (2-е пок.)", g2.activityDays, true));
+  add("Спец. состояния (2-е пок.)", g2.conditions);
+  Sheet identification{"Идентификация (2-е пок.)", {"Параметр", "Значение"}, {}, true};
+  AddRows(identification, g2.identification);
+  const std::pair<const char*, const Table*> sections[] = {
+      {"Водительское удостоверение:", &g2.licence},
+      {"Текущий сеанс:", &g2.currentUsage},
+      {"Выгрузка карты:", &g2.cardDownload}};
+  for (const auto& [title, table] : sections) {
+    identification.rows.push_back({{TableCell::Text(title), TableCell{}}, true});
+    AddRows(identification, *table);
+  }
+  book.sheets.push_back(std::move(identification));
+  book.sheets.push_back(LabelValueSheet("Контроль (2-е пок.)", {&g2.control}));
 }
 
 void AddIdentification(Workbook& book, const CardData& data) {

@@ -98,14 +98,24 @@ std::vector<std::span<uint8_t>> G2SlotsInOrder(G2Slots& g) {
           g.EF_GNSS_Places_Authentication,
           g.EF_Border_Crossings,
           g.EF_Load_Unload_Operations,
-          g.EF_Load_Type_Entries};
+          g.EF_Load_Type_Entries,
+          g.EF_Events_Data,
+          g.EF_Faults_Data,
+          g.EF_Driver_Activity_Data,
+          g.EF_Specific_Conditions,
+          g.EF_Identification,
+          g.EF_Driving_Licence_Info,
+          g.EF_Current_Usage,
+          g.EF_Control_Activity_Data,
+          g.EF_Driver_Card_Download};
 }
 
 // The file of each layout on a card image, in layout order.
 constexpr uint16_t kLayoutFiles[kG2Layouts] = {0x0501, 0x0525, 0x0505, 0x0506, 0x0523, 0x0524,
                                                0x0526, 0x0527, 0x0528, 0x0529, 0x0530, 0x0522};
-constexpr uint16_t kSlotFiles[] = {0x0501, 0x0525, 0x0505, 0x0506, 0x0523, 0x0524,
-                                   0x0526, 0x0527, 0x0528, 0x0529, 0x0530};
+constexpr uint16_t kSlotFiles[] = {0x0501, 0x0525, 0x0505, 0x0506, 0x0523, 0x0524, 0x0526,
+                                   0x0527, 0x0528, 0x0529, 0x0530, 0x0502, 0x0503, 0x0504,
+                                   0x0522, 0x0520, 0x0521, 0x0507, 0x0508, 0x050E};
 
 void CheckGrid(const Grid& grid) {
   Require(grid.RowCount() >= 1);
@@ -136,10 +146,13 @@ void FuzzG2Records(const uint8_t* input, std::size_t size) {
   Screen screen = NewScreen();
   ShowG2Records(screen, *data);
   const G2Screen& g2 = screen.g2;
-  for (const Grid* grid : {&g2.Vehicles, &g2.VehicleUnits, &g2.Positions, &g2.BorderCrossings,
-                           &g2.LoadUnload, &g2.LoadTypes}) {
+  for (const Grid* grid :
+       {&g2.Vehicles, &g2.VehicleUnits, &g2.Positions, &g2.BorderCrossings, &g2.LoadUnload,
+        &g2.LoadTypes, &g2.Events, &g2.Faults, &g2.Conditions, &g2.Identification, &g2.Licence,
+        &g2.CurrentUsage, &g2.Control, &g2.CardDownload}) {
     CheckGrid(*grid);
   }
+  for (const G2ActivityDay& day : g2.ActivityDays) CheckGrid(day.changes);
 }
 
 std::vector<std::vector<uint8_t>> G2Seeds(const sim::CardImage& image) {

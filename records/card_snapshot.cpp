@@ -86,6 +86,15 @@ constexpr Binding kG2Bindings[] = {
     {kCardDriver, ef::Border_Crossings, In<&S::g2, &G2Slots::EF_Border_Crossings>},
     {kCardDriver, ef::Load_Unload_Operations, In<&S::g2, &G2Slots::EF_Load_Unload_Operations>},
     {kCardDriver, ef::Load_Type_Entries, In<&S::g2, &G2Slots::EF_Load_Type_Entries>},
+    {kCardDriver, ef::Identification, In<&S::g2, &G2Slots::EF_Identification>},
+    {kCardDriver, ef::Driving_Licence_Info, In<&S::g2, &G2Slots::EF_Driving_Licence_Info>},
+    {kCardDriver, ef::Events_Data, In<&S::g2, &G2Slots::EF_Events_Data>},
+    {kCardDriver, ef::Faults_Data, In<&S::g2, &G2Slots::EF_Faults_Data>},
+    {kCardDriver, ef::Driver_Activity_Data, In<&S::g2, &G2Slots::EF_Driver_Activity_Data>},
+    {kCardDriver, ef::Current_Usage, In<&S::g2, &G2Slots::EF_Current_Usage>},
+    {kCardDriver, ef::Control_Activity_Data, In<&S::g2, &G2Slots::EF_Control_Activity_Data>},
+    {kCardDriver, ef::Specific_Conditions, In<&S::g2, &G2Slots::EF_Specific_Conditions>},
+    {kCardDriver, ef::Driver_Card_Download, In<&S::g2, &G2Slots::EF_Driver_Card_Download>},
 };
 
 std::span<uint8_t> Find(std::span<const Binding> bindings, CardFiles files, CardSnapshot& snapshot,

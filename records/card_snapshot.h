@@ -93,6 +93,15 @@ struct G2Slots {
   Slot<G2SlotSize(ef::Border_Crossings)> EF_Border_Crossings{};
   Slot<G2SlotSize(ef::Load_Unload_Operations)> EF_Load_Unload_Operations{};
   Slot<G2SlotSize(ef::Load_Type_Entries)> EF_Load_Type_Entries{};
+  Slot<G2SlotSize(ef::Identification)> EF_Identification{};
+  Slot<G2SlotSize(ef::Driving_Licence_Info)> EF_Driving_Licence_Info{};
+  Slot<G2SlotSize(ef::Events_Data)> EF_Events_Data{};
+  Slot<G2SlotSize(ef::Faults_Data)> EF_Faults_Data{};
+  Slot<G2SlotSize(ef::Driver_Activity_Data)> EF_Driver_Activity_Data{};
+  Slot<G2SlotSize(ef::Current_Usage)> EF_Current_Usage{};
+  Slot<G2SlotSize(ef::Control_Activity_Data)> EF_Control_Activity_Data{};
+  Slot<G2SlotSize(ef::Specific_Conditions)> EF_Specific_Conditions{};
+  Slot<G2SlotSize(ef::Driver_Card_Download)> EF_Driver_Card_Download{};
 };
 
 struct CardSnapshot {

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "records/control_activity.h"
 #include "records/events_faults.h"
+#include "records/g2_application_identification.h"
+#include "records/g2_driver_files.h"
 #include "records/places.h"
 #include "records/specific_conditions.h"
 #include "records/vehicles_used.h"
@@ -219,27 +222,84 @@ void PutPlaceFiles(const std::vector<records::PlaceRecord>& oldestFirst, CardIma
   image.g2Files[0x0530].bytes = LoadTypeEntriesFile(newest, loadTypeTable);
 }
 
-// The first generation's six event blocks, then the five types only the
-// second generation records, empty.
-FileBytes G2Events(const CardImage& image) {
+// The records of an events or faults file of the first generation as the
+// builders take them, block by block.
+std::vector<std::vector<EventRecord>> EventBlocks(const FileBytes& file, int blocks, int perType,
+                                                  std::size_t g2Blocks) {
+  std::vector<std::vector<EventRecord>> out(g2Blocks);
   const std::vector<records::CardEventRecord> events =
-      records::ReadEventRecords(image.files.at(0x0502).bytes, records::kEventTypeBlocks, 12);
-  std::vector<std::vector<EventRecord>> blocks(11);
+      records::ReadEventRecords(file, blocks, perType);
   for (std::size_t i = 0; i < events.size(); ++i) {
     const records::CardEventRecord& e = events[i];
     if (e.eventType == 0) continue;
-    std::string registration = FixedText(e.vehicleRegistrationNumber);
-    blocks[i / 12].push_back(
-        {e.eventType, e.eventBeginTime, e.eventEndTime, e.vehicleRegistrationNation, registration});
+    out[i / perType].push_back({e.eventType, e.eventBeginTime, e.eventEndTime,
+                                e.vehicleRegistrationNation,
+                                FixedText(e.vehicleRegistrationNumber)});
   }
-  return EventFaultFile(11 * 12 * 24, 12, blocks);
+  return out;
 }
 
+// The newest begin of the records, where the sample's last days lie.
+uint32_t NewestBegin(const std::vector<std::vector<EventRecord>>& blocks) {
+  uint32_t newest = 0;
+  for (const auto& block : blocks) {
+    for (const EventRecord& r : block) newest = std::max(newest, r.begin);
+  }
+  return newest;
+}
+
+EventRecord At(uint8_t type, uint32_t begin, uint32_t minutes, const char* registration) {
+  return EventRecord{type, begin, begin + minutes * kMinute, kRus, registration};
+}
+
+// The first generation's six event blocks, then events of the types only
+// the second generation records (time conflict, no GNSS position, a GNSS
+// anomaly, an external GNSS facility's communication error, motion data
+// against the driver's activity) in the five blocks it adds.
+FileBytes G2Events(const CardImage& image) {
+  constexpr uint32_t kDay = 86400;
+  auto blocks = EventBlocks(image.files.at(0x0502).bytes, records::kEventTypeBlocks, 12,
+                            records::kG2EventTypeBlocks);
+  const uint32_t d = NewestBegin(blocks) / kDay * kDay;
+  blocks[6] = {At(0x0B, d - 19 * kDay + 6 * kHour + 12 * kMinute, 1, "А123ВС77")};
+  blocks[7] = {At(0x0D, d - 14 * kDay + 10 * kHour + 40 * kMinute, 26, "К456ЕН99"),
+               At(0x0D, d - 4 * kDay + 15 * kHour + 5 * kMinute, 8, "О777МР50")};
+  blocks[8] = {At(0x0E, d - 7 * kDay + 9 * kHour + 55 * kMinute, 12, "М908АК197")};
+  blocks[9] = {At(0x0F, d - 10 * kDay + 13 * kHour + 20 * kMinute, 4, "А123ВС77")};
+  blocks[10] = {At(0x1C, d - 5 * kDay + 7 * kHour + 31 * kMinute, 17, "О777МР50")};
+  return EventFaultFile(records::kG2EventTypeBlocks * 12 * records::event_record::kSize, 12,
+                        blocks);
+}
+
+// The first generation's faults, and the faults of the units only a
+// second-generation tachograph has: its internal GNSS receiver, its ITS
+// interface and its internal sensor.
+FileBytes G2Faults(const CardImage& image) {
+  constexpr uint32_t kDay = 86400;
+  auto blocks = EventBlocks(image.files.at(0x0503).bytes, records::kFaultTypeBlocks, 24,
+                            records::kG2FaultTypeBlocks);
+  const uint32_t d = NewestBegin(blocks) / kDay * kDay;
+  for (const EventRecord& r : {At(0x36, d - 16 * kDay + 8 * kHour + 2 * kMinute, 95, "К456ЕН99"),
+                               At(0x39, d - 13 * kDay + 11 * kHour + 47 * kMinute, 30, "А123ВС77"),
+                               At(0x39, d - 6 * kDay + 17 * kHour + 9 * kMinute, 240, "О777МР50"),
+                               At(0x3A, d - 2 * kDay + 5 * kHour + 58 * kMinute, 3, "М908АК197")}) {
+    blocks[0].push_back(r);
+  }
+  return EventFaultFile(records::kG2FaultTypeBlocks * 24 * records::event_record::kSize, 24,
+                        blocks);
+}
+
+// The first generation's conditions; its ferry or train crossing, a single
+// record there, has a begin and an end in the second generation.
 FileBytes G2Conditions(const CardImage& image) {
   std::vector<ConditionRecord> records;
   for (const records::SpecificConditionRecord& c : records::ReadSpecificConditions(
            image.files.at(0x0522).bytes, records::kDriverSpecificConditionRecords)) {
-    if (c.entryTime != 0) records.push_back({c.entryTime, c.specificConditionType});
+    if (c.entryTime == 0) continue;
+    records.push_back({c.entryTime, c.specificConditionType});
+    if (c.specificConditionType == records::kG2FerryTrainBegin) {
+      records.push_back({c.entryTime + 3 * kHour + 20 * kMinute, records::kG2FerryTrainEnd});
+    }
   }
   return G2ConditionsFile(static_cast<uint16_t>(records.empty() ? 0 : records.size() - 1), records);
 }
@@ -263,10 +323,14 @@ CardImage SampleDriverG2Card() {
   g2[0x0501].bytes = G2ApplicationIdentification({});
   g2[0x0525].bytes = G2ApplicationIdentificationV2({});
   // The files whose layout both generations share.
-  for (const uint16_t id : {0x0520, 0x0521, 0x0503, 0x0504, 0x0507, 0x0508, 0x050E}) {
+  for (const uint16_t id : {0x0520, 0x0521, 0x0504, 0x0507, 0x0508, 0x050E}) {
     g2[id] = image.files.at(id);
   }
+  // The last control also checked the calibration at the roadside.
+  g2[0x0508].bytes[records::control_activity_record::controlType.offset] |=
+      1U << records::kControlRoadsideCalibrationBit;
   g2[0x0502].bytes = G2Events(image);
+  g2[0x0503].bytes = G2Faults(image);
   g2[0x0522].bytes = G2Conditions(image);
   PutVehicleFiles(VehiclesOldestFirst(image), image);
   PutPlaceFiles(PlacesOldestFirst(image), image);

@@ -9,6 +9,7 @@
 
 #include "records/activity_area.h"
 #include "records/card_snapshot.h"
+#include "records/events_faults.h"
 #include "records/vehicles_used.h"
 #include "views/screen.h"
 #include "views/table.h"
@@ -26,6 +27,10 @@ struct RecordSlots {
   Bytes places;
   Bytes conditions;
   int conditionRecords = 0;  // 56 on a driver card, 2 on a workshop card
+  // The blocks of the events and faults files: 6 and 2, on the second
+  // generation 11 and 2.
+  int eventBlocks = records::kEventTypeBlocks;
+  int faultBlocks = records::kFaultTypeBlocks;
 };
 
 RecordSlots DriverRecordSlots(const CardSnapshot& snapshot);
@@ -99,6 +104,9 @@ void ShowConditionsOfDay(Screen& screen, const RecordSlots& slots, const std::st
 
 // The last control of the card (StringGrid6) as label-value rows.
 Table ControlActivityTable(const CardSnapshot& snapshot);
+// The same of an EF_Control_Activity_Data; the second generation's adds the
+// roadside calibration checking to the actions.
+Table ControlActivityTableOf(Bytes file, bool secondGeneration);
 void ShowControlActivity(Screen& screen, const CardSnapshot& snapshot);
 
 int FillCalibrationList(Screen& screen, const CardData& data);

@@ -32,11 +32,9 @@ Table EventsTable(const RecordSlots& slots, const CardCounts& counts, uint8_t ki
   Table table{EventsHeader(), {}};
   std::vector<records::CardEventRecord> records;
   if (kind == kEventListEvents) {
-    records = records::ReadEventRecords(slots.events, records::kEventTypeBlocks,
-                                        counts.noOfEventsPerType);
+    records = records::ReadEventRecords(slots.events, slots.eventBlocks, counts.noOfEventsPerType);
   } else if (kind == kEventListFaults) {
-    records = records::ReadEventRecords(slots.faults, records::kFaultTypeBlocks,
-                                        counts.noOfFaultsPerType);
+    records = records::ReadEventRecords(slots.faults, slots.faultBlocks, counts.noOfFaultsPerType);
   }
   for (const records::CardEventRecord& record : records) {
     if (record.eventType != 0) table.rows.push_back(RecordRow(record));

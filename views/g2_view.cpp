@@ -10,9 +10,12 @@
 #include "model/reference_tables.h"
 #include "records/cyclic_tables.h"
 #include "records/g2_application_identification.h"
+#include "records/g2_driver_files.h"
 #include "records/g2_operations.h"
 #include "records/g2_vehicles.h"
+#include "records/identification.h"
 #include "views/card_views.h"
+#include "views/identification_rows.h"
 
 namespace velomir {
 
@@ -232,6 +235,73 @@ Table LoadTypes(const G2Files& g2) {
   return rows;
 }
 
+// Events or faults newest first by their begin (stable: a file's order
+// among records that began together).
+Table NewestEventsFirst(Table table) {
+  std::stable_sort(table.rows.begin(), table.rows.end(), [](const TableRow& a, const TableRow& b) {
+    return a.cells[1].value > b.cells[1].value;
+  });
+  return table;
+}
+
+Table Conditions(const G2Files& g2) {
+  const auto table = ReadG2SpecificConditions(View(g2.slots.EF_Specific_Conditions),
+                                              g2.application.noOfSpecificConditionRecords);
+  Table rows{ConditionsHeader(), {}};
+  for (const int i : NewestFirst(table, [](const auto& r) { return r.entryTime; })) {
+    rows.rows.push_back({{MinutesCell(table.records[i].entryTime),
+                          Text(G2SpecificConditionText(table.records[i].specificConditionType))}});
+  }
+  return rows;
+}
+
+// The card and its holder; the holder's texts raised to Windows-1251 as the
+// first generation's are when read.
+Table Identification(const G2Slots& slots) {
+  Slot<G2SlotSize(ef::Identification)> file = slots.EF_Identification;
+  RecodeDriverIdentificationTexts(file);
+  Table table;
+  WriteCardIdentificationRows(table, View(file));
+  table.rows.erase(table.rows.begin());  // the grid has no title row
+  const DriverCardHolderIdentification holder = DecodeDriverHolder(View(file));
+  int row = static_cast<int>(table.rows.size());
+  SetSectionRow(table, row++, "Владелец:");
+  SetLabelRow(table, row++, "Фамилия", Card(TrimmedText(holder.holderSurname)));
+  SetLabelRow(table, row++, "Имя", Card(TrimmedText(holder.holderFirstNames)));
+  SetLabelRow(table, row++, "Дата рождения",
+              TableCell::Datef(U32BE(holder.cardHolderBirthDate, 0)));
+  SetLabelRow(table, row, "Предпочитаемый язык",
+              Card(FixedText(holder.cardHolderPreferredLanguage)));
+  return table;
+}
+
+Table Licence(const G2Slots& slots) {
+  const CardDrivingLicenceInformation licence =
+      DecodeDrivingLicence(View(slots.EF_Driving_Licence_Info));
+  Table table;
+  SetLabelRow(table, 0, "Орган выдачи", Card(TrimmedText(licence.drivingLicenceIssuingAuthority)));
+  SetLabelRow(table, 1, "Числовой код страны",
+              Text(NationWithCode(licence.drivingLicenceIssuingNation)));
+  SetLabelRow(table, 2, "Номер", Card(TrimmedText(licence.drivingLicenceNumber)));
+  return table;
+}
+
+Table CurrentUsage(const G2Slots& slots) {
+  const CardCurrentUse use = DecodeCurrentUsage(View(slots.EF_Current_Usage));
+  Table table;
+  SetLabelRow(table, 0, "Начало сеанса", IdentificationTime(use.sessionOpenTime));
+  SetLabelRow(table, 1, "Страна ТС", Text(NationAbbreviation(use.vehicleRegistrationNation)));
+  SetLabelRow(table, 2, "Номер ТС", Card(FixedText(use.vehicleRegistrationNumber)));
+  return table;
+}
+
+Table CardDownload(const G2Slots& slots) {
+  Table table;
+  SetLabelRow(table, 0, "Дата последней выгрузки данных",
+              IdentificationTime(DecodeLastCardDownload(View(slots.EF_Driver_Card_Download))));
+  return table;
+}
+
 }  // namespace
 
 std::string LatitudeText(const GeoCoordinates& position) {
@@ -240,6 +310,46 @@ std::string LatitudeText(const GeoCoordinates& position) {
 
 std::string LongitudeText(const GeoCoordinates& position) {
   return position.Known() ? Coordinate(position.longitude, "в.д.", "з.д.") : kUnknown;
+}
+
+std::string G2SpecificConditionText(uint8_t type) {
+  switch (type) {
+    case kG2OutOfScopeBegin: return "Вне обхвата. Начало.";
+    case kG2OutOfScopeEnd: return "Вне обхвата. Конец.";
+    case kG2FerryTrainBegin: return "Паром/Поезд. Начало.";
+    case kG2FerryTrainEnd: return "Паром/Поезд. Конец.";
+    default: return Format("0x%.2x", type);
+  }
+}
+
+std::string PresenceCounterText(uint16_t bcd) { return Format("%x", bcd); }
+
+bool HasG2Application(const CardData& data) {
+  return DecodeG2ApplicationIdentification(View(data.snapshot.g2.EF_Application_Identification))
+             .typeOfTachographCardId != kCardNone;
+}
+
+RecordSlots G2RecordSlots(const CardData& data) {
+  const G2Slots& g2 = data.snapshot.g2;
+  RecordSlots slots;
+  slots.cardType = kCardDriver;
+  slots.events = View(g2.EF_Events_Data);
+  slots.faults = View(g2.EF_Faults_Data);
+  slots.activity = View(g2.EF_Driver_Activity_Data);
+  slots.eventBlocks = kG2EventTypeBlocks;
+  slots.faultBlocks = kG2FaultTypeBlocks;
+  return slots;
+}
+
+CardCounts G2Counts(const CardData& data) {
+  const G2ApplicationIdentification application =
+      DecodeG2ApplicationIdentification(View(data.snapshot.g2.EF_Application_Identification));
+  CardCounts counts;
+  counts.cardType = application.typeOfTachographCardId;
+  counts.noOfEventsPerType = application.noOfEventsPerType;
+  counts.noOfFaultsPerType = application.noOfFaultsPerType;
+  counts.activityStructureLength = application.activityStructureLength;
+  return counts;
 }
 
 G2Tables G2TablesOf(const CardData& data) {
@@ -254,6 +364,19 @@ G2Tables G2TablesOf(const CardData& data) {
   tables.vehicles = Vehicles(g2);
   tables.vehicleUnits = VehicleUnits(g2);
   tables.positions = Positions(g2);
+  const RecordSlots recordSlots = G2RecordSlots(data);
+  const CardCounts counts = G2Counts(data);
+  tables.events = NewestEventsFirst(EventsTable(recordSlots, counts, kEventListEvents));
+  tables.faults = NewestEventsFirst(EventsTable(recordSlots, counts, kEventListFaults));
+  for (records::CardActivityDailyRecord& day : ActivityDaysOf(recordSlots, counts)) {
+    if (day.day != 0) tables.activityDays.push_back(std::move(day));
+  }
+  tables.conditions = Conditions(g2);
+  tables.identification = Identification(slots);
+  tables.licence = Licence(slots);
+  tables.currentUsage = CurrentUsage(slots);
+  tables.control = ControlActivityTableOf(View(slots.EF_Control_Activity_Data), true);
+  tables.cardDownload = CardDownload(slots);
   if (!tables.version2) return tables;
   tables.borderCrossings = BorderCrossings(g2);
   tables.loadUnload = LoadUnload(g2);
@@ -281,6 +404,20 @@ void ShowG2Records(Screen& screen, const CardData& data) {
   WriteG2Grid(s.Vehicles, tables.vehicles);
   WriteG2Grid(s.VehicleUnits, tables.vehicleUnits);
   WriteG2Grid(s.Positions, tables.positions);
+  WriteG2Grid(s.Events, tables.events);
+  WriteG2Grid(s.Faults, tables.faults);
+  WriteG2Grid(s.Conditions, tables.conditions);
+  for (const records::CardActivityDailyRecord& day : tables.activityDays) {
+    G2ActivityDay shown{DayText(day.day), CellText(TableCell::Distance(day.distance)),
+                        PresenceCounterText(day.presenceCounter)};
+    WriteG2Grid(shown.changes, ActivityChangesTable(day));
+    s.ActivityDays.push_back(std::move(shown));
+  }
+  WriteLabelTable(s.Identification, tables.identification);
+  WriteLabelTable(s.Licence, tables.licence);
+  WriteLabelTable(s.CurrentUsage, tables.currentUsage);
+  WriteLabelTable(s.Control, tables.control);
+  WriteLabelTable(s.CardDownload, tables.cardDownload);
   if (!s.version2) return;
   WriteG2Grid(s.BorderCrossings, tables.borderCrossings);
   WriteG2Grid(s.LoadUnload, tables.loadUnload);

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "records/activity_area.h"
 #include "records/card_snapshot.h"
 #include "records/g2_places.h"
+#include "views/card_views.h"
 #include "views/screen.h"
 #include "views/table.h"
 
@@ -18,8 +21,27 @@ struct G2Tables {
   bool present = false;
   bool version2 = false;
   Table vehicles, vehicleUnits, positions, borderCrossings, loadUnload, loadTypes;
+  Table events, faults, conditions;
+  // The days with a date, newest first, with their changes.
+  std::vector<records::CardActivityDailyRecord> activityDays;
+  // Label-value tables.
+  Table identification, licence, currentUsage, control, cardDownload;
 };
 G2Tables G2TablesOf(const CardData& data);
+
+// Whether the card holds the application (its identification names a card
+// type).
+bool HasG2Application(const CardData& data);
+// The application's cyclic record files as the first generation's views read
+// them (events, faults and activity; its vehicles, places and conditions
+// have layouts of their own and stay empty), and its counts.
+RecordSlots G2RecordSlots(const CardData& data);
+CardCounts G2Counts(const CardData& data);
+
+// The text of a specific condition type of the second generation.
+std::string G2SpecificConditionText(uint8_t type);
+// The daily presence counter, BCD as stored, as its digits.
+std::string PresenceCounterText(uint16_t bcd);
 
 // Fills screen.g2 from the tables; a card without the application (its
 // identification slot empty) leaves it as a new screen has it.

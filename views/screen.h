@@ -107,19 +107,40 @@ struct Visibility {
   bool operator==(const Visibility&) const = default;
 };
 
+// One day of the driver activity of DF Tachograph_G2: its date, distance
+// and daily presence counter, and its changes under a header row.
+struct G2ActivityDay {
+  std::string date;
+  std::string distance;
+  std::string presenceCounter;
+  Grid changes{5, 2};
+  bool operator==(const G2ActivityDay&) const = default;
+};
+
 // The records of a second-generation driver card's DF Tachograph_G2, in
 // grids of their own beside the first generation's views (which they never
-// change): each lists its records newest first under a header row and ends
-// with one empty row.
+// change): each record grid lists its records newest first under a header
+// row and ends with one empty row.
+
 struct G2Screen {
-  bool present = false;        // the card has the application
-  bool version2 = false;       // and it is of version 2
-  Grid Vehicles{8, 2};         // the vehicles used with their VIN
-  Grid VehicleUnits{4, 2};     // the vehicle units used
-  Grid Positions{10, 2};       // the places and accumulated-driving positions
-  Grid BorderCrossings{8, 2};  // version 2
-  Grid LoadUnload{7, 2};       // version 2
-  Grid LoadTypes{2, 2};        // version 2
+  bool present = false;                     // the card has the application
+  bool version2 = false;                    // and it is of version 2
+  Grid Vehicles{8, 2};                      // the vehicles used with their VIN
+  Grid VehicleUnits{4, 2};                  // the vehicle units used
+  Grid Positions{10, 2};                    // the places and accumulated-driving positions
+  Grid BorderCrossings{8, 2};               // version 2
+  Grid LoadUnload{7, 2};                    // version 2
+  Grid LoadTypes{2, 2};                     // version 2
+  Grid Events{5, 2};                        // the events, newest first
+  Grid Faults{5, 2};                        // the faults, newest first
+  Grid Conditions{2, 2};                    // the specific conditions
+  std::vector<G2ActivityDay> ActivityDays;  // newest first
+  // Label-value grids without a header row.
+  Grid Identification{2, 1};  // the card and its holder
+  Grid Licence{2, 1};         // the driving licence
+  Grid CurrentUsage{2, 1};    // the current session
+  Grid Control{2, 1};         // the last control
+  Grid CardDownload{2, 1};    // the last download of the card
   bool operator==(const G2Screen&) const = default;
 };
 

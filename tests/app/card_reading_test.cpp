@@ -2,6 +2,9 @@
 // page, the tabs, the filter boxes and the grids show afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,6 +117,49 @@ TEST_F(CardReading, DriverTabsShowTheirPanels) {
   QCoreApplication::processEvents();
   EXPECT_EQ(grid->height(), panel->height() - 40);
   EXPECT_EQ(grid->width(), 505);
+}
+
+// A card with both applications shows the second generation's records in
+// the panels until the switch turns to the first, which shows the panels as
+// a first-generation card has them; such a card after it has no switch.
+TEST_F(CardReading, TheSwitchBetweenTheGenerations) {
+  Read(sim::SampleDriverG2Card());
+  rig.main().ToolButton5Click();
+  ASSERT_TRUE(rig.Shown("G2SwitchBar"));
+  auto* generation = rig.Find<QComboBox>("G2Switch");
+  EXPECT_EQ(generation->currentText(), "2-е поколение");
+  const char* secondViews[] = {"G2EventsView", "G2ActivityView", "G2ConditionsView",
+                               "G2ControlView"};
+  const char* firstWidgets[] = {"EventsBar",       "StringGrid1", "ActivityBar", "StringGrid2",
+                                "VehiclesUsedBar", "StringGrid3", "PlacesBar",   "StringGrid4",
+                                "ComboBox4",       "StringGrid5", "StringGrid6"};
+  for (const char* view : secondViews) EXPECT_TRUE(rig.Shown(view)) << view;
+  for (const char* widget : firstWidgets) EXPECT_FALSE(rig.Shown(widget)) << widget;
+  EXPECT_TRUE(rig.Shown("G2VehiclesBox"));
+  // The faults of the second generation's own units.
+  std::vector<std::string> faults;
+  const auto views = rig.main().findChildren<QTableView*>(QStringLiteral("G2EventsViewGrid"));
+  ASSERT_EQ(views.size(), 2);
+  for (int row = 0; row < views[1]->model()->rowCount(); ++row) {
+    faults.push_back(views[1]->model()->index(row, 0).data().toString().toStdString());
+  }
+  EXPECT_NE(std::find(faults.begin(), faults.end(), "  057 - Неисправность интерфейса ITS"),
+            faults.end());
+  // The activity's own days, the newest shown.
+  auto* days = rig.Find<QComboBox>("G2ActivityDays");
+  ASSERT_EQ(days->count(), static_cast<int>(rig.main().screen().g2.ActivityDays.size()));
+  EXPECT_EQ(days->currentText().toStdString(), rig.main().screen().g2.ActivityDays[0].date);
+
+  generation->setCurrentIndex(1);
+  for (const char* view : secondViews) EXPECT_FALSE(rig.Shown(view)) << view;
+  for (const char* widget : firstWidgets) EXPECT_TRUE(rig.Shown(widget)) << widget;
+  EXPECT_TRUE(rig.Shown("G2VehiclesBox"));
+
+  Read(sim::SampleDriverCard());
+  rig.main().ToolButton5Click();
+  EXPECT_FALSE(rig.Shown("G2SwitchBar"));
+  for (const char* view : secondViews) EXPECT_FALSE(rig.Shown(view)) << view;
+  for (const char* widget : firstWidgets) EXPECT_TRUE(rig.Shown(widget)) << widget;
 }
 
 TEST_F(CardReading, FilterBoxesRerunTheirViews) {

@@ -157,6 +157,44 @@ TEST_F(CardFileCli, DddDirNamesTheFileByTheConvention) {
               ::testing::MatchesRegex("C_[0-9]{8}_[0-9]{4}_А_Кузнецов_RUM0000000318400\\.DDD"));
 }
 
+// The records of DF Tachograph_G2 in the screen JSON, the same from the
+// read and from its card download file: the sample's events and faults
+// that only the second generation records among them, and the analysis
+// from the second application's days.
+TEST_F(CardFileCli, Gen2RecordsInTheScreenOfTheReadAndOfItsFile) {
+  ReadCard(sim::SampleDriverG2Card());
+  ASSERT_EQ(Run({"open", Path("card.ddd"), "--trust-root", Path("root.bin"), "--screen",
+                 Path("open.json")}),
+            kExitOk);
+  const json read = Screen("read.json"), opened = Screen("open.json");
+  EXPECT_EQ(opened["g2"], read["g2"]);
+  EXPECT_EQ(opened["analysis"], read["analysis"]);
+  const json& g2 = read["g2"];
+  const auto column = [](const json& grid, int col) {
+    std::vector<std::string> cells;
+    for (const json& row : grid) cells.push_back(row[col]);
+    return cells;
+  };
+  const auto firstColumn = [&column](const json& grid) { return column(grid, 0); };
+  EXPECT_THAT(firstColumn(g2["events"]),
+              ::testing::IsSupersetOf({"  011 - Конфликт времени (GNSS и внутренние часы БУ)",
+                                       "  015 - Аномалия GNSS", "  003 - Нестыковка времени"}));
+  EXPECT_THAT(firstColumn(g2["faults"]),
+              ::testing::IsSupersetOf({"  054 - Неисправность внутреннего приемника GNSS",
+                                       "  057 - Неисправность интерфейса ITS",
+                                       "  058 - Неисправность внутреннего датчика"}));
+  // One record a day, the newest first.
+  ASSERT_EQ(g2["activityDays"].size(), read["analysis"]["days"].size());
+  EXPECT_EQ(g2["activityDays"][0]["date"], read["analysis"]["days"].back()["date"]);
+  EXPECT_THAT(column(g2["conditions"], 1),
+              ::testing::IsSupersetOf({"Паром/Поезд. Начало.", "Паром/Поезд. Конец."}));
+  EXPECT_EQ(g2["identification"][8], (json{"Фамилия", "Петров"}));
+  EXPECT_EQ(g2["licence"][2], (json{"Номер", "7711 482915"}));
+  EXPECT_EQ(g2["control"][6], (json{"Проверка калибровки на дороге", "+"}));
+  EXPECT_EQ(g2["cardDownload"][0][0], "Дата последней выгрузки данных");
+  EXPECT_EQ(read["analysis"]["daySource"], "g2");
+}
+
 // The gen2 part of a file is verified by a gen2 root certificate given
 // beside the gen1 key, and only then; the gen1 verdicts stay as they were.
 TEST_F(CardFileCli, Gen2FilesVerifyWithAGen2RootCertificate) {

@@ -34,7 +34,11 @@ SHEETS = {
 G2_SHEETS = {"Транспортные средства (VIN)": "vehicles", "Бортовые устройства": "vehicleUnits",
              "Координаты GNSS": "positions", "Пересечения границ": "borderCrossings",
              "Погрузка и разгрузка": "loadUnload", "Тип груза": "loadTypes"}
-SHEETS["driver-g2"] = SHEETS["driver"] + list(G2_SHEETS)
+# Then the records of DF Tachograph_G2 that the first generation also keeps.
+G2_RECORD_SHEETS = ["События и ошибки (2-е пок.)", "Деятельность (2-е пок.)",
+                    "Спец. состояния (2-е пок.)", "Идентификация (2-е пок.)",
+                    "Контроль (2-е пок.)"]
+SHEETS["driver-g2"] = SHEETS["driver"] + list(G2_SHEETS) + G2_RECORD_SHEETS
 
 
 def view_text(cell):
@@ -308,6 +312,34 @@ class WorkbookReadBack(unittest.TestCase):
                                         title)
         counters = [r[7].value for r in card.book["Транспортные средства (VIN)"].iter_rows(min_row=2)]
         self.assertTrue(any(v.isdigit() for v in counters))  # one that looks like a number
+
+    def test_g2_record_sheets_hold_the_g2_records(self):
+        card = self.cards["driver-g2"]
+        g2, book = card.g2, card.book
+        events = sheet_rows(book["События и ошибки (2-е пок.)"])
+        self.assertEqual(events, [["Событие"] + r for r in grid_rows(g2["events"], 1)]
+                         + [["Ошибка"] + r for r in grid_rows(g2["faults"], 1)])
+        self.assertIn("057 - Неисправность интерфейса ITS", [r[1] for r in events])
+        # Every change of every day, the oldest day first, with the day's
+        # distance and presence counter.
+        crew = {"1": "Водитель", "2": "Экипаж"}
+        expected = []
+        for day in reversed(g2["activityDays"]):
+            for change in grid_rows(day["changes"], 1):
+                expected.append([day["date"], change[0], change[1], crew[change[2]]]
+                                + change[3:] + [day["distance"], day["presenceCounter"]])
+        rows = sheet_rows(book["Деятельность (2-е пок.)"])
+        self.assertEqual([[r[0], r[1][-9:-4]] + r[2:] for r in rows], expected)
+        self.assertEqual(sheet_rows(book["Спец. состояния (2-е пок.)"]),
+                         grid_rows(g2["conditions"], 1))
+        sections = []
+        for title, key in (("Водительское удостоверение:", "licence"),
+                           ("Текущий сеанс:", "currentUsage"), ("Выгрузка карты:", "cardDownload")):
+            sections += [[title, ""]] + grid_rows(g2[key])
+        self.assertEqual(sheet_rows(book["Идентификация (2-е пок.)"]),
+                         grid_rows(g2["identification"]) + sections)
+        self.assertEqual(sheet_rows(book["Контроль (2-е пок.)"]), grid_rows(g2["control"]))
+        self.assertIn(["Проверка калибровки на дороге", "+"], grid_rows(g2["control"]))
 
     def test_control_characters_and_markup_of_a_card_keep_the_workbook_readable(self):
         folder = os.path.join(self.folder, "hostile")

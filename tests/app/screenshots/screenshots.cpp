@@ -71,6 +71,16 @@ void ShootCard(const QDir& folder, const QString& name, velomir::sim::CardImage 
     tabs->setCurrentIndex(tab);
     Save(&window, folder, QStringLiteral("%1_tab%2").arg(name).arg(tab));
   }
+  // A card with both applications: the first generation's panels too.
+  auto* generation = rig.Find<QComboBox>("G2Switch");
+  if (rig.Shown("G2SwitchBar")) {
+    generation->setCurrentIndex(1);
+    for (const int tab : {0, 2}) {
+      tabs->setCurrentIndex(tab);
+      Save(&window, folder, QStringLiteral("%1_gen1_tab%2").arg(name).arg(tab));
+    }
+    generation->setCurrentIndex(0);
+  }
   // The activity tab on the first day with changes in the co-driver slot.
   QComboBox* days = rig.Find<QComboBox>("ComboBox3");
   if (days != nullptr && rig.main().screen().ComboBox3.items.size() > 1) {

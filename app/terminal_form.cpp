@@ -23,10 +23,6 @@ constexpr std::size_t kLargestRootFile = 1024;
 const char kNoContext[] =
     "Не удалось получить контекст менеджера ресурсов: карты не могут быть прочитаны";
 
-// Where the setting "Архив" is kept; empty or unset: the user's archive
-// file.
-const QString kArchiveSetting = QStringLiteral("archive/location");
-
 }  // namespace
 
 TerminalOptions RememberedTerminalOptions() {
@@ -37,12 +33,9 @@ TerminalOptions RememberedTerminalOptions() {
   options.download = remembered.download;
   options.reader = remembered.reader;
   options.summary.analysis.noCardAsUnknown = remembered.noCardAsUnknown;
-  std::string archive = QSettings().value(kArchiveSetting).toString().toStdString();
-  if (archive.empty()) {
-    archive = archive::DefaultArchiveFile(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                  .value_or(std::string());
-  }
-  options.archive = archive::LocationOf(archive);
+  // The window's setting "Архив"; a setting that names no archive leaves
+  // the location empty, and the panel says the archive cannot be opened.
+  options.archive = ArchiveLocationOf(remembered.archive).value_or(archive::Location{});
   return options;
 }
 

@@ -69,6 +69,9 @@ std::variant<std::unique_ptr<ArchiveStore>, std::string> OpenArchive(const Locat
   const std::string name = "Архив " + ArchiveName(location);
   std::variant<std::unique_ptr<SqlDatabase>, DatabaseError> db;
   if (location.engine == Engine::Sqlite) {
+    // SQLite takes an empty name for a private temporary database: what
+    // went in would be gone when it closed.
+    if (location.target.empty()) return std::string("Архив не открыт: не задан файл архива");
     if (std::optional<std::string> failure = MakeFolderOf(location.target)) {
       return name + " не открыт: " + *failure;
     }

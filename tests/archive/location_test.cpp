@@ -94,6 +94,14 @@ TEST_F(SqliteFileTest, NewArchiveIsPrivate) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// An empty file name would be SQLite's temporary database, gone when it
+// closes: nothing may be archived into it.
+TEST(ArchiveLocation, EmptyFileIsNoArchive) {
+  auto opened = OpenArchive(Location{Engine::Sqlite, ""});
+  ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+  EXPECT_EQ(std::get<std::string>(opened), "Архив не открыт: не задан файл архива");
+}
+
 // A file that is no SQLite database, or one whose pages are damaged, is
 // refused with a message and never replaced or written.
 TEST_F(SqliteFileTest, DamagedFileIsRefusedAndLeftAsItWas) {

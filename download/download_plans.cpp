@@ -180,7 +180,8 @@ class PlanRunner {
   // The size its card type and the application's identification files give.
   std::optional<FileSize> SizeOf(uint16_t fileId, bool g2) const {
     if (g2) {
-      return G2FileSizeOf(fileId, std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
+      return G2FileSizeOf(cardType_, fileId,
+                          std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
                           std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_));
     }
     const std::span<const uint8_t> application(applicationIdentification_.data(),
@@ -269,8 +270,9 @@ class PlanRunner {
   // identification, a workshop card's, has 11 bytes).
   std::array<uint8_t, 11> applicationIdentification_{};
   std::size_t applicationBytes_ = 0;
-  // The same for the second-generation application.
-  std::array<uint8_t, records::g2_application_identification::kDriverSize> g2Application_{};
+  // The same for the second-generation application (the longer
+  // identification is a workshop card's).
+  std::array<uint8_t, records::g2_workshop_application_identification::kSize> g2Application_{};
   std::size_t g2Bytes_ = 0;
   std::array<uint8_t, records::g2_application_identification_v2::kSize> g2ApplicationV2_{};
   std::size_t g2BytesV2_ = 0;
@@ -300,7 +302,7 @@ void AddFiles(DownloadPlan& plan, uint8_t cardType, CardSnapshot& s, bool titled
   for (const CatalogueFile& file : kGen2Files) {
     const FileOnCard& on = file.On(cardType);
     if (!on.Read()) continue;
-    PlanFile planned{file.id, G2BaseNameOf(file.id), on.counts, G2SlotOf(s, file.id)};
+    PlanFile planned{file.id, G2BaseNameOf(file.id), on.counts, G2SlotOf(s, file.id, cardType)};
     planned.signedFile = plan.signedDownload && file.signs;
     planned.version2Only = file.version2;
     plan.g2Files.push_back(std::move(planned));

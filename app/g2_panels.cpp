@@ -106,6 +106,12 @@ QWidget* G2Panels::BuildLoadUnloadPanel(QWidget* parent) {
   return tabPanels_.back();
 }
 
+QWidget* G2Panels::BuildCalibrationsBox(QWidget* parent) {
+  calibrations_ = Box(parent, "G2CalibrationsBox",
+                      {{"Калибровки (тахограф 2-го поколения)", &screen_.g2.Calibrations}});
+  return calibrations_;
+}
+
 std::vector<std::string> G2Panels::TabCaptions() const {
   if (!screen_.g2.present || !screen_.g2.version2) return {};
   return {std::begin(kTabCaptions), std::end(kTabCaptions)};
@@ -127,6 +133,7 @@ void G2Panels::Update(int tab) {
   const bool present = screen_.g2.present;
   if (vehicles_) vehicles_->setVisible(present);
   if (positions_) positions_->setVisible(present);
+  if (calibrations_) calibrations_->setVisible(screen_.g2.calibrations);
   const int tabs = static_cast<int>(TabCaptions().size());
   for (int i = 0; i < static_cast<int>(tabPanels_.size()); ++i) {
     tabPanels_[i]->setVisible(i < tabs && i == tab);

@@ -26,6 +26,9 @@ class G2Panels {
   QWidget* BuildPositionsBox(QWidget* parent);
   QWidget* BuildBorderCrossingsPanel(QWidget* parent);
   QWidget* BuildLoadUnloadPanel(QWidget* parent);
+  // The calibrations of a workshop card's application, below its
+  // first-generation calibration grids.
+  QWidget* BuildCalibrationsBox(QWidget* parent);
 
   // The captions of the tabs of version 2, in tab order (empty for others).
   std::vector<std::string> TabCaptions() const;
@@ -44,6 +47,7 @@ class G2Panels {
   std::vector<std::pair<QTableView*, GridModel*>> grids_;
   QWidget* vehicles_ = nullptr;
   QWidget* positions_ = nullptr;
+  QWidget* calibrations_ = nullptr;
   std::vector<QWidget*> tabPanels_;  // border crossings, load and unload
 };
 

@@ -109,6 +109,7 @@ json G2Json(const G2Screen& g2) {
            {"vehicles", GridJson(g2.Vehicles)},
            {"vehicleUnits", GridJson(g2.VehicleUnits)},
            {"positions", GridJson(g2.Positions)}};
+  if (g2.calibrations) out["calibrations"] = GridJson(g2.Calibrations);
   if (g2.version2) {
     out["borderCrossings"] = GridJson(g2.BorderCrossings);
     out["loadUnload"] = GridJson(g2.LoadUnload);

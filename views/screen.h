@@ -107,13 +107,15 @@ struct Visibility {
   bool operator==(const Visibility&) const = default;
 };
 
-// The records of a second-generation driver card's DF Tachograph_G2, in
-// grids of their own beside the first generation's views (which they never
+// The records of a second-generation driver or workshop card's
+// DF Tachograph_G2, in grids of their own beside the first generation's views (which they never
 // change): each lists its records newest first under a header row and ends
 // with one empty row.
 struct G2Screen {
   bool present = false;        // the card has the application
   bool version2 = false;       // and it is of version 2
+  bool calibrations = false;   // a workshop card's application: its calibrations
+  Grid Calibrations{24, 2};    // the calibrations of a workshop card
   Grid Vehicles{8, 2};         // the vehicles used with their VIN
   Grid VehicleUnits{4, 2};     // the vehicle units used
   Grid Positions{10, 2};       // the places and accumulated-driving positions

@@ -12,6 +12,7 @@
 #include "sim/sample_cards.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
+#include "views/g2_calibration_view.h"
 #include "views/g2_view.h"
 
 namespace velomir::test {
@@ -297,8 +298,13 @@ TEST(SignedDownload, SecondGenerationFilesAreSignedAndOpenAsTheyWereRead) {
     ASSERT_TRUE(reopened.g2);
     EXPECT_EQ(reopened.g2->FilesWith(FileVerdict::Valid), report.g2->FilesWith(FileVerdict::Valid));
     EXPECT_EQ(std::memcmp(&opened.snapshot, &rig.data.snapshot, sizeof opened.snapshot), 0);
+    Screen read = NewScreen();
+    for (auto* show : {ShowG2Records, ShowG2Calibrations}) {
+      show(read, rig.data);
+      show(screen, opened);
+    }
     EXPECT_TRUE(screen.g2.version2);
-    EXPECT_TRUE(screen.g2 == rig.screen.g2);
+    EXPECT_TRUE(screen.g2 == read.g2);
     EXPECT_EQ(screen.g2.calibrations, image.files.count(0x050A) == 1);
   }
 }

@@ -186,7 +186,7 @@ QWidget* G2Panels::BuildControlView(QWidget* parent, std::vector<QWidget*> first
 }
 
 bool G2Panels::ShowsSecondGeneration() const {
-  return screen_.g2.present && switch_ != nullptr && switch_->currentIndex() == 0;
+  return screen_.g2.driverRecords && switch_ != nullptr && switch_->currentIndex() == 0;
 }
 
 void G2Panels::ShowActivityDay(int index) {
@@ -209,6 +209,12 @@ void G2Panels::ApplySwitch() {
   const bool second = ShowsSecondGeneration();
   for (QWidget* widget : firstGeneration_) widget->setVisible(!second);
   for (QWidget* view : secondViews_) view->setVisible(second);
+}
+
+QWidget* G2Panels::BuildCalibrationsBox(QWidget* parent) {
+  calibrations_ = Box(parent, "G2CalibrationsBox",
+                      {{"Калибровки (тахограф 2-го поколения)", &screen_.g2.Calibrations}});
+  return calibrations_;
 }
 
 std::vector<std::string> G2Panels::TabCaptions() const {
@@ -254,10 +260,11 @@ void G2Panels::Update(int tab) {
     }
   }
   const bool present = screen_.g2.present;
-  if (switchBar_) switchBar_->setVisible(present);
+  if (switchBar_) switchBar_->setVisible(screen_.g2.driverRecords);
   ApplySwitch();
   if (vehicles_) vehicles_->setVisible(present);
   if (positions_) positions_->setVisible(present);
+  if (calibrations_) calibrations_->setVisible(screen_.g2.calibrations);
   const int tabs = static_cast<int>(TabCaptions().size());
   for (int i = 0; i < static_cast<int>(tabPanels_.size()); ++i) {
     tabPanels_[i]->setVisible(i < tabs && i == tab);

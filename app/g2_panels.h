@@ -52,6 +52,9 @@ class G2Panels {
   void HideOnSecondGeneration(std::vector<QWidget*> firstGeneration);
   // Whether the panels show the second generation's records.
   bool ShowsSecondGeneration() const;
+  // The calibrations of a workshop card's application, below its
+  // first-generation calibration grids.
+  QWidget* BuildCalibrationsBox(QWidget* parent);
 
   // The captions of the tabs of version 2, in tab order (empty for others).
   std::vector<std::string> TabCaptions() const;
@@ -75,6 +78,7 @@ class G2Panels {
   std::vector<std::pair<QTableView*, GridModel*>> grids_;
   QWidget* vehicles_ = nullptr;
   QWidget* positions_ = nullptr;
+  QWidget* calibrations_ = nullptr;
   std::vector<QWidget*> tabPanels_;  // border crossings, load and unload
   QWidget* switchBar_ = nullptr;
   QComboBox* switch_ = nullptr;

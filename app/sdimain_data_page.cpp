@@ -263,6 +263,7 @@ QWidget* TSDIAppForm::BuildCalibrationPanel(QWidget* parent) {
   stack->setContentsMargins(0, 0, 0, 0);
   stack->addWidget(AddGrid(panel, 10, screen_.StringGrid10), 0, 0);
   stack->addWidget(AddGrid(panel, 9, screen_.StringGrid9), 0, 0);
+  stack->addWidget(g2Panels_->BuildCalibrationsBox(panel), 1, 0);
   return panel;
 }
 

@@ -23,8 +23,38 @@ constexpr uint16_t kApplicationIdentificationId = ef::Application_Identification
 constexpr uint16_t kIdentificationId = ef::Identification;
 constexpr uint8_t kReadBinary = 0xB0;  // the instruction byte
 constexpr uint8_t kUpdateBinary = 0xD6;
-// Bit 8 of P1 must be 0: the offset has 15 bits.
-constexpr uint16_t kLargestOffset = 0x7FFF;
+// READ BINARY with the even instruction byte carries its offset in the 15
+// bits of P1-P2; a file of 32 768 bytes or more is read past that offset
+// with the odd one, which carries it in an offset data object '54' and
+// answers its data in a discretionary data object '53' (Annex IC,
+// Appendix 2, TCS_51 to TCS_53).
+constexpr uint8_t kReadBinaryOdd = 0xB1;
+constexpr uint32_t kLargestEvenOffset = 0x7FFF;
+constexpr uint8_t kOffsetTag = 0x54;
+constexpr uint8_t kDiscretionaryDataTag = 0x53;
+// Its answer's object takes two bytes of tag and length up to 127 data
+// bytes, three ("53 81 NN") above: 252 data bytes fill the 255 asked.
+constexpr std::size_t kShortObjectData = 127;
+constexpr uint8_t kOddReadMaxData = 252;
+
+constexpr std::size_t ObjectHeaderSize(std::size_t data) { return data > kShortObjectData ? 3 : 2; }
+
+// The value of the answer's '53' object; nothing for an answer that is not
+// one whole object.
+std::optional<std::vector<uint8_t>> DiscretionaryData(const std::vector<uint8_t>& answer) {
+  if (answer.size() < 2 || answer[0] != kDiscretionaryDataTag) return std::nullopt;
+  std::size_t length = answer[1];
+  std::size_t header = 2;
+  if (length == 0x81) {
+    if (answer.size() < 3) return std::nullopt;
+    length = answer[2];
+    header = 3;
+  } else if (length > kShortObjectData) {
+    return std::nullopt;
+  }
+  if (answer.size() != header + length) return std::nullopt;
+  return std::vector<uint8_t>(answer.begin() + static_cast<std::ptrdiff_t>(header), answer.end());
+}
 
 constexpr uint8_t Hi(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
 constexpr uint8_t Lo(uint16_t value) { return static_cast<uint8_t>(value & 0xFF); }
@@ -164,6 +194,7 @@ Response CardAccess::SelectG2Application() {
 }
 
 Response CardAccess::ReadBinary(uint16_t offset, uint8_t length) {
+  if (offset > kLargestEvenOffset) return ReadBinaryOdd(offset, length);
   Response response =
       Exchange({{0x00, kReadBinary, Hi(offset), Lo(offset), length}, kReadBinaryMaxData});
   // The reader has room for the bytes asked for; a card that sends more
@@ -174,7 +205,7 @@ Response CardAccess::ReadBinary(uint16_t offset, uint8_t length) {
 }
 
 Response CardAccess::UpdateBinary(uint16_t offset, std::span<const uint8_t> data) {
-  if (offset > kLargestOffset || data.empty() || data.size() > kReadBinaryMaxData) {
+  if (offset > kLargestEvenOffset || data.empty() || data.size() > kReadBinaryMaxData) {
     Response refused;
     refused.result = connection_.lastResult = kScardEInvalidParameter;
     return refused;
@@ -186,6 +217,23 @@ Response CardAccess::UpdateBinary(uint16_t offset, std::span<const uint8_t> data
   std::copy(std::begin(header), std::end(header), apdu.bytes.begin());
   std::copy(data.begin(), data.end(), apdu.bytes.begin() + kHeader);
   return Exchange(apdu);
+}
+
+// The offset, past 255 here, takes two bytes; the data read are the value
+// of the answer's object, none when the answer is not one (a 9000 without
+// data: a short answer, never the end of the file inside its size).
+Response CardAccess::ReadBinaryOdd(uint16_t offset, uint8_t length) {
+  const std::size_t wanted = length == 0 || length > kOddReadMaxData ? kOddReadMaxData : length;
+  const auto le = static_cast<uint8_t>(wanted + ObjectHeaderSize(wanted));
+  Response response = Exchange(
+      {{0x00, kReadBinaryOdd, 0x00, 0x00, 0x04, kOffsetTag, 0x02, Hi(offset), Lo(offset), le},
+       kReadBinaryMaxData});
+  if (response.result != kScardSuccess) return response;
+  std::optional<std::vector<uint8_t>> data = DiscretionaryData(response.data);
+  response.data = data ? std::move(*data) : std::vector<uint8_t>{};
+  if (response.data.size() > wanted) response.data.resize(wanted);
+  if (watch_ != nullptr) watch_->FileBytesReceived(response.data.size());
+  return response;
 }
 
 Response CardAccess::PerformHashOfFile() { return Exchange({{0x80, 0x2A, 0x90, 0x00}, 0}); }
@@ -223,7 +271,8 @@ std::optional<Response> CardAccess::Unselected(const Response& select) {
 PcscResult CardAccess::ReadChunk(FileRead* read, ChunkAnswer* answer) {
   // Never ask for more than the buffer still holds.
   read->le = static_cast<uint8_t>(std::min<std::size_t>(read->le, buffer_.size() - read->offset));
-  const Response response = ReadBinary(read->offset, read->le);
+  if (read->offset > kLargestEvenOffset) read->le = std::min(read->le, kOddReadMaxData);
+  const Response response = ReadBinary(static_cast<uint16_t>(read->offset), read->le);
   if (response.result != kScardSuccess) return response.result;
   const std::size_t length = std::min(response.data.size(), buffer_.size() - read->offset);
   if (response.sw == kSwSuccess) {
@@ -240,7 +289,7 @@ namespace {
 // The adaptive rule for one answer, which IsSoundAnswer accepted; false
 // when the file has ended. A reduced length is never raised again within
 // the file.
-bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t* le) {
+bool AdaptiveStep(const StatusWord sw, uint8_t length, uint32_t* offset, uint8_t* le) {
   switch (MeaningForRead(sw)) {
     case ReadMeaning::kEndBefore:
       if (*le <= 1) return false;
@@ -256,7 +305,7 @@ bool AdaptiveStep(const StatusWord sw, uint8_t length, uint16_t* offset, uint8_t
     }
     case ReadMeaning::kData:
       if (length == 0) return false;  // a card that sends nothing more has ended the file
-      *offset = static_cast<uint16_t>(*offset + length);
+      *offset += length;
       return true;
     case ReadMeaning::kRetryOnce: return false;
   }
@@ -322,7 +371,7 @@ PcscResult CardAccess::ReadToSize(FileSize size, FileRead* read,
     const PcscResult result = ReadChunkChecked(read, &answer, insideExpected);
     if (result != kScardSuccess || read->failure) return result;
     if (answer.sw == kSwSuccess && answer.length == read->le) {
-      read->offset = static_cast<uint16_t>(read->offset + answer.length);
+      read->offset += answer.length;
       continue;
     }
     const bool endsAsExpected = read->offset == expected && answer.sw == kSwOffsetPastEnd;

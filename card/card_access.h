@@ -18,10 +18,10 @@
 
 namespace velomir {
 
-// Room for the largest file of any application (the load and unload
-// operations of a second-generation card, 32482 bytes): the most READ
-// BINARY addresses with its 15-bit offset.
-constexpr std::size_t kScratchBufferSize = 32768;
+// Room for the largest file of any application (the calibrations of a
+// second-generation workshop card, 45394 bytes): the most the two-byte
+// offset of READ BINARY with the odd instruction byte addresses.
+constexpr std::size_t kScratchBufferSize = 65536;
 constexpr std::size_t kCardSignatureSize = 128;
 using CardSignature = std::array<uint8_t, kCardSignatureSize>;
 // The card types whose download is signed: only driver and workshop cards
@@ -149,7 +149,9 @@ class CardAccess {
   // 54); a card without the second-generation application refuses it.
   Response SelectG2Application();
   // READ BINARY of `length` bytes at the offset (0: as many as the card
-  // sends, up to 255); data past the length asked is dropped.
+  // sends, up to 255); data past the length asked is dropped. Past offset
+  // 32767 it is the command with the odd instruction byte, which brings
+  // 252 bytes at most.
   Response ReadBinary(uint16_t offset, uint8_t length);
   // UPDATE BINARY without secure messaging (00 D6 P1 P2 Lc data) of the
   // file selected last: the data written at the offset. A card allows it
@@ -215,7 +217,7 @@ class CardAccess {
 
  private:
   struct FileRead {
-    uint16_t offset = 0;
+    uint32_t offset = 0;    // up to the end of the buffer
     uint8_t le = 250;       // the adaptive loop's first length
     StatusWord lastSw = 0;  // of the last READ BINARY
     // The answer that failed the file after its retry (see ReadElementaryFile).
@@ -244,6 +246,7 @@ class CardAccess {
   // Every command below goes through it, so that what the card was sent
   // (the directory selected, the watch told) is known here.
   Response Exchange(const Apdu& apdu);
+  Response ReadBinaryOdd(uint16_t offset, uint8_t length);
 
   // A SELECT that did not select the file, as the read's answer.
   static std::optional<Response> Unselected(const Response& select);

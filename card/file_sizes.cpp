@@ -26,12 +26,12 @@ std::optional<FileSize> SizeOn(const FileOnCard& file, std::span<const uint8_t> 
 
 }  // namespace
 
-std::optional<FileSize> G2FileSizeOf(uint16_t fileId,
+std::optional<FileSize> G2FileSizeOf(uint8_t cardType, uint16_t fileId,
                                      std::span<const uint8_t> applicationIdentification,
                                      std::span<const uint8_t> applicationIdentificationV2) {
   const CatalogueFile* file = FindCardFile(kGen2Files, fileId);
   if (!file) return std::nullopt;
-  return SizeOn(file->On(kCardDriver), applicationIdentification, applicationIdentificationV2);
+  return SizeOn(file->On(cardType), applicationIdentification, applicationIdentificationV2);
 }
 
 std::optional<FileSize> FileSizeOf(uint8_t cardType, uint16_t fileId,

@@ -25,11 +25,11 @@ struct FileSize {
 std::optional<FileSize> FileSizeOf(uint8_t cardType, uint16_t fileId,
                                    std::span<const uint8_t> applicationIdentification);
 
-// The same for a file of the second-generation application of a driver
-// card (DF Tachograph_G2): its counts are those of that application's
-// EF_Application_Identification and, for the files of version 2, of its
-// EF_Application_Identification_V2.
-std::optional<FileSize> G2FileSizeOf(uint16_t fileId,
+// The same for a file of the second-generation application of a driver or
+// workshop card (DF Tachograph_G2): its counts are those of that
+// application's EF_Application_Identification and, for the files of
+// version 2, of its EF_Application_Identification_V2.
+std::optional<FileSize> G2FileSizeOf(uint8_t cardType, uint16_t fileId,
                                      std::span<const uint8_t> applicationIdentification,
                                      std::span<const uint8_t> applicationIdentificationV2);
 

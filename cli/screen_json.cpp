@@ -109,22 +109,25 @@ json G2Json(const G2Screen& g2) {
            {"vehicles", GridJson(g2.Vehicles)},
            {"vehicleUnits", GridJson(g2.VehicleUnits)},
            {"positions", GridJson(g2.Positions)}};
-  out["events"] = GridJson(g2.Events);
-  out["faults"] = GridJson(g2.Faults);
-  json days = json::array();
-  for (const G2ActivityDay& day : g2.ActivityDays) {
-    days.push_back(json{{"date", day.date},
-                        {"distance", day.distance},
-                        {"presenceCounter", day.presenceCounter},
-                        {"changes", GridJson(day.changes)}});
+  if (g2.calibrations) out["calibrations"] = GridJson(g2.Calibrations);
+  if (g2.driverRecords) {
+    out["events"] = GridJson(g2.Events);
+    out["faults"] = GridJson(g2.Faults);
+    json days = json::array();
+    for (const G2ActivityDay& day : g2.ActivityDays) {
+      days.push_back(json{{"date", day.date},
+                          {"distance", day.distance},
+                          {"presenceCounter", day.presenceCounter},
+                          {"changes", GridJson(day.changes)}});
+    }
+    out["activityDays"] = std::move(days);
+    out["conditions"] = GridJson(g2.Conditions);
+    out["identification"] = GridJson(g2.Identification);
+    out["licence"] = GridJson(g2.Licence);
+    out["currentUsage"] = GridJson(g2.CurrentUsage);
+    out["control"] = GridJson(g2.Control);
+    out["cardDownload"] = GridJson(g2.CardDownload);
   }
-  out["activityDays"] = std::move(days);
-  out["conditions"] = GridJson(g2.Conditions);
-  out["identification"] = GridJson(g2.Identification);
-  out["licence"] = GridJson(g2.Licence);
-  out["currentUsage"] = GridJson(g2.CurrentUsage);
-  out["control"] = GridJson(g2.Control);
-  out["cardDownload"] = GridJson(g2.CardDownload);
   if (g2.version2) {
     out["borderCrossings"] = GridJson(g2.BorderCrossings);
     out["loadUnload"] = GridJson(g2.LoadUnload);

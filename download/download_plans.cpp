@@ -50,7 +50,7 @@ class PlanRunner {
     AddNode("MF", -1);
     card_.SelectMasterFile();  // its answer is not examined
     SetImage(kMasterFileNode, kImageFolder);
-    for (const PlanFile& file : plan.masterFiles) ReadFile(file, kMasterFileNode);
+    for (const PlanFile& file : plan.masterFiles) ReadFile(file, kMasterFileNode, false);
 
     const int application = AddNode("DF", kMasterFileNode);
     SetImage(application, kImageFolder);
@@ -58,7 +58,7 @@ class PlanRunner {
       SetImage(application, kImageFailed);
       failed_ = true;
     }
-    for (const PlanFile& file : plan.applicationFiles) ReadFile(file, application);
+    for (const PlanFile& file : plan.applicationFiles) ReadFile(file, application, false);
     if (!plan.g2Files.empty()) ReadG2Application(plan.g2Files);
     card_.SetWatch(nullptr);
     if (meter_.cancelled()) return kPlanCancelled;
@@ -78,32 +78,44 @@ class PlanRunner {
     progress_.TreeChanged(tree_);
   }
 
-  // A file that was not read leaves its slot zero and writes no raw file.
-  // In a signed download a lost transmission of the hash or the signature
-  // fails the file like one of its reads; a card that refuses them gives
-  // the file unsigned.
-  void ReadFile(const PlanFile& file, int parent) {
+  // A file of the first application or, `g2`, of DF Tachograph_G2, read
+  // the same way. A file that was not read leaves its slot zero and writes
+  // no raw file. In a signed download a lost transmission of the hash or
+  // the signature fails the file like one of its reads; a card that refuses
+  // them gives the file unsigned.
+  void ReadFile(const PlanFile& file, int parent, bool g2) {
     if (meter_.Cancelled()) return;
-    meter_.BeginFile(file.fileId, false);
+    meter_.BeginFile(file.fileId, g2);
     const int node = AddNode(file.nodeText, parent);
-    std::optional<FileSignature> signature;
-    const bool signedStep = download_ && file.signedFile;
-    Response read = signedStep ? ReadSigned(file.fileId, &signature) : ReadWhole(file.fileId);
-    if (!read.ok()) {
+    FileRead read =
+        download_ && file.signedFile ? ReadSigned(file.fileId, g2) : ReadWhole(file.fileId, g2);
+    if (!read.response.ok()) {
       SetImage(node, kImageFailed);
       if (file.counts) failed_ = true;
       return;
     }
     SetImage(node, kImageRead);
-    const std::vector<uint8_t>& bytes = read.data;
-    if (file.fileId == kApplicationIdentificationId) KeepApplicationIdentification(bytes);
+    const std::vector<uint8_t>& bytes = read.response.data;
+    if (g2) {
+      KeepG2Counts(file.fileId, bytes);
+    } else if (file.fileId == kApplicationIdentificationId) {
+      KeepApplicationIdentification(bytes);
+    }
     CopyIntoSlot(file, bytes.data(), bytes.size());
     if (storesRawFiles_) {
-      workflow_.StoreRawFile(FileNameOf(file.fileId), bytes.data(),
+      workflow_.StoreRawFile(g2 ? G2FileNameOf(file.fileId) : FileNameOf(file.fileId), bytes.data(),
                              static_cast<uint32_t>(bytes.size()));
     }
-    if (download_) Collect(file.fileId, std::move(read.data), signature);
+    if (download_) Collect(file.fileId, std::move(read), g2);
   }
+
+  // A file's bytes with the card's signature of them, when it gave one:
+  // RSA in the first application, ECDSA in the second.
+  struct FileRead {
+    Response response;
+    std::optional<FileSignature> signature;
+    std::optional<std::vector<uint8_t>> g2Signature;
+  };
 
   // The order of a signed download: SELECT, PERFORM HASH OF FILE, the
   // READ BINARYs, PSO: COMPUTE DIGITAL SIGNATURE, the card hashing the file
@@ -121,36 +133,57 @@ class PlanRunner {
     return select;
   }
 
-  // The file as the probes of this read kept it with the card's signature,
-  // or read from the card at its size and signed. A lost transmission of
-  // the signature fails the file: its answer is the read's.
-  Response ReadSigned(uint16_t fileId, std::optional<FileSignature>* signature) {
-    if (std::optional<ProbedFileBytes> probed = card_.TakeProbedFile(fileId, true)) {
-      meter_.FileTakenFromProbes();
-      *signature = probed->signature;
-      return Response{kScardSuccess, kSwSuccess, std::move(probed->bytes)};
+  // The file as the probes of this read kept it with the card's signature
+  // (the probes read first-generation files only), or read from the card
+  // at its size and signed. A lost transmission of the signature fails the
+  // file: its answer is the read's.
+  FileRead ReadSigned(uint16_t fileId, bool g2) {
+    FileRead read;
+    if (!g2) {
+      if (std::optional<ProbedFileBytes> probed = card_.TakeProbedFile(fileId, true)) {
+        meter_.FileTakenFromProbes();
+        read.signature = probed->signature;
+        read.response = Response{kScardSuccess, kSwSuccess, std::move(probed->bytes)};
+        return read;
+      }
     }
     bool hashed = false;
-    Response select = SelectAndHash(fileId, &hashed);
-    if (!select.ok()) return select;
-    Response read = card_.ReadSelectedFile(SizeOf(fileId));
-    if (!read.ok() || !hashed) return read;
-    Response sign = card_.ComputeDigitalSignature();
-    if (sign.result != kScardSuccess) return sign;
-    *signature = CardSignatureOf(sign);
+    read.response = SelectAndHash(fileId, &hashed);
+    if (!read.response.ok()) return read;
+    read.response = card_.ReadSelectedFile(SizeOf(fileId, g2));
+    if (!read.response.ok() || !hashed) return read;
+    const Response sign = g2 ? card_.ComputeG2DigitalSignature() : card_.ComputeDigitalSignature();
+    if (sign.result != kScardSuccess) {
+      read.response = sign;
+      return read;
+    }
+    if (g2) {
+      read.g2Signature = G2SignatureOf(sign);
+    } else {
+      read.signature = CardSignatureOf(sign);
+    }
     return read;
   }
 
   // The file as the card gave it (before any recoding of its slot). A file
   // without bytes leaves no block in the download.
-  void Collect(uint16_t fileId, std::vector<uint8_t> bytes,
-               const std::optional<FileSignature>& signature) {
+  void Collect(uint16_t fileId, FileRead read, bool g2) {
+    std::vector<uint8_t>& bytes = read.response.data;
     if (bytes.empty()) return;
-    download_->Put(DownloadedFile{fileId, std::move(bytes), signature});
+    if (g2) {
+      download_->PutG2(G2DownloadedFile{fileId, std::move(bytes), std::move(read.g2Signature)});
+    } else {
+      download_->Put(DownloadedFile{fileId, std::move(bytes), read.signature});
+    }
   }
 
-  // The size its card type and EF_Application_Identification give.
-  std::optional<FileSize> SizeOf(uint16_t fileId) const {
+  // The size its card type and the application's identification files give.
+  std::optional<FileSize> SizeOf(uint16_t fileId, bool g2) const {
+    if (g2) {
+      return G2FileSizeOf(cardType_, fileId,
+                          std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
+                          std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_));
+    }
     const std::span<const uint8_t> application(applicationIdentification_.data(),
                                                applicationBytes_);
     return FileSizeOf(cardType_, fileId, application);
@@ -158,12 +191,17 @@ class PlanRunner {
 
   // The file as the probes of this read kept it, or read from the card at
   // its size.
-  Response ReadWhole(uint16_t fileId) {
-    if (std::optional<ProbedFileBytes> probed = card_.TakeProbedFile(fileId)) {
-      meter_.FileTakenFromProbes();
-      return Response{kScardSuccess, kSwSuccess, std::move(probed->bytes)};
+  FileRead ReadWhole(uint16_t fileId, bool g2) {
+    FileRead read;
+    if (!g2) {
+      if (std::optional<ProbedFileBytes> probed = card_.TakeProbedFile(fileId)) {
+        meter_.FileTakenFromProbes();
+        read.response = Response{kScardSuccess, kSwSuccess, std::move(probed->bytes)};
+        return read;
+      }
     }
-    return card_.ReadElementaryFile(fileId, SizeOf(fileId));
+    read.response = card_.ReadElementaryFile(fileId, SizeOf(fileId, g2));
+    return read;
   }
 
   // A first-generation card refuses the SELECT: its read ends as it always
@@ -171,7 +209,8 @@ class PlanRunner {
   // files count like those of the first generation: a read that leaves one
   // of them unread fails. A lost transmission of the SELECT crosses the
   // application's node and fails the read too: whether the card holds the
-  // application is not known.
+  // application is not known. Its files are read at the sizes its own
+  // identification files give; none is among the probed files.
   void ReadG2Application(const std::vector<PlanFile>& files) {
     if (meter_.Cancelled()) return;
     const Response select = card_.SelectG2Application();
@@ -186,63 +225,25 @@ class PlanRunner {
     meter_.BeginG2();
     for (const PlanFile& file : files) {
       if (file.version2Only && !g2Version2_) continue;
-      ReadG2File(file, application);
+      ReadFile(file, application, true);
     }
   }
 
-  // The files of the application are read at the sizes its own
-  // identification files give; none is among the probed files. In a signed
-  // download each file the application signs is hashed before its reads and
-  // signed after them, as in the first-generation application.
-  void ReadG2File(const PlanFile& file, int parent) {
-    if (meter_.Cancelled()) return;
-    meter_.BeginFile(file.fileId, true);
-    const int node = AddNode(file.nodeText, parent);
-    bool hashed = false;
-    std::optional<std::vector<uint8_t>> signature;
-    const std::optional<FileSize> size =
-        G2FileSizeOf(file.fileId, std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
-                     std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_));
-    Response read;
-    if (download_ && file.signedFile) {
-      read = SelectAndHash(file.fileId, &hashed);
-      if (read.ok()) read = card_.ReadSelectedFile(size);
-    } else {
-      read = card_.ReadElementaryFile(file.fileId, size);
-    }
-    if (read.ok() && hashed) {
-      const Response sign = card_.ComputeG2DigitalSignature();
-      if (sign.result != kScardSuccess) read = sign;
-      signature = G2SignatureOf(sign);
-    }
-    if (!read.ok()) {
-      SetImage(node, kImageFailed);
-      if (file.counts) failed_ = true;
-      return;
-    }
-    SetImage(node, kImageRead);
-    const std::vector<uint8_t>& bytes = read.data;
-    if (file.fileId == kApplicationIdentificationId) {
+  // The counts of DF Tachograph_G2 once one of its identification files
+  // is read.
+  void KeepG2Counts(uint16_t fileId, const std::vector<uint8_t>& bytes) {
+    if (fileId == kApplicationIdentificationId) {
       g2Bytes_ = Keep(bytes, g2Application_);
       g2Version2_ = records::DecodeG2ApplicationIdentification(
                         std::span<const uint8_t>(g2Application_.data(), g2Bytes_))
                         .IsVersion2();
+    } else if (fileId == kApplicationIdentificationV2Id) {
+      g2BytesV2_ = Keep(bytes, g2ApplicationV2_);
+    } else {
+      return;
     }
-    if (file.fileId == kApplicationIdentificationV2Id) g2BytesV2_ = Keep(bytes, g2ApplicationV2_);
-    if (file.fileId == kApplicationIdentificationId ||
-        file.fileId == kApplicationIdentificationV2Id) {
-      meter_.KnowG2Counts(std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
-                          std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_),
-                          g2Version2_);
-    }
-    CopyIntoSlot(file, bytes.data(), bytes.size());
-    if (storesRawFiles_) {
-      workflow_.StoreRawFile(G2FileNameOf(file.fileId), bytes.data(),
-                             static_cast<uint32_t>(bytes.size()));
-    }
-    if (download_ && !bytes.empty()) {
-      download_->PutG2(G2DownloadedFile{file.fileId, std::move(read.data), std::move(signature)});
-    }
+    meter_.KnowG2Counts(std::span<const uint8_t>(g2Application_.data(), g2Bytes_),
+                        std::span<const uint8_t>(g2ApplicationV2_.data(), g2BytesV2_), g2Version2_);
   }
 
   // The first bytes of the file just read, as many as `kept` holds.
@@ -269,8 +270,9 @@ class PlanRunner {
   // identification, a workshop card's, has 11 bytes).
   std::array<uint8_t, 11> applicationIdentification_{};
   std::size_t applicationBytes_ = 0;
-  // The same for the second-generation application.
-  std::array<uint8_t, records::g2_application_identification::kDriverSize> g2Application_{};
+  // The same for the second-generation application (the longer
+  // identification is a workshop card's).
+  std::array<uint8_t, records::g2_workshop_application_identification::kSize> g2Application_{};
   std::size_t g2Bytes_ = 0;
   std::array<uint8_t, records::g2_application_identification_v2::kSize> g2ApplicationV2_{};
   std::size_t g2BytesV2_ = 0;
@@ -300,7 +302,7 @@ void AddFiles(DownloadPlan& plan, uint8_t cardType, CardSnapshot& s, bool titled
   for (const CatalogueFile& file : kGen2Files) {
     const FileOnCard& on = file.On(cardType);
     if (!on.Read()) continue;
-    PlanFile planned{file.id, G2BaseNameOf(file.id), on.counts, G2SlotOf(s, file.id)};
+    PlanFile planned{file.id, G2BaseNameOf(file.id), on.counts, G2SlotOf(s, file.id, cardType)};
     planned.signedFile = plan.signedDownload && file.signs;
     planned.version2Only = file.version2;
     plan.g2Files.push_back(std::move(planned));

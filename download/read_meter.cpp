@@ -82,8 +82,9 @@ void ReadMeter::FileBytesReceived(std::size_t bytes) {
 // The size the file's card type and the counts known by now give; a file
 // of unknown size expects nothing before its bytes come.
 uint64_t ReadMeter::PlannedSize(const Entry& entry) const {
-  const std::optional<FileSize> size = entry.g2 ? G2FileSizeOf(entry.fileId, g2Counts_, g2CountsV2_)
-                                                : FileSizeOf(cardType_, entry.fileId, counts_);
+  const std::optional<FileSize> size =
+      entry.g2 ? G2FileSizeOf(cardType_, entry.fileId, g2Counts_, g2CountsV2_)
+               : FileSizeOf(cardType_, entry.fileId, counts_);
   return size ? size->expected : 0;
 }
 

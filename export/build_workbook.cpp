@@ -9,6 +9,7 @@
 #include "export/workbook_cells.h"
 #include "model/encodings.h"
 #include "views/card_views.h"
+#include "views/g2_calibration_view.h"
 #include "views/g2_view.h"
 #include "views/identification_rows.h"
 #include "views/record_detail.h"
@@ -171,11 +172,15 @@ void AddG2Sheets(Workbook& book, const CardData& data) {
   add("Транспортные средства (VIN)", g2.vehicles);
   add("Бортовые устройства", g2.vehicleUnits);
   add("Координаты GNSS", g2.positions);
+  if (const std::optional<Table> calibrations = G2CalibrationTable(data)) {
+    add("Калибровка (2-е поколение)", *calibrations);
+  }
   if (g2.version2) {
     add("Пересечения границ", g2.borderCrossings);
     add("Погрузка и разгрузка", g2.loadUnload);
     add("Тип груза", g2.loadTypes);
   }
+  if (!g2.driverRecords) return;
   Sheet events{"События и ошибки (2-е пок.)", Titles({"Вид"}, EventsHeader()), {}, false};
   AddRows(events, g2.events, {TableCell::Text("Событие")});
   AddRows(events, g2.faults, {TableCell::Text("Ошибка")});
@@ -230,11 +235,8 @@ Workbook DriverOrWorkshop(const Screen& screen, const CardData& data, const Reco
                     [&](const std::string& day) { return ConditionsOfDayTable(slots, day); }));
   const Table control = ControlActivityTable(data.snapshot);
   book.sheets.push_back(LabelValueSheet("Контроль", {&control}));
-  if (workshop) {
-    book.sheets.push_back(RecordListSheet("Калибровка", data));
-  } else {
-    AddG2Sheets(book, data);  // the window shows them for a driver card
-  }
+  if (workshop) book.sheets.push_back(RecordListSheet("Калибровка", data));
+  AddG2Sheets(book, data);
   return book;
 }
 

@@ -113,9 +113,9 @@ void ReadG2Application(CardAccess& card, const std::function<std::size_t()>& tra
   std::array<uint8_t, 10> version2{};
   std::size_t applicationBytes = 0, version2Bytes = 0;
   for (const uint16_t fileId : kG2Files) {
-    const std::optional<FileSize> size =
-        G2FileSizeOf(fileId, std::span<const uint8_t>(application.data(), applicationBytes),
-                     std::span<const uint8_t>(version2.data(), version2Bytes));
+    const std::optional<FileSize> size = G2FileSizeOf(
+        kCardDriver, fileId, std::span<const uint8_t>(application.data(), applicationBytes),
+        std::span<const uint8_t>(version2.data(), version2Bytes));
     const std::vector<uint8_t> read = ReadFile(card, transmissions, size, fileId);
     if (fileId == 0x0501) {
       applicationBytes = std::min(read.size(), application.size());

@@ -27,6 +27,7 @@
 #include "records/events_faults.h"
 #include "records/field.h"
 #include "records/g2_application_identification.h"
+#include "records/g2_calibration.h"
 #include "records/g2_operations.h"
 #include "records/g2_places.h"
 #include "records/g2_table.h"
@@ -69,6 +70,7 @@ inline constexpr uint16_t GNSS_Places_Authentication = 0x0527;
 inline constexpr uint16_t Border_Crossings = 0x0528;
 inline constexpr uint16_t Load_Unload_Operations = 0x0529;
 inline constexpr uint16_t Load_Type_Entries = 0x0530;
+inline constexpr uint16_t Calibration_Add_Data = 0x0531;
 inline constexpr uint16_t Card_Certificate = 0xC100;  // gen2: card authentication
 inline constexpr uint16_t Card_Sign_Certificate = 0xC101;
 inline constexpr uint16_t CA_Certificate = 0xC108;
@@ -190,6 +192,7 @@ namespace catalogue_detail {
 namespace id = records::application_identification;
 namespace g2 = records::g2_application_identification;
 namespace v2 = records::g2_application_identification_v2;
+namespace g2w = records::g2_workshop_application_identification;
 using namespace records;
 
 // A control card's holder has the layout of a workshop card's.
@@ -291,93 +294,116 @@ inline constexpr CatalogueFile kGen1Files[] = {
 
 // DF Tachograph_G2, in the order of the driver card's plan: its
 // identification files first, since their counts size the others, then its
-// certificates (a card download holds them unsigned). The system reads the
-// application of driver cards only; a workshop card's files are known for
-// their place in its download files.
+// certificates (a card download holds them unsigned). A workshop card reads
+// the files it has in the same order, each counted by its own
+// identification (Annex IC, Appendix 2, TCS_160 to TCS_163); like the first
+// application's, its EF_Sensor_Installation_Data is never read, nor is the
+// EF_VU_Configuration of version 2, which only secure messaging reads.
 // clang-format off
 inline constexpr CatalogueFile kGen2Files[] = {
     {.id = ef::Application_Identification, .name = "EF_Application_Identification", .block = 0,
-     .driver = Fixed(g2::kDriverSize), .workshop = DownloadOnly()},
+     .driver = Fixed(g2::kDriverSize), .workshop = Fixed(g2w::kSize)},
     {.id = ef::Application_Identification_V2, .name = "EF_Application_Identification_V2",
      .version2 = true, .block = 1,
-     .driver = Fixed(v2::kSize), .workshop = DownloadOnly()},
+     .driver = Fixed(v2::kSize), .workshop = Fixed(v2::kSize)},
     {.id = ef::Card_Certificate, .name = "EF_Card_MA_Certificate", .signs = false, .block = 2,
-     .driver = G2Certificate(), .workshop = DownloadOnly()},
+     .driver = G2Certificate(), .workshop = G2Certificate()},
     {.id = ef::Card_Sign_Certificate, .name = "EF_Card_Sign_Certificate", .signs = false,
-     .block = 3, .driver = G2Certificate(), .workshop = DownloadOnly()},
+     .block = 3, .driver = G2Certificate(), .workshop = G2Certificate()},
     {.id = ef::CA_Certificate, .name = "EF_CA_Certificate", .signs = false, .block = 4,
-     .driver = G2Certificate(), .workshop = DownloadOnly()},
+     .driver = G2Certificate(), .workshop = G2Certificate()},
     {.id = ef::Link_Certificate, .name = "EF_Link_Certificate", .signs = false, .block = 5,
-     .driver = G2Certificate(), .workshop = DownloadOnly()},
+     .driver = G2Certificate(), .workshop = G2Certificate()},
     {.id = ef::Identification, .name = "EF_Identification", .block = 6,
-     .driver = Fixed(driver_holder::kFileSize), .workshop = DownloadOnly()},
+     .driver = Fixed(driver_holder::kFileSize), .workshop = Fixed(workshop_holder::kFileSize)},
     {.id = ef::Driving_Licence_Info, .name = "EF_Driving_Licence_Info", .block = 8,
      .driver = Fixed(driving_licence::kSize)},
     {.id = ef::Events_Data, .name = "EF_Events_Data", .block = 9,
      .driver = Counted(0, kG2EventsPerTypeSize,
                        g2::noOfEventsPerType, 12),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(0, kG2EventsPerTypeSize,
+                         g2w::noOfEventsPerType, 3)},
     {.id = ef::Faults_Data, .name = "EF_Faults_Data", .block = 10,
      .driver = Counted(0, kG2FaultsPerTypeSize,
                        g2::noOfFaultsPerType, 24),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(0, kG2FaultsPerTypeSize,
+                         g2w::noOfFaultsPerType, 6)},
     {.id = ef::Driver_Activity_Data, .name = "EF_Driver_Activity_Data", .block = 11,
      .driver = Counted(activity_file::kAreaStart, 1,
                        g2::activityStructureLength, 13776),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(activity_file::kAreaStart, 1,
+                         g2w::activityStructureLength, 492)},
     {.id = ef::Vehicle_Used, .name = "EF_Vehicle_Used", .block = 12,
      .driver = Counted(g2_table::kHeadSize, g2_vehicle_record::kSize,
                        g2::noOfCardVehicleRecords, 200),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(g2_table::kHeadSize, g2_vehicle_record::kSize,
+                         g2w::noOfCardVehicleRecords, 8)},
     {.id = ef::Places, .name = "EF_Places", .block = 13,
      .driver = Counted(g2_table::kHeadSize, g2_place_record::kSize,
                        g2::noOfCardPlaceRecords, 112),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(g2_table::kHeadSize, g2_place_record::kSize,
+                         g2w::noOfCardPlaceRecords, 8)},
     {.id = ef::Current_Usage, .name = "EF_Current_Usage", .block = 14,
-     .driver = Fixed(current_usage::kSize), .workshop = DownloadOnly()},
+     .driver = Fixed(current_usage::kSize), .workshop = Fixed(current_usage::kSize)},
     {.id = ef::Control_Activity_Data, .name = "EF_Control_Activity_Data", .block = 15,
-     .driver = Fixed(control_activity_record::kSize), .workshop = DownloadOnly()},
+     .driver = Fixed(control_activity_record::kSize),
+     .workshop = Fixed(control_activity_record::kSize)},
     {.id = ef::Specific_Conditions, .name = "EF_Specific_Conditions", .block = 16,
      .driver = Counted(g2_table::kHeadSize, specific_condition_record::kSize,
                        g2::noOfSpecificConditionRecords, 112),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(g2_table::kHeadSize, specific_condition_record::kSize,
+                         g2w::noOfSpecificConditionRecords, 4)},
     {.id = ef::Driver_Card_Download, .name = "EF_Driver_Card_Download", .block = 7,
      .driver = Fixed(kDriverCardDownloadSize)},
     {.id = ef::WorkShop_Card_Download, .name = "EF_WorkShop_Card_Download", .block = 17,
-     .workshop = DownloadOnly()},
-    {.id = ef::Calibration, .name = "EF_Calibration", .block = 18, .workshop = DownloadOnly()},
+     .workshop = Fixed(workshop_card_download::kSize)},
+    {.id = ef::Calibration, .name = "EF_Calibration", .block = 18,
+     .workshop = Counted(g2_calibration_file::kHeadSize, g2_calibration_record::kSize,
+                         g2w::noOfCalibrationRecords, 255)},
     {.id = ef::VehicleUnits_Used, .name = "EF_VehicleUnits_Used", .block = 19,
      .driver = Counted(g2_table::kHeadSize, vehicle_unit_record::kSize,
                        g2::noOfCardVehicleUnitRecords, 200),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(g2_table::kHeadSize, vehicle_unit_record::kSize,
+                         g2w::noOfCardVehicleUnitRecords, 8)},
     {.id = ef::GNSS_Places, .name = "EF_GNSS_Places", .block = 20,
      .driver = Counted(g2_table::kHeadSize,
                        gnss_accumulated_driving_record::kSize,
                        g2::noOfGNSSADRecords, 336),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(g2_table::kHeadSize,
+                         gnss_accumulated_driving_record::kSize,
+                         g2w::noOfGNSSADRecords, 24)},
     {.id = ef::Places_Authentication, .name = "EF_Places_Authentication", .version2 = true,
      .block = 21,
      .driver = Counted(g2_table::kHeadSize, auth_status_record::kSize,
                        g2::noOfCardPlaceRecords, 112),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(g2_table::kHeadSize, auth_status_record::kSize,
+                         g2w::noOfCardPlaceRecords, 8)},
     {.id = ef::GNSS_Places_Authentication, .name = "EF_GNSS_Places_Authentication",
      .version2 = true, .block = 22,
      .driver = Counted(g2_table::kHeadSize, auth_status_record::kSize,
                        g2::noOfGNSSADRecords, 336),
-     .workshop = DownloadOnly()},
+     .workshop = Counted(g2_table::kHeadSize, auth_status_record::kSize,
+                         g2w::noOfGNSSADRecords, 24)},
     {.id = ef::Border_Crossings, .name = "EF_Border_Crossings", .version2 = true, .block = 23,
      .driver = CountedV2(g2_table::kHeadSize, border_crossing_record::kSize,
                          v2::noOfBorderCrossingRecords, 1120),
-     .workshop = DownloadOnly()},
+     .workshop = CountedV2(g2_table::kHeadSize, border_crossing_record::kSize,
+                           v2::noOfBorderCrossingRecords, 4)},
     {.id = ef::Load_Unload_Operations, .name = "EF_Load_Unload_Operations", .version2 = true,
      .block = 24,
      .driver = CountedV2(g2_table::kHeadSize, load_unload_record::kSize,
                          v2::noOfLoadUnloadRecords, 1624),
-     .workshop = DownloadOnly()},
+     .workshop = CountedV2(g2_table::kHeadSize, load_unload_record::kSize,
+                           v2::noOfLoadUnloadRecords, 8)},
     {.id = ef::Load_Type_Entries, .name = "EF_Load_Type_Entries", .version2 = true, .block = 25,
      .driver = CountedV2(g2_table::kHeadSize, load_type_entry_record::kSize,
                          v2::noOfLoadTypeEntryRecords, 336),
-     .workshop = DownloadOnly()},
+     .workshop = CountedV2(g2_table::kHeadSize, load_type_entry_record::kSize,
+                           v2::noOfLoadTypeEntryRecords, 4)},
+    {.id = ef::Calibration_Add_Data, .name = "EF_Calibration_Add_Data", .version2 = true,
+     .block = 26,
+     .workshop = Counted(g2_table::kHeadSize, calibration_add_data_record::kSize,
+                         g2w::noOfCalibrationRecords, 255)},
 };
 // clang-format on
 

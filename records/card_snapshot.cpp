@@ -71,21 +71,24 @@ constexpr Binding kBindings[] = {
      In<&S::company, &CompanySlots::EF_Company_Activity_Date>},
 };
 
+// The files both card types have share their slots.
 constexpr Binding kG2Bindings[] = {
-    {kCardDriver, ef::Application_Identification,
+    {kEveryType, ef::Application_Identification,
      In<&S::g2, &G2Slots::EF_Application_Identification>},
-    {kCardDriver, ef::Application_Identification_V2,
+    {kEveryType, ef::Application_Identification_V2,
      In<&S::g2, &G2Slots::EF_Application_Identification_V2>},
-    {kCardDriver, ef::Vehicle_Used, In<&S::g2, &G2Slots::EF_Vehicles_Used>},
-    {kCardDriver, ef::Places, In<&S::g2, &G2Slots::EF_Places>},
-    {kCardDriver, ef::VehicleUnits_Used, In<&S::g2, &G2Slots::EF_VehicleUnits_Used>},
-    {kCardDriver, ef::GNSS_Places, In<&S::g2, &G2Slots::EF_GNSS_Places>},
-    {kCardDriver, ef::Places_Authentication, In<&S::g2, &G2Slots::EF_Places_Authentication>},
-    {kCardDriver, ef::GNSS_Places_Authentication,
+    {kEveryType, ef::Vehicle_Used, In<&S::g2, &G2Slots::EF_Vehicles_Used>},
+    {kEveryType, ef::Places, In<&S::g2, &G2Slots::EF_Places>},
+    {kEveryType, ef::VehicleUnits_Used, In<&S::g2, &G2Slots::EF_VehicleUnits_Used>},
+    {kEveryType, ef::GNSS_Places, In<&S::g2, &G2Slots::EF_GNSS_Places>},
+    {kEveryType, ef::Places_Authentication, In<&S::g2, &G2Slots::EF_Places_Authentication>},
+    {kEveryType, ef::GNSS_Places_Authentication,
      In<&S::g2, &G2Slots::EF_GNSS_Places_Authentication>},
-    {kCardDriver, ef::Border_Crossings, In<&S::g2, &G2Slots::EF_Border_Crossings>},
-    {kCardDriver, ef::Load_Unload_Operations, In<&S::g2, &G2Slots::EF_Load_Unload_Operations>},
-    {kCardDriver, ef::Load_Type_Entries, In<&S::g2, &G2Slots::EF_Load_Type_Entries>},
+    {kEveryType, ef::Border_Crossings, In<&S::g2, &G2Slots::EF_Border_Crossings>},
+    {kEveryType, ef::Load_Unload_Operations, In<&S::g2, &G2Slots::EF_Load_Unload_Operations>},
+    {kEveryType, ef::Load_Type_Entries, In<&S::g2, &G2Slots::EF_Load_Type_Entries>},
+    {kCardWorkshop, ef::Calibration, In<&S::g2, &G2Slots::EF_Calibration>},
+    {kCardWorkshop, ef::Calibration_Add_Data, In<&S::g2, &G2Slots::EF_Calibration_Add_Data>},
     {kCardDriver, ef::Identification, In<&S::g2, &G2Slots::EF_Identification>},
     {kCardDriver, ef::Driving_Licence_Info, In<&S::g2, &G2Slots::EF_Driving_Licence_Info>},
     {kCardDriver, ef::Events_Data, In<&S::g2, &G2Slots::EF_Events_Data>},
@@ -118,8 +121,8 @@ std::span<uint8_t> SlotOf(CardSnapshot& snapshot, uint8_t cardType, uint16_t fil
   return Find(kBindings, kGen1Files, snapshot, cardType, fileId);
 }
 
-std::span<uint8_t> G2SlotOf(CardSnapshot& snapshot, uint16_t fileId) {
-  return Find(kG2Bindings, kGen2Files, snapshot, kCardDriver, fileId);
+std::span<uint8_t> G2SlotOf(CardSnapshot& snapshot, uint16_t fileId, uint8_t cardType) {
+  return Find(kG2Bindings, kGen2Files, snapshot, cardType, fileId);
 }
 
 }  // namespace velomir

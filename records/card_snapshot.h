@@ -28,7 +28,13 @@ constexpr std::size_t ControlSlotSize(uint16_t id) {
 constexpr std::size_t CompanySlotSize(uint16_t id) {
   return SlotSize(kGen1Files, kCardCompany, id);
 }
-constexpr std::size_t G2SlotSize(uint16_t id) { return SlotSize(kGen2Files, kCardDriver, id); }
+// A file of DF Tachograph_G2 that driver and workshop cards both have is
+// kept in one slot, at the larger of its two sizes.
+constexpr std::size_t G2SlotSize(uint16_t id) {
+  const std::size_t driver = SlotSize(kGen2Files, kCardDriver, id);
+  const std::size_t workshop = SlotSize(kGen2Files, kCardWorkshop, id);
+  return driver > workshop ? driver : workshop;
+}
 
 // Slots shared by several card types (one array each).
 struct SharedSlots {
@@ -78,7 +84,7 @@ struct CompanySlots {
   Slot<CompanySlotSize(ef::Company_Activity_Date)> EF_Company_Activity_Date{};
 };
 
-// The second-generation application of a driver card (DF Tachograph_G2):
+// The second-generation application of a driver or workshop card (DF Tachograph_G2):
 // the files its views decode, each slot at the largest size of its file.
 // A card without the application leaves every slot zero.
 struct G2Slots {
@@ -93,6 +99,7 @@ struct G2Slots {
   Slot<G2SlotSize(ef::Border_Crossings)> EF_Border_Crossings{};
   Slot<G2SlotSize(ef::Load_Unload_Operations)> EF_Load_Unload_Operations{};
   Slot<G2SlotSize(ef::Load_Type_Entries)> EF_Load_Type_Entries{};
+  // A driver card's records, shown from its second application.
   Slot<G2SlotSize(ef::Identification)> EF_Identification{};
   Slot<G2SlotSize(ef::Driving_Licence_Info)> EF_Driving_Licence_Info{};
   Slot<G2SlotSize(ef::Events_Data)> EF_Events_Data{};
@@ -102,6 +109,9 @@ struct G2Slots {
   Slot<G2SlotSize(ef::Control_Activity_Data)> EF_Control_Activity_Data{};
   Slot<G2SlotSize(ef::Specific_Conditions)> EF_Specific_Conditions{};
   Slot<G2SlotSize(ef::Driver_Card_Download)> EF_Driver_Card_Download{};
+  // A workshop card's only.
+  Slot<G2SlotSize(ef::Calibration)> EF_Calibration{};
+  Slot<G2SlotSize(ef::Calibration_Add_Data)> EF_Calibration_Add_Data{};
 };
 
 struct CardSnapshot {
@@ -139,8 +149,9 @@ struct CardData {
 // Where the snapshot keeps a file of the card type; empty when it keeps
 // none (the file is read for the download tree and the raw files only).
 std::span<uint8_t> SlotOf(CardSnapshot& snapshot, uint8_t cardType, uint16_t fileId);
-// The same for a file of DF Tachograph_G2 of a driver card.
-std::span<uint8_t> G2SlotOf(CardSnapshot& snapshot, uint16_t fileId);
+// The same for a file of DF Tachograph_G2 of a driver or workshop card.
+std::span<uint8_t> G2SlotOf(CardSnapshot& snapshot, uint16_t fileId,
+                            uint8_t cardType = kCardDriver);
 
 // The same to read.
 inline Bytes SlotOf(const CardSnapshot& snapshot, uint8_t cardType, uint16_t fileId) {

@@ -12,6 +12,14 @@ G2ApplicationIdentification DecodeG2ApplicationIdentification(Bytes file) {
   a.activityStructureLength = Read16(file, f::activityStructureLength);
   a.noOfCardVehicleRecords = Read16(file, f::noOfCardVehicleRecords);
   a.noOfCardPlaceRecords = Read16(file, f::noOfCardPlaceRecords);
+  if (a.typeOfTachographCardId == kCardWorkshop) {
+    namespace w = g2_workshop_application_identification;
+    a.noOfCalibrationRecords = Read16(file, w::noOfCalibrationRecords);
+    a.noOfGNSSADRecords = Read16(file, w::noOfGNSSADRecords);
+    a.noOfSpecificConditionRecords = Read16(file, w::noOfSpecificConditionRecords);
+    a.noOfCardVehicleUnitRecords = Read16(file, w::noOfCardVehicleUnitRecords);
+    return a;
+  }
   a.noOfGNSSADRecords = Read16(file, f::noOfGNSSADRecords);
   a.noOfSpecificConditionRecords = Read16(file, f::noOfSpecificConditionRecords);
   a.noOfCardVehicleUnitRecords = Read16(file, f::noOfCardVehicleUnitRecords);

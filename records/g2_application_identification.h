@@ -15,7 +15,15 @@
 //    13  2  noOfSpecificConditionRecords
 //    15  2  noOfCardVehicleUnitRecords
 //
-//   DriverCardApplicationIdentificationV2 (10 bytes):
+//   WorkshopCardApplicationIdentification (19 bytes): the driver card's
+//   fields up to noOfCardPlaceRecords, then
+//    11  2  noOfCalibrationRecords
+//    13  2  noOfGNSSADRecords
+//    15  2  noOfSpecificConditionRecords
+//    17  2  noOfCardVehicleUnitRecords
+//
+//   DriverCardApplicationIdentificationV2 (10 bytes; a workshop card's has
+//   the same layout):
 //     0  2  lengthOfFollowingData
 //     2  2  noOfBorderCrossingRecords
 //     4  2  noOfLoadUnloadRecords
@@ -44,6 +52,21 @@ inline constexpr Field noOfCardVehicleUnitRecords{15, 2};
 inline constexpr std::size_t kDriverSize = 17;
 }  // namespace g2_application_identification
 
+namespace g2_workshop_application_identification {
+using g2_application_identification::activityStructureLength;
+using g2_application_identification::cardStructureVersion;
+using g2_application_identification::noOfCardPlaceRecords;
+using g2_application_identification::noOfCardVehicleRecords;
+using g2_application_identification::noOfEventsPerType;
+using g2_application_identification::noOfFaultsPerType;
+using g2_application_identification::typeOfTachographCardId;
+inline constexpr Field noOfCalibrationRecords{11, 2};
+inline constexpr Field noOfGNSSADRecords{13, 2};
+inline constexpr Field noOfSpecificConditionRecords{15, 2};
+inline constexpr Field noOfCardVehicleUnitRecords{17, 2};
+inline constexpr std::size_t kSize = 19;
+}  // namespace g2_workshop_application_identification
+
 namespace g2_application_identification_v2 {
 inline constexpr Field lengthOfFollowingData{0, 2};
 inline constexpr Field noOfBorderCrossingRecords{2, 2};
@@ -71,12 +94,15 @@ struct G2ApplicationIdentification {
   uint16_t noOfGNSSADRecords = 0;
   uint16_t noOfSpecificConditionRecords = 0;
   uint16_t noOfCardVehicleUnitRecords = 0;
+  uint16_t noOfCalibrationRecords = 0;  // a workshop card's; 0 on others
   // A card of version 2 has the files that only version 2 knows.
   bool IsVersion2() const {
     return (cardStructureVersion >> 8) == (kG2Version2 >> 8) &&
            (cardStructureVersion & 0xFF) >= (kG2Version2 & 0xFF);
   }
 };
+// Decoded in the layout its first byte names: a workshop card's, or the
+// driver card's for any other type.
 G2ApplicationIdentification DecodeG2ApplicationIdentification(Bytes file);
 
 struct G2ApplicationIdentificationV2 {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plugs a sample card into the virtual reader, or takes it out.
 #
-#   ./scripts/card.sh insert driver|driver-g2|workshop|control|company
+#   ./scripts/card.sh insert driver|driver-g2|workshop|workshop-g2|control|company
 #   ./scripts/card.sh remove
 #
 # Needs a running pcscd with the vpcd driver (./scripts/demo.sh starts one).
@@ -20,8 +20,8 @@ remove_card() {
 case "${1:-}" in
   insert)
     type=${2:-driver}
-    case "$type" in driver|driver-g2|workshop|control|company) ;; *)
-      echo "unknown card type: $type (driver, driver-g2, workshop, control, company)" >&2; exit 2;;
+    case "$type" in driver|driver-g2|workshop|workshop-g2|control|company) ;; *)
+      echo "unknown card type: $type (driver, driver-g2, workshop, workshop-g2, control, company)" >&2; exit 2;;
     esac
     "$BUILD_DIR/cli/velomir-samples" "$BUILD_DIR/samples"
     remove_card
@@ -48,7 +48,7 @@ case "${1:-}" in
     echo "Card removed from the virtual reader."
     ;;
   *)
-    echo "usage: $0 insert driver|driver-g2|workshop|control|company | remove" >&2
+    echo "usage: $0 insert driver|driver-g2|workshop|workshop-g2|control|company | remove" >&2
     exit 2
     ;;
 esac

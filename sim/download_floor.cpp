@@ -9,8 +9,15 @@ namespace velomir::sim {
 
 namespace {
 
+// Chunks of 255 bytes while the offset fits READ BINARY's 15 bits, then
+// the odd READ BINARY's of 252 (a file of 32 768 bytes or more).
 std::size_t ChunksOf(const CardFile& file) {
-  return (file.bytes.size() + kLargestChunk - 1) / kLargestChunk;
+  constexpr std::size_t kEvenChunks = 0x7FFF / kLargestChunk + 1;
+  constexpr std::size_t kEvenBytes = kEvenChunks * kLargestChunk;
+  constexpr std::size_t kOddChunk = 252;
+  const std::size_t size = file.bytes.size();
+  if (size <= kEvenBytes) return (size + kLargestChunk - 1) / kLargestChunk;
+  return kEvenChunks + (size - kEvenBytes + kOddChunk - 1) / kOddChunk;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 constexpr uint8_t kInsSelect = 0xA4;
 constexpr uint8_t kInsReadBinary = 0xB0;
 constexpr uint8_t kInsUpdateBinary = 0xD6;
+constexpr uint8_t kInsReadBinaryOdd = 0xB1;      // the offset in a data object '54'
 constexpr uint8_t kInsSecurityOperation = 0x2A;  // PERFORM HASH (CLA 80) and PSO (CLA 00)
 constexpr uint8_t kClaProprietary = 0x80;
 
@@ -47,6 +48,7 @@ std::vector<uint8_t> Responder::Answer(const std::vector<uint8_t>& apdu) {
     case kInsSelect: return Select(apdu);
     case kInsReadBinary: return ReadBinary(apdu);
     case kInsUpdateBinary: return UpdateBinary(apdu);
+    case kInsReadBinaryOdd: return ReadBinaryOdd(apdu);
     case kInsSecurityOperation: return ComputeDigitalSignature(apdu);
     default: return Status(0x6D00);
   }
@@ -95,26 +97,55 @@ std::vector<uint8_t> Responder::SelectElementaryFile(uint16_t fileId) {
 
 std::vector<uint8_t> Responder::ReadBinary(const std::vector<uint8_t>& apdu) {
   if (apdu.size() != 5) return Status(0x6700);
+  const std::size_t offset = static_cast<std::size_t>(apdu[2]) << 8 | apdu[3];
+  return ReadAt(offset, apdu[4] == 0 ? 256 : apdu[4], false);
+}
+
+// 00 B1 00 00 Lc 54 L offset Le: the data come in a '53' object that fills
+// at most Le bytes with its tag and length.
+std::vector<uint8_t> Responder::ReadBinaryOdd(const std::vector<uint8_t>& apdu) {
+  if (apdu[2] != 0x00 || apdu[3] != 0x00 || apdu.size() < 8) return Status(0x6A86);
+  const std::size_t objectLength = apdu[6];
+  if (apdu[4] != objectLength + 2 || apdu[5] != 0x54 || objectLength < 1 || objectLength > 2 ||
+      apdu.size() != std::size_t{6} + apdu[4]) {
+    return Status(0x6700);
+  }
+  std::size_t offset = apdu[7];
+  if (objectLength == 2) offset = offset << 8 | apdu[8];
+  const std::size_t le = apdu.back() == 0 ? 256 : apdu.back();
+  // Room for the object's header: two bytes up to 127 data bytes, three above.
+  const std::size_t room = le > 130 ? le - 3 : (le > 129 ? 127 : (le >= 2 ? le - 2 : 0));
+  if (room == 0) return Status(0x6700);
+  return ReadAt(offset, room, true);
+}
+
+std::vector<uint8_t> Responder::ReadAt(std::size_t offset, std::size_t le, bool wrapped) {
   if (selectedFile_ < 0) return Status(0x6986);
   const auto file = DirectoryFiles().find(static_cast<uint16_t>(selectedFile_));
   if (file == DirectoryFiles().end()) return Status(0x6986);
   if (file->second.behaviour == FileBehaviour::ReadRefused) return Status(0x6982);
 
   const std::vector<uint8_t>& bytes = file->second.bytes;
-  const std::size_t offset = static_cast<std::size_t>(apdu[2]) << 8 | apdu[3];
-  const std::size_t le = apdu[4] == 0 ? 256 : apdu[4];
+  const auto answer = [wrapped, &bytes](std::size_t from, std::size_t count) {
+    std::vector<uint8_t> response;
+    if (wrapped) {
+      response.push_back(0x53);
+      if (count > 127) response.push_back(0x81);
+      response.push_back(static_cast<uint8_t>(count));
+    }
+    response.insert(response.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+    response.push_back(0x90);
+    response.push_back(0x00);
+    return response;
+  };
   auto& faults = inG2Application_ ? image_.g2ReadFaults : image_.readFaults;
   const auto fileFaults = faults.find(file->first);
   for (ReadFault& fault : fileFaults == faults.end() ? noFaults_ : fileFaults->second) {
     if (fault.offset != offset || fault.times <= 0) continue;
     --fault.times;
     if (fault.sw != 0x9000) return Status(fault.sw);
-    const std::size_t sent = std::min(le / 2, bytes.size() > offset ? bytes.size() - offset : 0);
-    std::vector<uint8_t> response(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                                  bytes.begin() + static_cast<std::ptrdiff_t>(offset + sent));
-    response.push_back(0x90);
-    response.push_back(0x00);
-    return response;
+    return answer(offset, std::min(le / 2, bytes.size() > offset ? bytes.size() - offset : 0));
   }
   if (offset >= bytes.size()) return Status(0x6B00);
   const std::size_t remaining = bytes.size() - offset;
@@ -125,10 +156,7 @@ std::vector<uint8_t> Responder::ReadBinary(const std::vector<uint8_t>& apdu) {
     }
     return Status(0x6700);
   }
-  std::vector<uint8_t> response(bytes.begin() + offset, bytes.begin() + offset + le);
-  response.push_back(0x90);
-  response.push_back(0x00);
-  return response;
+  return answer(offset, le);
 }
 
 // Without secure messaging a card lets only a file whose update access

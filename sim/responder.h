@@ -32,6 +32,10 @@ class Responder {
   std::vector<uint8_t> SelectElementaryFile(uint16_t fileId);
   std::vector<uint8_t> ReadBinary(const std::vector<uint8_t>& apdu);
   std::vector<uint8_t> UpdateBinary(const std::vector<uint8_t>& apdu);
+  std::vector<uint8_t> ReadBinaryOdd(const std::vector<uint8_t>& apdu);
+  // `le` bytes of the selected file at the offset, `wrapped` in the '53'
+  // object of an odd READ BINARY.
+  std::vector<uint8_t> ReadAt(std::size_t offset, std::size_t le, bool wrapped);
   std::vector<uint8_t> PerformHashOfFile(const std::vector<uint8_t>& apdu);
   std::vector<uint8_t> ComputeDigitalSignature(const std::vector<uint8_t>& apdu);
 

@@ -11,6 +11,11 @@ CardImage SampleDriverCard();
 // that application.
 CardImage SampleDriverG2Card();
 CardImage SampleWorkshopCard();
+// A second-generation workshop card of version 2: the first-generation
+// application of SampleWorkshopCard and DF Tachograph_G2 with its
+// calibrations in their second-generation form and every other file of
+// that application.
+CardImage SampleWorkshopG2Card();
 CardImage SampleControlCard();
 CardImage SampleCompanyCard();
 // SampleDriverCard with its cardExpiryDate the day before its download's

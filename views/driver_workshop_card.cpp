@@ -9,6 +9,7 @@
 #include "records/calibration.h"
 #include "records/identification.h"
 #include "views/card_views.h"
+#include "views/g2_calibration_view.h"
 #include "views/g2_view.h"
 #include "views/holder_panel.h"
 #include "views/identification_rows.h"
@@ -180,6 +181,8 @@ void ShowWorkshopCard(Screen& screen, CardData& data) {
                "Местность",      "Специальные состояния", "Контроль",
                "Калибровка"};
   ShowCard(screen, data, form);
+  ShowG2Records(screen, data);
+  ShowG2Calibrations(screen, data);
 }
 
 }  // namespace velomir

@@ -352,6 +352,11 @@ CardCounts G2Counts(const CardData& data) {
   return counts;
 }
 
+namespace {
+void AddDriverRecords(G2Tables& tables, const CardData& data);
+void WriteDriverRecords(G2Screen& s, const G2Tables& tables);
+}  // namespace
+
 G2Tables G2TablesOf(const CardData& data) {
   G2Tables tables;
   const G2Slots& slots = data.snapshot.g2;
@@ -364,6 +369,22 @@ G2Tables G2TablesOf(const CardData& data) {
   tables.vehicles = Vehicles(g2);
   tables.vehicleUnits = VehicleUnits(g2);
   tables.positions = Positions(g2);
+  tables.driverRecords = g2.application.typeOfTachographCardId == kCardDriver;
+  if (tables.driverRecords) AddDriverRecords(tables, data);
+  if (!tables.version2) return tables;
+  tables.borderCrossings = BorderCrossings(g2);
+  tables.loadUnload = LoadUnload(g2);
+  tables.loadTypes = LoadTypes(g2);
+  return tables;
+}
+
+namespace {
+
+void AddDriverRecords(G2Tables& tables, const CardData& data) {
+  const G2Slots& slots = data.snapshot.g2;
+  const G2Files g2{
+      DecodeG2ApplicationIdentification(View(slots.EF_Application_Identification)),
+      DecodeG2ApplicationIdentificationV2(View(slots.EF_Application_Identification_V2)), slots};
   const RecordSlots recordSlots = G2RecordSlots(data);
   const CardCounts counts = G2Counts(data);
   tables.events = NewestEventsFirst(EventsTable(recordSlots, counts, kEventListEvents));
@@ -377,14 +398,7 @@ G2Tables G2TablesOf(const CardData& data) {
   tables.currentUsage = CurrentUsage(slots);
   tables.control = ControlActivityTableOf(View(slots.EF_Control_Activity_Data), true);
   tables.cardDownload = CardDownload(slots);
-  if (!tables.version2) return tables;
-  tables.borderCrossings = BorderCrossings(g2);
-  tables.loadUnload = LoadUnload(g2);
-  tables.loadTypes = LoadTypes(g2);
-  return tables;
 }
-
-namespace {
 
 // The table under its header, ending with one empty row.
 void WriteG2Grid(Grid& grid, const Table& table) {
@@ -401,9 +415,20 @@ void ShowG2Records(Screen& screen, const CardData& data) {
   G2Screen& s = screen.g2;
   s.present = true;
   s.version2 = tables.version2;
+  s.driverRecords = tables.driverRecords;
   WriteG2Grid(s.Vehicles, tables.vehicles);
   WriteG2Grid(s.VehicleUnits, tables.vehicleUnits);
   WriteG2Grid(s.Positions, tables.positions);
+  if (tables.driverRecords) WriteDriverRecords(s, tables);
+  if (!s.version2) return;
+  WriteG2Grid(s.BorderCrossings, tables.borderCrossings);
+  WriteG2Grid(s.LoadUnload, tables.loadUnload);
+  WriteG2Grid(s.LoadTypes, tables.loadTypes);
+}
+
+namespace {
+
+void WriteDriverRecords(G2Screen& s, const G2Tables& tables) {
   WriteG2Grid(s.Events, tables.events);
   WriteG2Grid(s.Faults, tables.faults);
   WriteG2Grid(s.Conditions, tables.conditions);
@@ -418,10 +443,8 @@ void ShowG2Records(Screen& screen, const CardData& data) {
   WriteLabelTable(s.CurrentUsage, tables.currentUsage);
   WriteLabelTable(s.Control, tables.control);
   WriteLabelTable(s.CardDownload, tables.cardDownload);
-  if (!s.version2) return;
-  WriteG2Grid(s.BorderCrossings, tables.borderCrossings);
-  WriteG2Grid(s.LoadUnload, tables.loadUnload);
-  WriteG2Grid(s.LoadTypes, tables.loadTypes);
 }
+
+}  // namespace
 
 }  // namespace velomir

@@ -20,6 +20,9 @@ namespace velomir {
 struct G2Tables {
   bool present = false;
   bool version2 = false;
+  // A driver card's application: the records below from `events` on are
+  // its own (a workshop card's are not kept).
+  bool driverRecords = false;
   Table vehicles, vehicleUnits, positions, borderCrossings, loadUnload, loadTypes;
   Table events, faults, conditions;
   // The days with a date, newest first, with their changes.

@@ -117,23 +117,25 @@ struct G2ActivityDay {
   bool operator==(const G2ActivityDay&) const = default;
 };
 
-// The records of a second-generation driver card's DF Tachograph_G2, in
-// grids of their own beside the first generation's views (which they never
-// change): each record grid lists its records newest first under a header
-// row and ends with one empty row.
-
+// The records of a second-generation driver or workshop card's
+// DF Tachograph_G2, in grids of their own beside the first generation's
+// views (which they never change): each record grid lists its records
+// newest first under a header row and ends with one empty row.
 struct G2Screen {
   bool present = false;                     // the card has the application
   bool version2 = false;                    // and it is of version 2
+  bool calibrations = false;                // a workshop card's application: its calibrations
+  bool driverRecords = false;               // a driver card's: the records from Events on
+  Grid Calibrations{24, 2};                 // the calibrations of a workshop card
   Grid Vehicles{8, 2};                      // the vehicles used with their VIN
   Grid VehicleUnits{4, 2};                  // the vehicle units used
   Grid Positions{10, 2};                    // the places and accumulated-driving positions
   Grid BorderCrossings{8, 2};               // version 2
   Grid LoadUnload{7, 2};                    // version 2
   Grid LoadTypes{2, 2};                     // version 2
-  Grid Events{5, 2};                        // the events, newest first
-  Grid Faults{5, 2};                        // the faults, newest first
-  Grid Conditions{2, 2};                    // the specific conditions
+  Grid Events{5, 2};                        // a driver card's events, newest first
+  Grid Faults{5, 2};                        // its faults, newest first
+  Grid Conditions{2, 2};                    // its specific conditions
   std::vector<G2ActivityDay> ActivityDays;  // newest first
   // Label-value grids without a header row.
   Grid Identification{2, 1};  // the card and its holder

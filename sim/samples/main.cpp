@@ -1,6 +1,6 @@
 // velomir-samples OUTDIR: writes the sample cards as card-image folders
-// (OUTDIR/driver, OUTDIR/driver-g2, OUTDIR/workshop, OUTDIR/control,
-// OUTDIR/company) for
+// (OUTDIR/driver, OUTDIR/driver-g2, OUTDIR/workshop, OUTDIR/workshop-g2,
+// OUTDIR/control, OUTDIR/company) for
 // velomir-vcard and the demo, and the root key of their TEST certificate
 // chain as OUTDIR/test_root_key.bin, the root certificate of their TEST
 // gen2 chain as OUTDIR/test_g2_root.bin (both for --trust-root).
@@ -22,8 +22,9 @@ constexpr char kUsage[] = "usage: velomir-samples OUTDIR\n       velomir-samples
 constexpr char kHelp[] =
     "\n"
     "Writes the sample cards as card-image folders for velomir-vcard: OUTDIR/driver,\n"
-    "OUTDIR/driver-g2, OUTDIR/workshop, OUTDIR/control and OUTDIR/company; and for\n"
-    "velomir-cli --trust-root the root key of their test certificate chain,\n"
+    "OUTDIR/driver-g2, OUTDIR/workshop, OUTDIR/workshop-g2, OUTDIR/control and\n"
+    "OUTDIR/company; and for velomir-cli --trust-root the root key of their test\n"
+    "certificate chain,\n"
     "OUTDIR/test_root_key.bin, and the root certificate of their test gen2 chain,\n"
     "OUTDIR/test_g2_root.bin. OUTDIR is made when missing.\n"
     "\n"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
       {"driver", velomir::sim::SampleDriverCard},
       {"driver-g2", velomir::sim::SampleDriverG2Card},
       {"workshop", velomir::sim::SampleWorkshopCard},
+      {"workshop-g2", velomir::sim::SampleWorkshopG2Card},
       {"control", velomir::sim::SampleControlCard},
       {"company", velomir::sim::SampleCompanyCard},
   };

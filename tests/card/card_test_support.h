@@ -54,8 +54,11 @@ class ScriptedPcsc : public PcscApi {
   std::deque<std::vector<uint8_t>> responses;
   std::vector<std::vector<uint8_t>> commands;
   std::vector<std::size_t> receiveSizes;
-  // When set, every READ BINARY is answered with this many data bytes and 9000.
+  // When set, every READ BINARY is answered with this many data bytes and
+  // 9000 (those of an odd READ BINARY in their '53' object), unless
+  // `oddAnswer` gives the whole answer of an odd one.
   int readDataLength = -1;
+  std::vector<uint8_t> oddAnswer;
 
   PcscResult EstablishContext(uint32_t, PcscContext* context) override {
     *context = 1;
@@ -80,6 +83,15 @@ class ScriptedPcsc : public PcscApi {
     std::vector<uint8_t> response = {0x90, 0x00};
     if (readDataLength >= 0 && send[1] == 0xB0) {
       response.insert(response.begin(), static_cast<std::size_t>(readDataLength), 0xAB);
+    } else if (readDataLength >= 0 && send[1] == 0xB1 && !oddAnswer.empty()) {
+      response = oddAnswer;
+    } else if (readDataLength >= 0 && send[1] == 0xB1) {
+      const auto length = static_cast<uint8_t>(readDataLength);
+      response = {0x53};
+      if (length > 127) response.push_back(0x81);
+      response.push_back(length);
+      response.insert(response.end(), length, 0xAB);
+      response.insert(response.end(), {0x90, 0x00});
     } else if (!responses.empty()) {
       response = responses.front();
       responses.pop_front();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "card_test_support.h"
@@ -276,11 +277,70 @@ TEST(ReadElementaryFileScripted, EndlessDataStopsAtTheEndOfTheBuffer) {
   const Response read = access.ReadElementaryFile(0x0504);
   EXPECT_TRUE(read.ok());
   EXPECT_EQ(read.data, std::vector<uint8_t>(kScratchBufferSize, 0xAB));
-  // All but the last byte in sevens, then room for one: the last request
-  // asks for 1.
-  static_assert((kScratchBufferSize - 1) % 7 == 0);
-  EXPECT_EQ(scripted.commands.back()[4], 1);
-  EXPECT_EQ(scripted.commands.size(), 1u + (kScratchBufferSize - 1) / 7u + 1u);
+  // All but the last bytes in sevens, then room for the two left: the last
+  // request, an odd READ BINARY, asks for them and their object's header.
+  constexpr std::size_t kSevens = kScratchBufferSize / 7;
+  static_assert(kScratchBufferSize - kSevens * 7 == 2);
+  EXPECT_EQ(scripted.commands.back(),
+            (std::vector<uint8_t>{0x00, 0xB1, 0x00, 0x00, 0x04, 0x54, 0x02, 0xFF, 0xFE, 0x04}));
+  EXPECT_EQ(scripted.commands.size(), 1u + kSevens + 1u);
+}
+
+// A file of 32 768 bytes or more (a gen2 workshop card's calibrations) is
+// read with the odd READ BINARY past offset 32767, its offset in the data
+// object '54' and its data in the answer's object '53', sized or not, in
+// both end-of-file modes; below that offset nothing changes.
+TEST(ReadElementaryFileOdd, LargeFileIsReadWholePastTheEvenOffsets) {
+  constexpr uint32_t kSize = 45394;
+  const auto file = Pattern(kSize);
+  for (const sim::EndOfFile mode : {sim::EndOfFile::ExactLength, sim::EndOfFile::WrongLength}) {
+    for (const std::optional<FileSize> size :
+         {std::optional<FileSize>(FileSize{kSize, kSize}), std::optional<FileSize>()}) {
+      SCOPED_TRACE(std::string(size ? "sized" : "adaptive") +
+                   (mode == sim::EndOfFile::ExactLength ? " 6Cxx" : " 6700"));
+      sim::FakePcsc fake;
+      fake.AddReader(kReader);
+      fake.InsertCard(kReader, OneFileCard(0x050A, file, mode));
+      CardData data;
+      CardAccess access(fake, data);
+      ConnectInApplication(access);
+      fake.ClearLog();
+      const Response read = access.ReadElementaryFile(0x050A, size);
+      EXPECT_TRUE(read.ok());
+      EXPECT_EQ(read.data, file);
+      for (const auto& step : ReadSteps(fake)) EXPECT_LE(step.offset, 0x7FFF);
+      const auto odd = CommandsWithIns(fake, 0xB1);
+      ASSERT_FALSE(odd.empty());
+      for (const auto& command : odd) {
+        ASSERT_EQ(command.size(), 10u);
+        EXPECT_EQ((std::vector<uint8_t>(command.begin(), command.begin() + 7)),
+                  (std::vector<uint8_t>{0x00, 0xB1, 0x00, 0x00, 0x04, 0x54, 0x02}));
+        EXPECT_GT(command[7] << 8 | command[8], 0x7FFF);
+      }
+      if (size) {
+        // The chunks go on from the last even one, 252 bytes each (255 with
+        // the header), the last exact.
+        EXPECT_EQ(odd.front()[7] << 8 | odd.front()[8], 129 * 255);
+        EXPECT_EQ(odd.size(), (kSize - 129 * 255 + 251) / 252);
+        EXPECT_EQ(odd.front()[9], 255);
+      }
+    }
+  }
+}
+
+// An odd answer that is not one '53' object brings no data: inside the
+// file's size it is retried once and then fails the file.
+TEST(ReadElementaryFileOdd, AnAnswerWithoutItsObjectFailsTheFile) {
+  ScriptedPcsc scripted;
+  CardData data;
+  CardAccess access(scripted, data);
+  scripted.readDataLength = 255;  // every even READ BINARY is answered whole
+  scripted.oddAnswer = {0x54, 0x02, 0xAB, 0xAB, 0x90, 0x00};
+  const Response read = access.ReadElementaryFile(0x050A, FileSize{40000, 40000});
+  EXPECT_FALSE(read.ok());
+  EXPECT_EQ(read.sw, kSwFileCut);
+  EXPECT_TRUE(read.data.empty());
+  EXPECT_EQ(scripted.commands.back()[1], 0xB1);
 }
 
 }  // namespace

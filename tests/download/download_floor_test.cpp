@@ -63,6 +63,9 @@ TEST(WholeRead, OfSampleCardsIsAtTheFloor) {
       // curves make it: one READ past each of the four tells its end.
       {"second-generation driver", sim::SampleDriverG2Card, kCardDriver, true, 4},
       {"workshop", sim::SampleWorkshopCard, kCardWorkshop, true, 1},
+      // The same four on the workshop card, whose calibrations the odd
+      // READ BINARY reads past offset 32767.
+      {"second-generation workshop", sim::SampleWorkshopG2Card, kCardWorkshop, true, 1 + 4},
       {"control", sim::SampleControlCard, kCardControl, true, 1},
       {"company", sim::SampleCompanyCard, kCardCompany, true, 1},
   };

@@ -12,6 +12,7 @@
 #include "sim/sample_cards.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
+#include "views/g2_calibration_view.h"
 #include "views/g2_view.h"
 
 namespace velomir::test {
@@ -254,55 +255,63 @@ TrustRoots TestRoots() {
 
 // DF Tachograph_G2 signs its files with its own key, an ECDSA signature
 // whose length the command leaves to the card; its certificates come
-// unsigned. Its card download file opens to the read's card and screen.
+// unsigned. Its card download file opens to the read's card and screen,
+// for a driver card and for a workshop card, whose calibrations of 45394
+// bytes the odd READ BINARY reads past offset 32767.
 TEST(SignedDownload, SecondGenerationFilesAreSignedAndOpenAsTheyWereRead) {
-  Rig rig;
-  rig.settings.saveToDisk = true;
-  rig.workflow.SetTrustRoot(TestRoots());
-  const sim::CardImage image = sim::SampleDriverG2Card();
-  rig.Insert(image);
-  rig.workflow.ReadCommand();
-  ASSERT_THAT(rig.messages.shown, IsEmpty());
+  for (const auto make : {sim::SampleDriverG2Card, sim::SampleWorkshopG2Card}) {
+    Rig rig;
+    rig.settings.saveToDisk = true;
+    rig.workflow.SetTrustRoot(TestRoots());
+    const sim::CardImage image = make();
+    SCOPED_TRACE(image.files.count(0x050A) ? "workshop" : "driver");
+    rig.Insert(image);
+    rig.workflow.ReadCommand();
+    ASSERT_THAT(rig.messages.shown, IsEmpty());
 
-  const CardDownload& download = rig.workflow.cardDownload();
-  EXPECT_EQ(download.files.size(), image.files.size());
-  ASSERT_EQ(download.g2Files.size(), image.g2Files.size());
-  for (const G2DownloadedFile& file : download.g2Files) {
-    EXPECT_EQ(file.bytes, image.g2Files.at(file.fileId).bytes) << std::hex << file.fileId;
-    EXPECT_EQ(file.signature.has_value(), G2CarriesSignature(file.fileId)) << file.fileId;
+    const CardDownload& download = rig.workflow.cardDownload();
+    EXPECT_EQ(download.files.size(), image.files.size());
+    ASSERT_EQ(download.g2Files.size(), image.g2Files.size());
+    for (const G2DownloadedFile& file : download.g2Files) {
+      EXPECT_EQ(file.bytes, image.g2Files.at(file.fileId).bytes) << std::hex << file.fileId;
+      EXPECT_EQ(file.signature.has_value(), G2CarriesSignature(file.fileId)) << file.fileId;
+    }
+    ASSERT_TRUE(rig.workflow.signatures());
+    const SignatureReport& report = *rig.workflow.signatures();
+    EXPECT_TRUE(report.AllValid());
+    ASSERT_TRUE(report.g2);
+    EXPECT_TRUE(report.g2->msca.valid);
+    EXPECT_TRUE(report.g2->card.valid);
+    EXPECT_FALSE(report.g2->link.present);  // the unused link certificate file
+    EXPECT_EQ(report.g2->FilesWith(FileVerdict::Valid).size(), image.g2Files.size() - 4);
+    EXPECT_EQ(report.g2->files.size(), image.g2Files.size() - 4);
+
+    const Apdu g2Sign = {0x00, 0x2A, 0x9E, 0x9A, 0x00};
+    std::size_t g2Signatures = 0;
+    for (const auto& apdu : rig.pcsc.log()) {
+      if (apdu.command != g2Sign) continue;
+      ++g2Signatures;
+      EXPECT_EQ(apdu.response.size(), 64u + 2u);  // r and s of brainpoolP256r1
+    }
+    EXPECT_EQ(g2Signatures, image.g2Files.size() - 4);
+
+    CardData opened;
+    Screen screen = NewScreen();
+    auto result = OpenFile(WriteDddFile(download), TestRoots(), opened, screen);
+    ASSERT_TRUE(std::holds_alternative<OpenedCardFile>(result));
+    const SignatureReport& reopened = std::get<OpenedCardFile>(result).signatures;
+    ASSERT_TRUE(reopened.g2);
+    EXPECT_EQ(reopened.g2->FilesWith(FileVerdict::Valid), report.g2->FilesWith(FileVerdict::Valid));
+    EXPECT_EQ(std::memcmp(&opened.snapshot, &rig.data.snapshot, sizeof opened.snapshot), 0);
+    Screen read = NewScreen();
+    for (auto* show : {ShowG2Records, ShowG2Calibrations}) {
+      show(read, rig.data);
+      show(screen, opened);
+    }
+    EXPECT_TRUE(screen.g2.version2);
+    EXPECT_TRUE(screen.g2 == read.g2);
+    EXPECT_EQ(screen.g2.calibrations, image.files.count(0x050A) == 1);
   }
-  ASSERT_TRUE(rig.workflow.signatures());
-  const SignatureReport& report = *rig.workflow.signatures();
-  EXPECT_TRUE(report.AllValid());
-  ASSERT_TRUE(report.g2);
-  EXPECT_TRUE(report.g2->msca.valid);
-  EXPECT_TRUE(report.g2->card.valid);
-  EXPECT_FALSE(report.g2->link.present);  // the unused link certificate file
-  EXPECT_EQ(report.g2->FilesWith(FileVerdict::Valid).size(), image.g2Files.size() - 4);
-  EXPECT_EQ(report.g2->files.size(), image.g2Files.size() - 4);
-
-  const Apdu g2Sign = {0x00, 0x2A, 0x9E, 0x9A, 0x00};
-  std::size_t g2Signatures = 0;
-  for (const auto& apdu : rig.pcsc.log()) {
-    if (apdu.command != g2Sign) continue;
-    ++g2Signatures;
-    EXPECT_EQ(apdu.response.size(), 64u + 2u);  // r and s of brainpoolP256r1
-  }
-  EXPECT_EQ(g2Signatures, image.g2Files.size() - 4);
-
-  CardData opened;
-  Screen screen = NewScreen();
-  auto result = OpenFile(WriteDddFile(download), TestRoots(), opened, screen);
-  ASSERT_TRUE(std::holds_alternative<OpenedCardFile>(result));
-  const SignatureReport& reopened = std::get<OpenedCardFile>(result).signatures;
-  ASSERT_TRUE(reopened.g2);
-  EXPECT_EQ(reopened.g2->FilesWith(FileVerdict::Valid), report.g2->FilesWith(FileVerdict::Valid));
-  EXPECT_EQ(std::memcmp(&opened.snapshot, &rig.data.snapshot, sizeof opened.snapshot), 0);
-  Screen read = NewScreen();
-  ShowG2Records(read, rig.data);
-  ShowG2Records(screen, opened);
-  EXPECT_TRUE(screen.g2.version2);
-  EXPECT_TRUE(screen.g2 == read.g2);
 }
 
 // What the message says first: that the file is no card file or is

@@ -180,7 +180,8 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
              static_cast<std::streamsize>(g2Root.size()));
   const TrustRoots roots(*ParseEuropeanPublicKey(Bytes(root.data(), root.size())),
                          ParseCvCertificate(Bytes(g2Root.data(), g2Root.size())));
-  for (auto make : {sim::SampleDriverCard, sim::SampleWorkshopCard, sim::SampleDriverG2Card}) {
+  for (auto make : {sim::SampleDriverCard, sim::SampleWorkshopCard, sim::SampleDriverG2Card,
+                    sim::SampleWorkshopG2Card}) {
     const sim::CardImage image = make();
     const fs::path imageDir = dir / "card";
     fs::create_directories(imageDir);
@@ -233,6 +234,12 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
     }
     EXPECT_EQ(opened["controls"], read["controls"]);
     EXPECT_EQ(opened["g2"], read["g2"]);
+    // The gen2 workshop card's calibrations, read past offset 32767 of
+    // their file, shown as read.
+    if (make == sim::SampleWorkshopG2Card) {
+      EXPECT_EQ(read["g2"]["calibrations"].size(), 1u + 12u + 1u);  // the header, 12, empty
+      EXPECT_EQ(read["g2"]["calibrations"], opened["g2"]["calibrations"]);
+    }
     EXPECT_EQ(opened["signatures"], read["signatures"]);
     EXPECT_EQ(read["signatures"]["chain"], (json{{"msca", true}, {"card", true}}));
     EXPECT_EQ(ReadFile(dir / "open.xls"), ReadFile(dir / "read.xls"));

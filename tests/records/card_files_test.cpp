@@ -34,6 +34,7 @@ TEST(FileNames, SecondGenerationNames) {
       {0x0501, "EF_Application_Identification.bin", "G2/EF_Application_Identification.bin"},
       {0x0523, "EF_VehicleUnits_Used.bin", "G2/EF_VehicleUnits_Used.bin"},
       {0x0530, "EF_Load_Type_Entries.bin", "G2/EF_Load_Type_Entries.bin"},
+      {0x0531, "EF_Calibration_Add_Data.bin", "G2/EF_Calibration_Add_Data.bin"},
       {0xC100, "EF_Card_Certificate.bin", "G2/EF_Card_MA_Certificate.bin"},
       {0xC101, "0", "G2/EF_Card_Sign_Certificate.bin"},
       {0xC108, "EF_CA_Certificate.bin", "G2/EF_CA_Certificate.bin"},
@@ -60,13 +61,20 @@ TEST(CardFiles, SlotsAreBoundToTheirFiles) {
       EXPECT_TRUE(slots.insert(slot.data()).second) << file.name << " shares a slot";
     }
   }
-  std::set<const uint8_t*> slots;
-  for (const CatalogueFile& file : kGen2Files) {
-    const std::span<uint8_t> slot = G2SlotOf(*snapshot, file.id);
-    if (slot.empty()) continue;
-    EXPECT_EQ(slot.size(), file.On(kCardDriver).Largest()) << "G2/" << file.name;
-    EXPECT_TRUE(slots.insert(slot.data()).second) << "G2/" << file.name << " shares a slot";
+  // DF Tachograph_G2: driver and workshop cards share the slot of a file
+  // both have, large enough for the larger.
+  for (const uint8_t type : {kCardDriver, kCardWorkshop}) {
+    std::set<const uint8_t*> slots;
+    for (const CatalogueFile& file : kGen2Files) {
+      const std::span<uint8_t> slot = G2SlotOf(*snapshot, file.id, type);
+      if (slot.empty()) continue;
+      EXPECT_EQ(slot.size(), G2SlotSize(file.id)) << "G2/" << file.name << " on " << int{type};
+      EXPECT_GE(slot.size(), file.On(type).Largest()) << "G2/" << file.name << " on " << int{type};
+      EXPECT_TRUE(slots.insert(slot.data()).second) << "G2/" << file.name << " shares a slot";
+    }
   }
+  EXPECT_EQ(G2SlotOf(*snapshot, 0x050A, kCardWorkshop).size(), 45394u);
+  EXPECT_TRUE(G2SlotOf(*snapshot, 0x050A, kCardDriver).empty());
   // A file the card type does not read has no slot there.
   EXPECT_TRUE(SlotOf(*snapshot, kCardWorkshop, 0xC100).empty());
   EXPECT_TRUE(SlotOf(*snapshot, kCardControl, 0x0507).empty());

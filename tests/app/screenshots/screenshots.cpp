@@ -477,6 +477,7 @@ int main(int argc, char** argv) {
   ShootCard(folder, QStringLiteral("driver"), velomir::sim::SampleDriverCard());
   ShootCard(folder, QStringLiteral("driver_g2"), velomir::sim::SampleDriverG2Card());
   ShootCard(folder, QStringLiteral("workshop"), velomir::sim::SampleWorkshopCard());
+  ShootCard(folder, QStringLiteral("workshop_g2"), velomir::sim::SampleWorkshopG2Card());
   ShootCard(folder, QStringLiteral("control"), velomir::sim::SampleControlCard());
   ShootCard(folder, QStringLiteral("company"), velomir::sim::SampleCompanyCard());
   return 0;

@@ -32,8 +32,9 @@ Table ConditionsOfDayTable(const RecordSlots& slots, const std::string& day) {
   Table table{ConditionsHeader(), {}};
   for (const records::SpecificConditionRecord& record : ConditionsOf(slots)) {
     if (record.entryTime == 0 || DayText(record.entryTime) != day) continue;
-    table.rows.push_back({{TableCell::Time(record.entryTime),
-                           TableCell::Text(SpecificConditionText(record.specificConditionType))}});
+    table.rows.push_back(
+        MakeRow(TableCell::Time(record.entryTime),
+                TableCell::Text(SpecificConditionText(record.specificConditionType))));
   }
   return table;
 }

@@ -16,10 +16,11 @@ records::CardPlaceDailyWorkPeriod PlacesOf(const RecordSlots& slots, const CardC
 }
 
 TableRow PlaceRow(const PlaceRecord& p) {
-  return {{TableCell::Time(p.entryTime), TableCell::Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
-           TableCell::Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
-           TableCell::Text(Format("0x%.2x", p.dailyWorkPeriodRegion)),
-           TableCell::Distance(p.vehicleOdometerValue)}};
+  return MakeRow(TableCell::Time(p.entryTime),
+                 TableCell::Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
+                 TableCell::Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
+                 TableCell::Text(Format("0x%.2x", p.dailyWorkPeriodRegion)),
+                 TableCell::Distance(p.vehicleOdometerValue));
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ records::CardVehiclesUsed VehiclesOf(const RecordSlots& slots, const CardCounts&
 }
 
 TableRow VehicleRow(const CardVehicleRecord& v) {
-  return {{TableCell::Time(v.vehicleFirstUse), VehicleLastUse(v),
-           TableCell::Distance(v.vehicleOdometerBegin), VehicleOdometerEnd(v),
-           TableCell::Card(FixedText(v.vehicleRegistrationNumber)),
-           TableCell::Text(NationAbbreviation(v.vehicleRegistrationNation))}};
+  return MakeRow(TableCell::Time(v.vehicleFirstUse), VehicleLastUse(v),
+                 TableCell::Distance(v.vehicleOdometerBegin), VehicleOdometerEnd(v),
+                 TableCell::Card(FixedText(v.vehicleRegistrationNumber)),
+                 TableCell::Text(NationAbbreviation(v.vehicleRegistrationNation)));
 }
 
 }  // namespace

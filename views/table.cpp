@@ -122,13 +122,16 @@ void WriteCell(Grid& grid, int col, int row, const TableCell& cell) {
   }
 }
 
+std::string GridTitle(std::string title) {
+  for (char& c : title) {
+    if (c == ' ') c = '_';
+  }
+  return title;
+}
+
 void WriteHeaderRow(Grid& grid, const std::vector<std::string>& header) {
   for (int col = 0; col < static_cast<int>(header.size()); ++col) {
-    std::string title = header[col];
-    for (char& c : title) {
-      if (c == ' ') c = '_';
-    }
-    grid.SetCell(col, 0, title);
+    grid.SetCell(col, 0, GridTitle(header[col]));
   }
 }
 

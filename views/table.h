@@ -113,8 +113,9 @@ void SetSectionRow(Table& table, int row, FixedWords label);
 
 // The cell's text into the grid; a card's text is remembered as such.
 void WriteCell(Grid& grid, int col, int row, const TableCell& cell);
-// The titles into row 0 of the grid, "_" for each blank, as the record
-// grids show them.
+// A title as the record grids show it in row 0: "_" for each blank.
+std::string GridTitle(std::string title);
+// The titles into row 0 of the grid, as GridTitle gives them.
 void WriteHeaderRow(Grid& grid, const std::vector<std::string>& header);
 // The rows of the table from grid row `first` on, one empty row after
 // them; every cell below the first is emptied.

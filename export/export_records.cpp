@@ -29,8 +29,13 @@ void ExportRecords::WriteRow(const TableRow& row, int columns) {
   for (int col = 0; col < columns; ++col) {
     if (col < static_cast<int>(row.cells.size())) {
       const TableCell& cell = row.cells[col];
-      const std::string text = CellText(cell);
-      line_.append(cell.kind == CellKind::CardText ? GuardCardText(text) : text);
+      if (cell.kind == CellKind::Text) {
+        line_.append(cell.Chars());
+      } else if (cell.kind == CellKind::CardText) {
+        line_.append(GuardCardText(cell.Chars()));
+      } else {
+        line_.append(CellText(cell));
+      }
     }
     line_.push_back('\t');
   }

@@ -6,6 +6,8 @@
 #include "export/tsv_export.h"
 #include "model/encodings.h"
 #include "views/card_views.h"
+#include "views/identification_rows.h"
+#include "views/table.h"
 
 namespace velomir {
 
@@ -21,47 +23,75 @@ constexpr SectionTitles kDriverTitles{"\r\rДеятельность:\t", "\rСп
 constexpr SectionTitles kWorkshopTitles{"\r\rДеятельность водителя:\t",
                                         "\rСпециалььные состояния:\r"};
 
-// Walks the filter list from its last entry to its first, rebuilding the
-// grid for each; the header row goes out with the first entry walked only.
-template <typename ShowEntry>
-void WriteFilteredSection(ExportRecords& out, const ComboBox& filter, const Grid& grid,
-                          ShowEntry showEntry) {
-  // A copy, so that the walk does not depend on what the view does to the box.
-  const std::vector<std::string> entries = filter.items;
+// The records of every entry of a filter list from its last entry to its
+// first, as the entry's view shows them; the header row goes out with the
+// first entry walked only.
+template <typename TableOfDay>
+void WriteFilteredSection(ExportRecords& out, const std::vector<std::string>& entries,
+                          const std::vector<std::string>& header, int columns,
+                          TableOfDay tableOfDay) {
   for (std::size_t i = entries.size(); i-- > 0;) {
-    showEntry(entries[i]);
-    out.WriteRows(grid, i + 1 == entries.size() ? 0 : 1);
+    if (i + 1 == entries.size()) out.WriteHeader(header, columns);
+    out.WriteTableRows(tableOfDay(entries[i]), columns);
   }
 }
 
-void WriteActivity(ExportRecords& out, Screen& screen, const RecordSlots& slots,
-                   const CardCounts& counts, const SectionTitles& titles) {
-  out.SetTitle(titles.activity);
-  out.Append("Полный пробег = ");
-  out.Append(screen.Edit11);
-  out.Append("\r");
-  // One walk of the activity area for the whole export; each day is then
-  // looked up by its text, the newest record of a text first, as the day
-  // view finds it.
-  const std::vector<records::CardActivityDailyRecord> records = ActivityDaysOf(slots, counts);
+// The record that the day view shows for each day text: the newest of the
+// text.
+std::unordered_map<std::string, std::size_t> RecordOfDay(
+    const std::vector<records::CardActivityDailyRecord>& records) {
   std::unordered_map<std::string, std::size_t> recordOfDay;
   for (std::size_t r = 0; r < records.size(); ++r) recordOfDay.emplace(DayText(records[r].day), r);
-  const std::vector<std::string> days = screen.ComboBox3.items;
-  for (std::size_t i = days.size(); i-- > 0;) {
-    const auto found = recordOfDay.find(days[i]);
-    ShowActivityRecord(
-        screen, records,
-        found != recordOfDay.end() ? found->second : ActivityRecordForText(records, days[i]));
-    out.Append(days[i]);
+  return recordOfDay;
+}
+
+// Every day of the day list from the oldest to the newest, each with the
+// header row and the changes of its day view.
+void WriteActivity(ExportRecords& out, const std::vector<records::CardActivityDailyRecord>& records,
+                   int columns, const SectionTitles& titles) {
+  out.SetTitle(titles.activity);
+  out.Append("Полный пробег = ");
+  out.Append(CellText(TableCell::Distance(TotalDistance(records))));
+  out.Append("\r");
+  const std::unordered_map<std::string, std::size_t> recordOfDay = RecordOfDay(records);
+  for (std::size_t i = records.size(); i-- > 0;) {
+    if (records[i].day == 0) continue;  // in no list
+    const std::string day = DayText(records[i].day);
+    const records::CardActivityDailyRecord& shown = records[recordOfDay.at(day)];
+    out.Append(day);
     out.Append(" Дневной пробег: ");
-    out.Append(screen.Edit10);
+    out.Append(CellText(TableCell::Distance(shown.distance)));
     out.Append("\r");
-    out.WriteRows(screen.StringGrid2, 0);  // every day repeats the header row
+    out.WriteHeader(ActivityHeader(), columns);  // every day repeats the header row
+    out.WriteTableRows(ActivityChangesTable(shown), columns);
+  }
+}
+
+// The filtered views on the first entry of their lists, as a walk of every
+// entry from the last to the first would leave them.
+void ShowFirstEntries(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
+                      const std::vector<records::CardActivityDailyRecord>& records) {
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    if (records[r].day == 0) continue;
+    ShowActivityRecord(screen, records, RecordOfDay(records).at(DayText(records[r].day)));
+    break;
+  }
+  if (const std::vector<std::string> days = VehicleDays(slots, counts); !days.empty()) {
+    ShowVehiclesOfDay(screen, slots, counts, days.front());
+  }
+  if (const std::vector<std::string> days = PlaceDays(slots, counts); !days.empty()) {
+    ShowPlacesOfDay(screen, slots, counts, days.front());
+  }
+  if (const std::vector<std::string> days = ConditionDays(slots); !days.empty()) {
+    ShowConditionsOfDay(screen, slots, days.front());
   }
 }
 
 }  // namespace
 
+// The sections are written from the tables of the views, as the workbook
+// takes them; only the calibration record goes out as the screen shows it,
+// since the user chooses it.
 std::optional<std::string> BuildExport(Screen& screen, const CardData& data) {
   const std::optional<RecordSlots> found = RecordSlotsOf(data);
   if (!found) return std::nullopt;
@@ -69,29 +99,32 @@ std::optional<std::string> BuildExport(Screen& screen, const CardData& data) {
   const CardCounts& counts = data.counts;
   const bool workshop = slots.cardType == kCardWorkshop;
   const SectionTitles& titles = workshop ? kWorkshopTitles : kDriverTitles;
+  const std::vector<records::CardActivityDailyRecord> records = ActivityDaysOf(slots, counts);
 
   ExportRecords out;
-  out.WriteRows(screen.StringGrid8, 0);
-  WriteActivity(out, screen, slots, counts, titles);
+  out.WriteLabelTable(DriverWorkshopIdentification(data, workshop).card,
+                      screen.StringGrid8.ColCount());
+  WriteActivity(out, records, screen.StringGrid2.ColCount(), titles);
 
   out.SetTitle("\rИспользование ТС:\r");
-  WriteFilteredSection(out, screen.ComboBox5, screen.StringGrid3, [&](const std::string& day) {
-    ShowVehiclesOfDay(screen, slots, counts, day);
-  });
+  WriteFilteredSection(
+      out, VehicleDays(slots, counts), VehiclesHeader(), screen.StringGrid3.ColCount(),
+      [&](const std::string& day) { return VehiclesOfDayTable(slots, counts, day); });
   out.SetTitle("\rМестность:\r");
-  WriteFilteredSection(out, screen.ComboBox6, screen.StringGrid4, [&](const std::string& day) {
-    ShowPlacesOfDay(screen, slots, counts, day);
-  });
+  WriteFilteredSection(
+      out, PlaceDays(slots, counts), PlacesHeader(), screen.StringGrid4.ColCount(),
+      [&](const std::string& day) { return PlacesOfDayTable(slots, counts, day); });
   out.SetTitle(titles.conditions);
-  WriteFilteredSection(out, screen.ComboBox4, screen.StringGrid5,
-                       [&](const std::string& day) { ShowConditionsOfDay(screen, slots, day); });
+  WriteFilteredSection(out, ConditionDays(slots), ConditionsHeader(), screen.StringGrid5.ColCount(),
+                       [&](const std::string& day) { return ConditionsOfDayTable(slots, day); });
 
   out.SetTitle("\rКонтроль:\r");
-  out.WriteRows(screen.StringGrid6, 0);
+  out.WriteLabelTable(ControlActivityTable(data.snapshot), screen.StringGrid6.ColCount());
   if (workshop) {
     out.SetTitle("\r");
     out.WriteRows(screen.StringGrid9, 0);
   }
+  ShowFirstEntries(screen, slots, counts, records);
   return out.FileBytes();
 }
 

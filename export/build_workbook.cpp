@@ -103,7 +103,7 @@ Sheet FilteredSheet(std::string name, const std::vector<std::string>& header,
 
 // A section title without its closing ":".
 std::string SectionName(const TableRow& row) {
-  std::string label = row.cells.empty() ? std::string() : row.cells[0].text;
+  std::string label = row.cells.empty() ? std::string() : std::string(row.cells[0].Chars());
   if (!label.empty() && label.back() == ':') label.pop_back();
   return label;
 }
@@ -117,7 +117,7 @@ std::vector<std::string> DetailHeader(const Table& detail) {
   for (std::size_t row = 1; row < detail.rows.size(); ++row) {
     const TableRow& at = detail.rows[row];
     if (at.section) section = SectionName(at);
-    labels.push_back(at.cells.empty() ? std::string() : at.cells[0].text);
+    labels.push_back(at.cells.empty() ? std::string() : std::string(at.cells[0].Chars()));
     sections.push_back(at.section ? std::string() : section);
   }
   std::vector<std::string> header{"Дата"};

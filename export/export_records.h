@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "views/screen.h"
+#include "views/table.h"
 
 namespace velomir {
 
@@ -19,11 +20,20 @@ class ExportRecords {
   void Append(std::string_view text);
   // Writes rows `firstRow` to the last row of the grid, one record each.
   void WriteRows(const Grid& grid, int firstRow);
+  // The same rows as a grid of `columns` columns would hold them, filled
+  // from a table: its header row as WriteHeaderRow writes it, its rows as
+  // WriteTableRows writes them (and the empty row after them), a
+  // label-value table as WriteLabelTable writes it.
+  void WriteHeader(const std::vector<std::string>& header, int columns);
+  void WriteTableRows(const Table& table, int columns);
+  void WriteLabelTable(const Table& table, int columns);
   // The records so far in the file's encoding (Windows-1251).
   std::string FileBytes() const;
 
  private:
   void WriteRow(const Grid& grid, int row);
+  void WriteRow(const TableRow& row, int columns);
+  void EndRecord();
 
   std::string line_;     // UTF-8
   std::string records_;  // UTF-8, every record followed by CR LF

@@ -3,6 +3,7 @@
 // whatever offset a card's counts or pointers produce.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +40,11 @@ UtcTime UtcFromTimeReal(uint32_t timeReal);
 std::string TimeTextSeconds(uint32_t timeReal);
 // "%.2d.%.2d.%.4d    %.2d:%.2d GMT"
 std::string TimeTextMinutes(uint32_t timeReal);
+// The same two texts in a buffer of the caller, as a view of it: a grid of
+// thousands of times writes them without a string for each.
+using TimeTextBuffer = std::array<char, 32>;
+std::string_view TimeTextSeconds(uint32_t timeReal, TimeTextBuffer& buffer);
+std::string_view TimeTextMinutes(uint32_t timeReal, TimeTextBuffer& buffer);
 // "%.2d.%.2d.%.4d" (also the DayText of the day lists)
 std::string DateText(uint32_t timeReal);
 inline std::string DayText(uint32_t timeReal) { return DateText(timeReal); }

@@ -33,59 +33,76 @@ namespace {
 // The views format a date for every record they walk, the export for every
 // day of every list: these texts are built by hand rather than by printf.
 // Every field fits its width (years of a TimeReal run from 1970 to 2106).
-void AppendDigits(std::string& text, int value, int width) {
-  char digits[4];
-  for (int i = width - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+class TextWriter {
+ public:
+  explicit TextWriter(char* out) : begin_(out), at_(out) {}
+  void Digits(int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+      at_[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    at_ += width;
   }
-  text.append(digits, width);
-}
+  void Put(std::string_view text) {
+    for (const char c : text) *at_++ = c;
+  }
+  // "%.2d.%.2d.%.4d"
+  void Date(const UtcTime& t) {
+    Digits(t.day, 2);
+    Put(".");
+    Digits(t.month, 2);
+    Put(".");
+    Digits(t.year, 4);
+  }
+  // "%.2d.%.2d.%.4d    %.2d:%.2d"
+  void DateAndMinutes(const UtcTime& t) {
+    Date(t);
+    Put("    ");
+    Digits(t.hour, 2);
+    Put(":");
+    Digits(t.minute, 2);
+  }
+  std::string_view Written() const { return {begin_, static_cast<std::size_t>(at_ - begin_)}; }
 
-// "%.2d.%.2d.%.4d"
-void AppendDate(std::string& text, const UtcTime& t) {
-  AppendDigits(text, t.day, 2);
-  text += '.';
-  AppendDigits(text, t.month, 2);
-  text += '.';
-  AppendDigits(text, t.year, 4);
-}
-
-// "%.2d.%.2d.%.4d    %.2d:%.2d"
-void AppendDateAndMinutes(std::string& text, const UtcTime& t) {
-  AppendDate(text, t);
-  text += "    ";
-  AppendDigits(text, t.hour, 2);
-  text += ':';
-  AppendDigits(text, t.minute, 2);
-}
+ private:
+  char* begin_;
+  char* at_;
+};
 
 }  // namespace
 
-std::string TimeTextSeconds(uint32_t timeReal) {
-  std::string text;
-  text.reserve(29);
+std::string_view TimeTextSeconds(uint32_t timeReal, TimeTextBuffer& buffer) {
+  TextWriter text(buffer.data());
   const UtcTime t = UtcFromTimeReal(timeReal);
-  AppendDateAndMinutes(text, t);
-  text += ':';
-  AppendDigits(text, t.second, 2);
-  text += " GMT";
-  return text;
+  text.DateAndMinutes(t);
+  text.Put(":");
+  text.Digits(t.second, 2);
+  text.Put(" GMT");
+  return text.Written();
+}
+
+std::string_view TimeTextMinutes(uint32_t timeReal, TimeTextBuffer& buffer) {
+  TextWriter text(buffer.data());
+  text.DateAndMinutes(UtcFromTimeReal(timeReal));
+  text.Put(" GMT");
+  return text.Written();
+}
+
+std::string TimeTextSeconds(uint32_t timeReal) {
+  TimeTextBuffer buffer;
+  return std::string(TimeTextSeconds(timeReal, buffer));
 }
 
 std::string TimeTextMinutes(uint32_t timeReal) {
-  std::string text;
-  text.reserve(26);
-  AppendDateAndMinutes(text, UtcFromTimeReal(timeReal));
-  text += " GMT";
-  return text;
+  TimeTextBuffer buffer;
+  return std::string(TimeTextMinutes(timeReal, buffer));
 }
 
 std::string DateText(uint32_t timeReal) {
-  std::string text;
-  text.reserve(10);
-  AppendDate(text, UtcFromTimeReal(timeReal));
-  return text;
+  TimeTextBuffer buffer;
+  TextWriter text(buffer.data());
+  text.Date(UtcFromTimeReal(timeReal));
+  return std::string(text.Written());
 }
 
 // Each BCD byte shown as its two hex digits: day.month.centuryyear.

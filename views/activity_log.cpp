@@ -39,7 +39,7 @@ Bytes RecordBytes(const ActivityLog& log, int index) {
 std::string ListLine(uint32_t time) { return "Контроль от  " + TimeTextMinutes(time); }
 
 TableCell PeriodCell(uint32_t time) {
-  return time == 0 ? TableCell::Text("не выбиралась") : TableCell::Time(time);
+  return time == 0 ? TableCell::Fixed("не выбиралась") : TableCell::Time(time);
 }
 
 RecordDetail Labels(const ActivityLogKind& kind) {
@@ -72,7 +72,8 @@ void WriteValues(RecordDetail& detail, const ActivityLogKind& kind,
     detail.rows.rows[row].cells[1] = std::move(cell);
   };
   for (int action = 0; action < 4; ++action) {
-    value(2 + action, TableCell::Text(kind.actionDone(record.controlType, action) ? "+" : "-"));
+    value(2 + action, kind.actionDone(record.controlType, action) ? TableCell::Fixed("+")
+                                                                  : TableCell::Fixed("-"));
   }
   value(7, TableCell::Text(CardTypeName(record.cardType)));
   value(8, TableCell::Text(NationAbbreviation(record.cardIssuingMemberState)));

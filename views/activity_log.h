@@ -21,7 +21,7 @@ constexpr int kActivityLogCapacity = records::activity_log_file::kCapacity;
 constexpr std::size_t kActivityRecordSize = records::control_activity_record::kSize;
 
 struct ActivityLogKind {
-  std::array<const char*, 4> actionLabels;  // detail rows 2 to 5
+  std::array<FixedWords, 4> actionLabels;  // detail rows 2 to 5
   // Whether action 0 to 3 (detail rows 2 to 5) is marked "+" for the
   // record's first byte.
   bool (*actionDone)(uint8_t recordType, int action);

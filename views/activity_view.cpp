@@ -9,14 +9,14 @@ namespace {
 using records::ActivityChangeInfo;
 using records::CardActivityDailyRecord;
 
-const char* const kActivityTexts[] = {"Отдых", "Готовность", "Работа", "Управление"};
+constexpr FixedWords kActivityTexts[] = {"Отдых", "Готовность", "Работа", "Управление"};
 
-TableRow ChangeRow(uint32_t day, const ActivityChangeInfo& change) {
-  return {{TableCell::ChangeTime(day, change.minute),
-           TableCell::Text(kActivityTexts[static_cast<int>(change.activity)]),
+void SetChangeRow(TableRow& row, uint32_t day, const ActivityChangeInfo& change) {
+  SetCells(row, TableCell::ChangeTime(day, change.minute),
+           TableCell::Fixed(kActivityTexts[static_cast<int>(change.activity)]),
            TableCell::Crew(change.crew),
-           TableCell::Text(change.coDriverSlot ? "Соводитель" : "Водитель"),
-           TableCell::Text(change.cardNotInserted ? "-" : "+")}};
+           change.coDriverSlot ? TableCell::Fixed("Соводитель") : TableCell::Fixed("Водитель"),
+           change.cardNotInserted ? TableCell::Fixed("-") : TableCell::Fixed("+"));
 }
 
 }  // namespace
@@ -37,9 +37,9 @@ int64_t TotalDistance(const std::vector<CardActivityDailyRecord>& days) {
 
 Table ActivityChangesTable(const CardActivityDailyRecord& record) {
   Table table{ActivityHeader(), {}};
-  table.rows.reserve(record.changes.size());
-  for (const ActivityChangeInfo& change : record.changes) {
-    table.rows.push_back(ChangeRow(record.day, change));
+  table.rows.resize(record.changes.size());
+  for (std::size_t i = 0; i < record.changes.size(); ++i) {
+    SetChangeRow(table.rows[i], record.day, record.changes[i]);
   }
   return table;
 }
@@ -79,12 +79,17 @@ void ShowActivityRecord(Screen& screen, const std::vector<CardActivityDailyRecor
                         std::size_t index) {
   if (index >= days.size()) {  // no record lies inside the area
     screen.Edit10 = CellText(TableCell::Distance(0));
-    WriteTableRows(screen.StringGrid2, Table{ActivityHeader(), {}}, 1);
+    WriteRowsOf(screen.StringGrid2, 1, 0, [](std::size_t, TableRow&) {});
     return;
   }
+  // The rows of ActivityChangesTable, made one at a time: a day holds
+  // hundreds of changes, and the export shows every day.
   const CardActivityDailyRecord& record = days[index];
   screen.Edit10 = CellText(TableCell::Distance(record.distance));
-  WriteTableRows(screen.StringGrid2, ActivityChangesTable(record), 1);
+  WriteRowsOf(screen.StringGrid2, 1, record.changes.size(),
+              [&record](std::size_t i, TableRow& row) {
+                SetChangeRow(row, record.day, record.changes[i]);
+              });
 }
 
 // One day: the heads are walked to find it, and only its changes are read.

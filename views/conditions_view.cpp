@@ -8,6 +8,8 @@ namespace velomir {
 
 namespace {
 
+using records::SpecificConditionRecord;
+
 std::vector<records::SpecificConditionRecord> ConditionsOf(const RecordSlots& slots) {
   return records::ReadSpecificConditions(slots.conditions, slots.conditionRecords);
 }
@@ -19,30 +21,28 @@ const std::vector<std::string>& ConditionsHeader() {
   return header;
 }
 
+// The days of the list newest first: the records stand oldest first.
 std::vector<std::string> ConditionDays(const RecordSlots& slots) {
-  std::vector<std::string> days;
-  const std::vector<records::SpecificConditionRecord> table = ConditionsOf(slots);
-  for (auto record = table.rbegin(); record != table.rend(); ++record) {
-    if (record->entryTime != 0) AddDistinctDay(days, DayText(record->entryTime));
+  const std::vector<SpecificConditionRecord> table = ConditionsOf(slots);
+  std::vector<int> newestFirst(table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    newestFirst[i] = static_cast<int>(table.size() - 1 - i);
   }
-  return days;
+  return DistinctDays(table, newestFirst, &SpecificConditionRecord::entryTime);
 }
 
 Table ConditionsOfDayTable(const RecordSlots& slots, const std::string& day) {
-  Table table{ConditionsHeader(), {}};
-  for (const records::SpecificConditionRecord& record : ConditionsOf(slots)) {
-    if (record.entryTime == 0 || DayText(record.entryTime) != day) continue;
-    table.rows.push_back({{TableCell::Time(record.entryTime),
-                           TableCell::Text(SpecificConditionText(record.specificConditionType))}});
-  }
-  return table;
+  return RecordsOfDay(ConditionsHeader(), ConditionsOf(slots), &SpecificConditionRecord::entryTime,
+                      day, [](const SpecificConditionRecord& record) {
+                        return MakeRow(
+                            TableCell::Time(record.entryTime),
+                            TableCell::Text(SpecificConditionText(record.specificConditionType)));
+                      });
 }
 
 int FillConditionDays(Screen& screen, const RecordSlots& slots) {
-  Grid& grid = screen.StringGrid5;
-  WriteHeaderRow(grid, ConditionsHeader());
-  grid.EmptyFrom(1);
-  return ShowDayList(screen.ComboBox4, ConditionDays(slots));
+  return FillDayList(screen.StringGrid5, ConditionsHeader(), screen.ComboBox4,
+                     ConditionDays(slots));
 }
 
 void ShowConditionsOfDay(Screen& screen, const RecordSlots& slots, const std::string& text) {

@@ -9,11 +9,11 @@ namespace velomir {
 namespace {
 
 TableCell PlusMinus(uint8_t controlType, int bit) {
-  return TableCell::Text(controlType >> bit & 1 ? "+" : "-");
+  return (controlType >> bit & 1) != 0 ? TableCell::Fixed("+") : TableCell::Fixed("-");
 }
 
 TableCell PeriodBound(uint32_t timeReal) {
-  return timeReal == 0 ? TableCell::Text("не выбиралась") : TableCell::Time(timeReal);
+  return timeReal == 0 ? TableCell::Fixed("не выбиралась") : TableCell::Time(timeReal);
 }
 
 }  // namespace

@@ -17,4 +17,11 @@ int ShowDayList(ComboBox& box, std::vector<std::string> days) {
   return static_cast<int>(box.items.size());
 }
 
+int FillDayList(Grid& grid, const std::vector<std::string>& header, ComboBox& box,
+                std::vector<std::string> days) {
+  WriteHeaderRow(grid, header);
+  grid.EmptyFrom(1);
+  return ShowDayList(box, std::move(days));
+}
+
 }  // namespace velomir

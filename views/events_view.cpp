@@ -8,15 +8,15 @@ namespace velomir {
 namespace {
 
 TableCell RecordTime(uint32_t timeReal) {
-  return timeReal == 0 ? TableCell::Text("нет данных") : TableCell::TimeSeconds(timeReal);
+  return timeReal == 0 ? TableCell::Fixed("нет данных") : TableCell::TimeSeconds(timeReal);
 }
 
 TableRow RecordRow(const records::CardEventRecord& record) {
   const uint8_t type = record.eventType;
-  return {{TableCell::Text(Format("  %.3d - %s", type, EventFaultText(type).c_str())),
-           RecordTime(record.eventBeginTime), RecordTime(record.eventEndTime),
-           TableCell::Card(FixedText(record.vehicleRegistrationNumber)),
-           TableCell::Text(NationAbbreviation(record.vehicleRegistrationNation))}};
+  return MakeRow(TableCell::Text(Format("  %.3d - %s", type, EventFaultText(type).c_str())),
+                 RecordTime(record.eventBeginTime), RecordTime(record.eventEndTime),
+                 TableCell::Card(FixedText(record.vehicleRegistrationNumber)),
+                 TableCell::Text(NationAbbreviation(record.vehicleRegistrationNation)));
 }
 
 }  // namespace

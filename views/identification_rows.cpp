@@ -9,17 +9,17 @@
 namespace velomir {
 
 namespace {
-const char kNoData[] = "нет данных";
+constexpr FixedWords kNoData = "нет данных";
 
 TableCell Text(std::string text) { return TableCell::Text(std::move(text)); }
 }  // namespace
 
 TableCell IdentificationTime(uint32_t timeReal) {
-  return timeReal == 0 ? TableCell::Text(kNoData) : TableCell::Time(timeReal);
+  return timeReal == 0 ? TableCell::Fixed(kNoData) : TableCell::Time(timeReal);
 }
 
 std::string IdentificationDate(uint32_t timeReal) {
-  return timeReal == 0 ? kNoData : DateText(timeReal);
+  return timeReal == 0 ? std::string(kNoData.Text()) : DateText(timeReal);
 }
 
 std::string NationWithCode(uint8_t code) {
@@ -75,7 +75,7 @@ IdentificationTables IdentificationTablesOf(const CardData& data) {
   }
 }
 
-void WriteBodyHolderRows(Table& table, Bytes identification, const char* bodyTitle) {
+void WriteBodyHolderRows(Table& table, Bytes identification, FixedWords bodyTitle) {
   const records::BodyCardHolderIdentification holder = records::DecodeBodyHolder(identification);
   const auto card = [](CardText text) { return TableCell::Card(std::move(text)); };
   SetSectionRow(table, 10, bodyTitle);

@@ -29,7 +29,7 @@ void WriteCardIdentificationRows(Table& table, Bytes identification);
 
 // Rows 10 to 16 of the first grid of a workshop or control card: the body
 // under its section title ("Мастерская:", "Организация:"), then the holder.
-void WriteBodyHolderRows(Table& table, Bytes identification, const char* bodyTitle);
+void WriteBodyHolderRows(Table& table, Bytes identification, FixedWords bodyTitle);
 
 // The identification grids of a card: StringGrid8 (the card and its
 // holder) and StringGrid7 (the chip, the application and its counts).

@@ -16,10 +16,11 @@ records::CardPlaceDailyWorkPeriod PlacesOf(const RecordSlots& slots, const CardC
 }
 
 TableRow PlaceRow(const PlaceRecord& p) {
-  return {{TableCell::Time(p.entryTime), TableCell::Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
-           TableCell::Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
-           TableCell::Text(Format("0x%.2x", p.dailyWorkPeriodRegion)),
-           TableCell::Distance(p.vehicleOdometerValue)}};
+  return MakeRow(TableCell::Time(p.entryTime),
+                 TableCell::Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
+                 TableCell::Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
+                 TableCell::Text(Format("0x%.2x", p.dailyWorkPeriodRegion)),
+                 TableCell::Distance(p.vehicleOdometerValue));
 }
 
 }  // namespace
@@ -31,30 +32,21 @@ const std::vector<std::string>& PlacesHeader() {
 }
 
 std::vector<std::string> PlaceDays(const RecordSlots& slots, const CardCounts& counts) {
-  std::vector<std::string> days;
   const records::CardPlaceDailyWorkPeriod table = PlacesOf(slots, counts);
   const int held = static_cast<int>(table.records.size());
-  for (const int index : records::NewestFirstIndexes(table.placePointerNewestRecord, held)) {
-    const uint32_t time = table.records[index].entryTime;
-    if (time != 0) AddDistinctDay(days, DayText(time));
-  }
-  return days;
+  return DistinctDays(table.records,
+                      records::NewestFirstIndexes(table.placePointerNewestRecord, held),
+                      &PlaceRecord::entryTime);
 }
 
 Table PlacesOfDayTable(const RecordSlots& slots, const CardCounts& counts, const std::string& day) {
-  Table table{PlacesHeader(), {}};
-  for (const PlaceRecord& p : PlacesOf(slots, counts).records) {
-    if (p.entryTime == 0 || DayText(p.entryTime) != day) continue;
-    table.rows.push_back(PlaceRow(p));
-  }
-  return table;
+  return RecordsOfDay(PlacesHeader(), PlacesOf(slots, counts).records, &PlaceRecord::entryTime, day,
+                      PlaceRow);
 }
 
 int FillPlaceDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts) {
-  Grid& grid = screen.StringGrid4;
-  WriteHeaderRow(grid, PlacesHeader());
-  grid.EmptyFrom(1);
-  return ShowDayList(screen.ComboBox6, PlaceDays(slots, counts));
+  return FillDayList(screen.StringGrid4, PlacesHeader(), screen.ComboBox6,
+                     PlaceDays(slots, counts));
 }
 
 void ShowPlacesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,

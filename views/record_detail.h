@@ -13,7 +13,7 @@
 namespace velomir {
 
 struct DetailLabel {
-  const char* label;
+  FixedWords label;
   bool section;  // a section title, which names the rows under it
 };
 

@@ -31,6 +31,10 @@ void Grid::SetCell(int col, int row, std::string_view text) { Store(col, row, te
 
 void Grid::SetCell(int col, int row, const CardText& text) { Store(col, row, text, true); }
 
+void Grid::SetCardCell(int col, int row, std::string_view cardText) {
+  Store(col, row, cardText, true);
+}
+
 void Grid::Store(int col, int row, std::string_view text, bool fromCard) {
   if (col < 0 || col >= colCount_ || row < 0) return;
   text = text.substr(0, kMaxCellText);

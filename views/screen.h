@@ -29,6 +29,7 @@ class Grid {
   void SetCell(int col, int row, std::string_view text);
   // The same for a text read from the card, which the cell remembers.
   void SetCell(int col, int row, const CardText& text);
+  void SetCardCell(int col, int row, std::string_view cardText);
   // Whether the cell's text was read from the card rather than written by
   // the program.
   bool IsCardText(int col, int row) const;

@@ -6,33 +6,39 @@
 
 namespace velomir {
 
-TableCell TableCell::Text(std::string text) { return {CellKind::Text, 0, 0, std::move(text)}; }
+TableCell TableCell::Text(std::string text) { return {CellKind::Text, 0, 0, std::move(text), {}}; }
 
-TableCell TableCell::Card(CardText text) { return {CellKind::CardText, 0, 0, std::move(text)}; }
+TableCell TableCell::Fixed(FixedWords words) { return {CellKind::Text, 0, 0, {}, words.Text()}; }
 
-TableCell TableCell::Time(uint32_t timeReal) { return {CellKind::Time, timeReal, 0, {}}; }
+TableCell TableCell::Card(CardText text) { return {CellKind::CardText, 0, 0, std::move(text), {}}; }
+
+TableCell TableCell::Time(uint32_t timeReal) { return {CellKind::Time, timeReal, 0, {}, {}}; }
 
 TableCell TableCell::TimeSeconds(uint32_t timeReal) {
-  return {CellKind::TimeSeconds, timeReal, 0, {}};
+  return {CellKind::TimeSeconds, timeReal, 0, {}, {}};
 }
 
-TableCell TableCell::Date(uint32_t timeReal) { return {CellKind::Date, timeReal, 0, {}}; }
+TableCell TableCell::Date(uint32_t timeReal) { return {CellKind::Date, timeReal, 0, {}, {}}; }
 
-TableCell TableCell::Datef(uint32_t bcd) { return {CellKind::Datef, bcd, 0, {}}; }
+TableCell TableCell::Datef(uint32_t bcd) { return {CellKind::Datef, bcd, 0, {}, {}}; }
 
 TableCell TableCell::ChangeTime(uint32_t day, int minute) {
-  return {CellKind::ChangeTime, minute, day, {}};
+  return {CellKind::ChangeTime, minute, day, {}, {}};
 }
 
 TableCell TableCell::Distance(int64_t kilometres) {
-  return {CellKind::Distance, kilometres, 0, {}};
+  return {CellKind::Distance, kilometres, 0, {}, {}};
 }
 
-TableCell TableCell::Count(int64_t number) { return {CellKind::Count, number, 0, {}}; }
+TableCell TableCell::Count(int64_t number) { return {CellKind::Count, number, 0, {}, {}}; }
 
-TableCell TableCell::Duration(int minutes) { return {CellKind::Duration, minutes, 0, {}}; }
+TableCell TableCell::Duration(int minutes) { return {CellKind::Duration, minutes, 0, {}, {}}; }
 
-TableCell TableCell::Crew(bool crew) { return {CellKind::Crew, crew ? 1 : 0, 0, {}}; }
+TableCell TableCell::Crew(bool crew) { return {CellKind::Crew, crew ? 1 : 0, 0, {}, {}}; }
+
+bool TableCell::operator==(const TableCell& other) const {
+  return kind == other.kind && value == other.value && day == other.day && Chars() == other.Chars();
+}
 
 namespace {
 
@@ -54,7 +60,7 @@ std::string ChangeTimeText(int64_t minute) {
 std::string CellText(const TableCell& cell) {
   switch (cell.kind) {
     case CellKind::Text:
-    case CellKind::CardText: return cell.text;
+    case CellKind::CardText: return std::string(cell.Chars());
     case CellKind::Time: return TimeTextMinutes(TimeOf(cell));
     case CellKind::TimeSeconds: return TimeTextSeconds(TimeOf(cell));
     case CellKind::Date: return DateText(TimeOf(cell));
@@ -80,45 +86,60 @@ TableRow& RowAt(Table& table, int row) {
 
 }  // namespace
 
-void SetLabelRow(Table& table, int row, std::string label, TableCell value) {
+namespace {
+
+void SetRow(Table& table, int row, FixedWords label, TableCell value, bool section) {
   TableRow& at = RowAt(table, row);
-  at.cells = {TableCell::Text(std::move(label)), std::move(value)};
-  at.section = false;
+  at.cells.clear();
+  at.cells.reserve(2);
+  at.cells.push_back(TableCell::Fixed(label));
+  at.cells.push_back(std::move(value));
+  at.section = section;
 }
 
-void SetSectionRow(Table& table, int row, std::string label) {
-  TableRow& at = RowAt(table, row);
-  at.cells = {TableCell::Text(std::move(label)), TableCell{}};
-  at.section = true;
+}  // namespace
+
+void SetLabelRow(Table& table, int row, FixedWords label, TableCell value) {
+  SetRow(table, row, label, std::move(value), false);
 }
 
+void SetSectionRow(Table& table, int row, FixedWords label) {
+  SetRow(table, row, label, TableCell{}, true);
+}
+
+// The texts go into the grid as they stand, the times through a buffer:
+// a grid of thousands of rows makes no string for a cell.
 void WriteCell(Grid& grid, int col, int row, const TableCell& cell) {
-  if (cell.kind == CellKind::CardText) {
-    grid.SetCell(col, row, CardText(cell.text));
-  } else {
-    grid.SetCell(col, row, CellText(cell));
+  TimeTextBuffer buffer;
+  switch (cell.kind) {
+    case CellKind::Text: grid.SetCell(col, row, cell.Chars()); return;
+    case CellKind::CardText: grid.SetCardCell(col, row, cell.Chars()); return;
+    case CellKind::Time: grid.SetCell(col, row, TimeTextMinutes(TimeOf(cell), buffer)); return;
+    case CellKind::TimeSeconds:
+      grid.SetCell(col, row, TimeTextSeconds(TimeOf(cell), buffer));
+      return;
+    default: grid.SetCell(col, row, CellText(cell)); return;
   }
+}
+
+std::string GridTitle(std::string title) {
+  for (char& c : title) {
+    if (c == ' ') c = '_';
+  }
+  return title;
 }
 
 void WriteHeaderRow(Grid& grid, const std::vector<std::string>& header) {
   for (int col = 0; col < static_cast<int>(header.size()); ++col) {
-    std::string title = header[col];
-    for (char& c : title) {
-      if (c == ' ') c = '_';
-    }
-    grid.SetCell(col, 0, title);
+    grid.SetCell(col, 0, GridTitle(header[col]));
   }
 }
-
-namespace {
 
 void WriteRow(Grid& grid, int row, const TableRow& cells) {
   for (int col = 0; col < static_cast<int>(cells.cells.size()); ++col) {
     WriteCell(grid, col, row, cells.cells[col]);
   }
 }
-
-}  // namespace
 
 void WriteTableRows(Grid& grid, const Table& table, int first) {
   grid.EmptyFrom(first);

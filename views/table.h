@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/card_text.h"
@@ -27,13 +28,30 @@ enum class CellKind : uint8_t {
   Crew,  // a driver alone "1" or a crew "2" (the workbook: "Водитель", "Экипаж")
 };
 
+// The program's own fixed words: a string literal, or a constant made of
+// one. A cell or a label keeps a view of them instead of a copy, so that a
+// view of thousands of rows makes no string for them; only a constant
+// converts to it, so the view cannot outlive its text.
+class FixedWords {
+ public:
+  consteval FixedWords(const char* literal) : text_(literal) {}  // NOLINT: converts
+  constexpr std::string_view Text() const { return text_; }
+
+ private:
+  std::string_view text_;
+};
+
 struct TableCell {
   CellKind kind = CellKind::Text;
   int64_t value = 0;  // the time, minutes, kilometres, number, Datef bytes; 1 for a crew
   uint32_t day = 0;   // the day of a ChangeTime
-  std::string text;   // a Text or CardText
+  // The text of a Text or CardText (Chars()): one made at run time is
+  // owned, the program's fixed words are viewed.
+  std::string owned;
+  std::string_view fixed;
 
   static TableCell Text(std::string text);
+  static TableCell Fixed(FixedWords words);
   static TableCell Card(CardText text);
   static TableCell Time(uint32_t timeReal);
   static TableCell TimeSeconds(uint32_t timeReal);
@@ -45,7 +63,10 @@ struct TableCell {
   static TableCell Duration(int minutes);
   static TableCell Crew(bool crew);
 
-  bool operator==(const TableCell&) const = default;
+  // The text of a Text or CardText cell; empty for the other kinds.
+  std::string_view Chars() const { return fixed.data() != nullptr ? fixed : owned; }
+  // Equal in kind, value, day and text, however the text is kept.
+  bool operator==(const TableCell& other) const;
 };
 
 // The text a grid shows for the cell.
@@ -59,6 +80,23 @@ struct TableRow {
   bool operator==(const TableRow&) const = default;
 };
 
+// The row's cells set to the given ones, moved in (a braced list would
+// copy each); the row keeps its room, so a row filled again allocates
+// nothing.
+template <typename... Cells>
+void SetCells(TableRow& row, Cells... cells) {
+  row.cells.clear();
+  row.cells.reserve(sizeof...(cells));
+  (row.cells.push_back(std::move(cells)), ...);
+}
+
+template <typename... Cells>
+TableRow MakeRow(Cells... cells) {
+  TableRow row;
+  SetCells(row, std::move(cells)...);
+  return row;
+}
+
 // A record table: its column titles (with blanks between words) and one row
 // per record. A label-value table (identification, a record detail) has no
 // titles and keeps its rows at the grid rows they fill, empty rows included.
@@ -70,17 +108,33 @@ struct Table {
 
 // Label-value rows: the label and its value at `row` (rows up to it are
 // added empty), and a section title alone.
-void SetLabelRow(Table& table, int row, std::string label, TableCell value = {});
-void SetSectionRow(Table& table, int row, std::string label);
+void SetLabelRow(Table& table, int row, FixedWords label, TableCell value = {});
+void SetSectionRow(Table& table, int row, FixedWords label);
 
 // The cell's text into the grid; a card's text is remembered as such.
 void WriteCell(Grid& grid, int col, int row, const TableCell& cell);
-// The titles into row 0 of the grid, "_" for each blank, as the record
-// grids show them.
+// A title as the record grids show it in row 0: "_" for each blank.
+std::string GridTitle(std::string title);
+// The titles into row 0 of the grid, as GridTitle gives them.
 void WriteHeaderRow(Grid& grid, const std::vector<std::string>& header);
 // The rows of the table from grid row `first` on, one empty row after
 // them; every cell below the first is emptied.
 void WriteTableRows(Grid& grid, const Table& table, int first);
+// The cells of one row into grid row `row`.
+void WriteRow(Grid& grid, int row, const TableRow& cells);
+// The same as WriteTableRows for `count` rows that `fill(index, row)` makes
+// one at a time in one reused row: a view of thousands of rows fills its
+// grid from the rows of its table without keeping them.
+template <typename Fill>
+void WriteRowsOf(Grid& grid, int first, std::size_t count, Fill fill) {
+  grid.EmptyFrom(first);
+  grid.SetRowCount(first + static_cast<int>(count) + 1);
+  TableRow row;
+  for (std::size_t i = 0; i < count; ++i) {
+    fill(i, row);
+    WriteRow(grid, first + static_cast<int>(i), row);
+  }
+}
 // A label-value table into a grid: every cell emptied, the rows written,
 // the row count set to the table's.
 void WriteLabelTable(Grid& grid, const Table& table);

@@ -16,10 +16,10 @@ records::CardVehiclesUsed VehiclesOf(const RecordSlots& slots, const CardCounts&
 }
 
 TableRow VehicleRow(const CardVehicleRecord& v) {
-  return {{TableCell::Time(v.vehicleFirstUse), VehicleLastUse(v),
-           TableCell::Distance(v.vehicleOdometerBegin), VehicleOdometerEnd(v),
-           TableCell::Card(FixedText(v.vehicleRegistrationNumber)),
-           TableCell::Text(NationAbbreviation(v.vehicleRegistrationNation))}};
+  return MakeRow(TableCell::Time(v.vehicleFirstUse), VehicleLastUse(v),
+                 TableCell::Distance(v.vehicleOdometerBegin), VehicleOdometerEnd(v),
+                 TableCell::Card(FixedText(v.vehicleRegistrationNumber)),
+                 TableCell::Text(NationAbbreviation(v.vehicleRegistrationNation)));
 }
 
 }  // namespace
@@ -35,14 +35,11 @@ TableCell VehicleOdometerEnd(const CardVehicleRecord& vehicle) {
 }
 
 std::vector<std::string> VehicleDays(const RecordSlots& slots, const CardCounts& counts) {
-  std::vector<std::string> days;
   const records::CardVehiclesUsed table = VehiclesOf(slots, counts);
   const int held = static_cast<int>(table.records.size());
-  for (const int index : records::NewestFirstIndexes(table.vehiclePointerNewestRecord, held)) {
-    const uint32_t firstUse = table.records[index].vehicleFirstUse;
-    if (firstUse != 0) AddDistinctDay(days, DayText(firstUse));
-  }
-  return days;
+  return DistinctDays(table.records,
+                      records::NewestFirstIndexes(table.vehiclePointerNewestRecord, held),
+                      &CardVehicleRecord::vehicleFirstUse);
 }
 
 const std::vector<std::string>& VehiclesHeader() {
@@ -57,19 +54,13 @@ const std::vector<std::string>& VehiclesHeader() {
 
 Table VehiclesOfDayTable(const RecordSlots& slots, const CardCounts& counts,
                          const std::string& day) {
-  Table table{VehiclesHeader(), {}};
-  for (const CardVehicleRecord& v : VehiclesOf(slots, counts).records) {
-    if (v.vehicleFirstUse == 0 || DayText(v.vehicleFirstUse) != day) continue;
-    table.rows.push_back(VehicleRow(v));
-  }
-  return table;
+  return RecordsOfDay(VehiclesHeader(), VehiclesOf(slots, counts).records,
+                      &CardVehicleRecord::vehicleFirstUse, day, VehicleRow);
 }
 
 int FillVehicleDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts) {
-  Grid& grid = screen.StringGrid3;
-  WriteHeaderRow(grid, VehiclesHeader());
-  grid.EmptyFrom(1);
-  return ShowDayList(screen.ComboBox5, VehicleDays(slots, counts));
+  return FillDayList(screen.StringGrid3, VehiclesHeader(), screen.ComboBox5,
+                     VehicleDays(slots, counts));
 }
 
 void ShowVehiclesOfDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,

@@ -19,7 +19,7 @@ struct RememberedSettings {
   std::string reader;            // empty: none chosen
   QByteArray geometry;           // QWidget::saveGeometry, empty: none yet
   bool noCardAsUnknown = false;  // time without the card: unknown, else rest
-  ArchiveSettings archive;       // "Сохранять в архив", "Архив"
+  ArchiveSettings archive{};     // "Сохранять в архив", "Архив"
 };
 
 // The stored values; what was never stored keeps the value of `defaults`.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -266,8 +267,12 @@ TEST_P(ArchiveCommandTest, ShowWritesThePeriodReportAndAProtocolPagePerDownload)
     EXPECT_NE(protocol[i].find("Стр. " + std::to_string(i + 1) + " из 2"), std::string::npos);
     EXPECT_NE(protocol[i].find(i == 0 ? sha1 : sha2), std::string::npos) << protocol[i];
     EXPECT_EQ(protocol[i].find(i == 0 ? sha2 : sha1), std::string::npos) << protocol[i];
-    // The file imported (its folder may wrap on the page).
-    EXPECT_NE(protocol[i].find(i == 0 ? "/first.ddd" : "/second.ddd"), std::string::npos)
+    // The file imported: its path wraps on the page wherever the length of
+    // the temporary folder puts the break, so it is looked for without the
+    // blanks and line breaks.
+    std::string unbroken = protocol[i];
+    std::erase_if(unbroken, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_NE(unbroken.find(i == 0 ? "/first.ddd" : "/second.ddd"), std::string::npos)
         << protocol[i];
   }
 

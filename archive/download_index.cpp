@@ -49,7 +49,7 @@ std::vector<uint8_t> DayRecordBytes(const records::ActivityArea& area,
 }
 
 void AddDays(const CardDownload& download, uint16_t structureLength, DownloadIndex& index) {
-  const Bytes file = FileOf(download, 0x0504);
+  const Bytes file = FileOf(download, ef::Driver_Activity_Data);
   const records::ActivityArea area(file, structureLength);
   std::set<uint32_t> seen;
   for (const records::CardActivityDailyRecord& record :
@@ -129,7 +129,7 @@ void AddConditions(const CardDownload& download, DownloadIndex& index) {
 }  // namespace
 
 std::optional<DownloadIndex> IndexOf(const CardDownload& download) {
-  const DownloadedFile* identificationFile = download.Find(0x0520);
+  const DownloadedFile* identificationFile = download.Find(ef::Identification);
   if (!identificationFile) return std::nullopt;
   // The driver card's texts in ISO 8859-5 raised to Windows-1251, as a read
   // or an opened file shows them.
@@ -158,16 +158,16 @@ std::optional<DownloadIndex> IndexOf(const CardDownload& download) {
     holder.surname = Text(person.holderSurname);
     holder.firstNames = Text(person.holderFirstNames);
     holder.birthDate = IsoDatef(person.cardHolderBirthDate);
-    holder.licence =
-        Text(records::DecodeDrivingLicence(FileOf(download, 0x0521)).drivingLicenceNumber);
+    holder.licence = Text(records::DecodeDrivingLicence(FileOf(download, ef::Driving_Licence_Info))
+                              .drivingLicenceNumber);
   } else {
     const records::BodyCardHolderIdentification person = records::DecodeBodyHolder(id);
     holder.surname = Text(person.holderSurname);
     holder.firstNames = Text(person.holderFirstNames);
   }
 
-  const records::ApplicationIdentification application =
-      records::DecodeApplicationIdentification(FileOf(download, 0x0501), download.cardType);
+  const records::ApplicationIdentification application = records::DecodeApplicationIdentification(
+      FileOf(download, ef::Application_Identification), download.cardType);
   AddDays(download, application.activityStructureLength, index);
   AddEvents(download, application, index);
   AddVehicles(download, application, index);

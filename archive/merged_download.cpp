@@ -165,9 +165,9 @@ MergedPeriod MergeDays(CardDownload base, const std::vector<ArchivedDay>& days) 
     merged.lastDay = days.back().day;
   }
 
-  DownloadedFile activity{0x0504, std::move(file), std::nullopt};
+  DownloadedFile activity{ef::Driver_Activity_Data, std::move(file), std::nullopt};
   base.Put(std::move(activity));
-  if (const DownloadedFile* application = base.Find(0x0501)) {
+  if (const DownloadedFile* application = base.Find(ef::Application_Identification)) {
     DownloadedFile patched = *application;
     if (patched.bytes.size() >=
         records::application_identification::activityStructureLength.offset + 2) {

@@ -9,6 +9,7 @@
 #include "ddd/ddd_file.h"
 #include "model/encodings.h"
 #include "records/activity_area.h"
+#include "records/card_files.h"
 
 namespace velomir::archive {
 
@@ -63,7 +64,7 @@ std::vector<analysis::Infringement> InfringementsOnNewDays(ArchiveStore& store,
     return {};
   }
   const MergedPeriod merged = MergeDays(download, std::get<std::vector<ArchivedDay>>(found));
-  const DownloadedFile* activity = merged.download.Find(0x0504);
+  const DownloadedFile* activity = merged.download.Find(ef::Driver_Activity_Data);
   if (activity == nullptr || activity->bytes.size() < records::activity_file::kAreaStart) return {};
   const auto area =
       static_cast<uint16_t>(activity->bytes.size() - records::activity_file::kAreaStart);

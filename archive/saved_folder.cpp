@@ -1,6 +1,7 @@
 #include "archive/saved_folder.h"
 
 #include "model/file_names.h"
+#include "records/card_files.h"
 #include "records/card_snapshot.h"
 
 namespace velomir::archive {
@@ -17,11 +18,13 @@ std::string Join(const std::string& folder, const std::string& name) {
 }  // namespace
 
 bool IsSavedCardFolder(FileSystem& files, const std::string& folder) {
-  return files.KindOf(Join(folder, FileNameOf(0x0501))) == EntryKind::RegularFile;
+  return files.KindOf(Join(folder, FileNameOf(ef::Application_Identification))) ==
+         EntryKind::RegularFile;
 }
 
 std::optional<CardDownload> DownloadOfSavedFolder(FileSystem& files, const std::string& folder) {
-  const auto application = files.ReadWhole(Join(folder, FileNameOf(0x0501)), kLargestSavedFile);
+  const auto application =
+      files.ReadWhole(Join(folder, FileNameOf(ef::Application_Identification)), kLargestSavedFile);
   if (!application || application->empty()) return std::nullopt;
   CardDownload download;
   download.cardType = (*application)[0];

@@ -10,6 +10,7 @@
 #include "cli/recording_sinks.h"
 #include "ddd/ddd_file.h"
 #include "download/card_file_open.h"
+#include "records/card_files.h"
 #include "sim/fake_pcsc.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
@@ -97,20 +98,35 @@ struct G2File {
   uint16_t fileId;
   std::size_t bytes;
 };
-constexpr G2File kG2Files[] = {{0x0501, 17},   {0x0525, 12},   {0x0520, 143},  {0x050E, 4},
-                               {0x0521, 53},   {0x0502, 3168}, {0x0503, 1152}, {0x0504, 13780},
-                               {0x0505, 9602}, {0x0506, 2354}, {0x0507, 19},   {0x0508, 46},
-                               {0x0522, 562},  {0x0523, 2002}, {0x0524, 4538}, {0x0526, 2354},
-                               {0x0527, 4538}, {0x0528, 1702}, {0x0529, 3402}, {0x0530, 802}};
+constexpr G2File kG2Files[] = {{ef::Application_Identification, 17},
+                               {ef::Application_Identification_V2, 12},
+                               {ef::Identification, 143},
+                               {ef::Driver_Card_Download, 4},
+                               {ef::Driving_Licence_Info, 53},
+                               {ef::Events_Data, 3168},
+                               {ef::Faults_Data, 1152},
+                               {ef::Driver_Activity_Data, 13780},
+                               {ef::Vehicle_Used, 9602},
+                               {ef::Places, 2354},
+                               {ef::Current_Usage, 19},
+                               {ef::Control_Activity_Data, 46},
+                               {ef::Specific_Conditions, 562},
+                               {ef::VehicleUnits_Used, 2002},
+                               {ef::GNSS_Places, 4538},
+                               {ef::Places_Authentication, 2354},
+                               {ef::GNSS_Places_Authentication, 4538},
+                               {ef::Border_Crossings, 1702},
+                               {ef::Load_Unload_Operations, 3402},
+                               {ef::Load_Type_Entries, 802}};
 
 CardDownload WithFullG2Part(CardDownload download) {
   KeyIdentifier serial{};
-  std::copy_n(download.Find(0x0002)->bytes.begin() + 1, serial.size(), serial.begin());
-  download.PutG2({0xC101,
+  std::copy_n(download.Find(ef::ICC)->bytes.begin() + 1, serial.size(), serial.begin());
+  download.PutG2({ef::Card_Sign_Certificate,
                   sim::TestG2CardSignCertificate(sim::kTestG2DriverCardSignKeyPem, serial,
                                                  kEquipmentDriverCardSign, 0x7B000000),
                   {}});
-  download.PutG2({0xC108, sim::TestG2MemberStateCertificate(), {}});
+  download.PutG2({ef::CA_Certificate, sim::TestG2MemberStateCertificate(), {}});
   for (const G2File& size : kG2Files) {
     std::vector<uint8_t> bytes(size.bytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31 + 7);

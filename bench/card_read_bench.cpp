@@ -14,15 +14,28 @@
 #include "bench/maximal_cards.h"
 #include "card/card_access.h"
 #include "card/file_sizes.h"
+#include "records/card_files.h"
 #include "sim/fake_pcsc.h"
 
 namespace velomir::bench {
 namespace {
 
 constexpr const char* kReader = "Virtual Reader 0";
-constexpr uint16_t kMasterFiles[] = {0x0002, 0x0005};
-constexpr uint16_t kApplicationFiles[] = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503, 0x0504, 0x0505,
-                                          0x0506, 0x0507, 0x0508, 0x0522, 0xC100, 0xC108, 0x050E};
+constexpr uint16_t kMasterFiles[] = {ef::ICC, ef::IC};
+constexpr uint16_t kApplicationFiles[] = {ef::Application_Identification,
+                                          ef::Identification,
+                                          ef::Driving_Licence_Info,
+                                          ef::Events_Data,
+                                          ef::Faults_Data,
+                                          ef::Driver_Activity_Data,
+                                          ef::Vehicle_Used,
+                                          ef::Places,
+                                          ef::Current_Usage,
+                                          ef::Control_Activity_Data,
+                                          ef::Specific_Conditions,
+                                          ef::Card_Certificate,
+                                          ef::CA_Certificate,
+                                          ef::Driver_Card_Download};
 
 // Returns the bytes read, or -1 when a file failed. `application` sizes the
 // files; empty, they are read adaptively.
@@ -51,7 +64,7 @@ void BM_ReadDriverPlan(benchmark::State& state, EndOfFile endOfFile, bool sized)
   CardImage image = FullDriverCard();
   image.endOfFile = endOfFile;
   std::vector<uint8_t> application;
-  if (sized) application = image.files[0x0501].bytes;
+  if (sized) application = image.files[ef::Application_Identification].bytes;
   sim::FakePcsc pcsc;
   pcsc.InsertCard(kReader, image);
   auto data = std::make_unique<CardData>();

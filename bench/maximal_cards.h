@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/card_bytes.h"
+#include "records/card_files.h"
 #include "sim/card_builders.h"
 #include "sim/card_image.h"
 
@@ -141,21 +142,21 @@ inline IccData FullIcc(uint8_t type) {
 
 // The files every driver and workshop card holds beside its tables.
 inline void AddCommonFiles(CardImage& image, const CardShape& shape) {
-  AddFile(image, 0x0002, IccFile(FullIcc(shape.cardType)));
-  AddFile(image, 0x0005, IcFile(0x1A2B3C4D, 0x53544D31));
-  AddFile(image, 0x0502, FullEvents(shape.eventsFile, 6, shape.eventsPerType, 0x03));
-  AddFile(image, 0x0503, FullEvents(shape.faultsFile, 2, shape.faultsPerType, 0x31));
-  AddFile(image, 0x0504, FullActivity(shape));
-  AddFile(image, 0x0505, FullVehicles(shape));
-  AddFile(image, 0x0506, FullPlaces(shape));
-  AddFile(image, 0x0522, FullConditions(shape));
+  AddFile(image, ef::ICC, IccFile(FullIcc(shape.cardType)));
+  AddFile(image, ef::IC, IcFile(0x1A2B3C4D, 0x53544D31));
+  AddFile(image, ef::Events_Data, FullEvents(shape.eventsFile, 6, shape.eventsPerType, 0x03));
+  AddFile(image, ef::Faults_Data, FullEvents(shape.faultsFile, 2, shape.faultsPerType, 0x31));
+  AddFile(image, ef::Driver_Activity_Data, FullActivity(shape));
+  AddFile(image, ef::Vehicle_Used, FullVehicles(shape));
+  AddFile(image, ef::Places, FullPlaces(shape));
+  AddFile(image, ef::Specific_Conditions, FullConditions(shape));
   const uint32_t last = FirstDay() + (shape.days - 1) * kDay;
-  AddFile(image, 0x0507, CurrentUsageFile(last + 6 * 3600, kRus, "А123ВС77"));
+  AddFile(image, ef::Current_Usage, CurrentUsageFile(last + 6 * 3600, kRus, "А123ВС77"));
   ControlActivity control{0xF0, last + 12 * 3600, kCardControl, kRus, "RUC0000004217001",
                           kRus, "А123ВС77",       FirstDay(),   last};
-  AddFile(image, 0x0508, ControlActivityFile(control));
-  AddFile(image, 0xC100, CertificateFile(0xC100));
-  AddFile(image, 0xC108, CertificateFile(0xC108));
+  AddFile(image, ef::Control_Activity_Data, ControlActivityFile(control));
+  AddFile(image, ef::Card_Certificate, CertificateFile(ef::Card_Certificate));
+  AddFile(image, ef::CA_Certificate, CertificateFile(ef::CA_Certificate));
 }
 
 inline ApplicationCounts FullCounts(const CardShape& shape) {
@@ -173,15 +174,16 @@ inline ApplicationCounts FullCounts(const CardShape& shape) {
 inline CardImage FullDriverCard() {
   CardImage image;
   AddCommonFiles(image, kFullDriver);
-  AddFile(image, 0x0501, DriverApplicationIdentification(FullCounts(kFullDriver)));
+  AddFile(image, ef::Application_Identification,
+          DriverApplicationIdentification(FullCounts(kFullDriver)));
   DriverHolderData holder{"ИВАНОВ", "ПЕТР СЕРГЕЕВИЧ", {0x19, 0x75, 0x04, 0x21}, "ru"};
-  AddFile(image, 0x0520,
+  AddFile(image, ef::Identification,
           DriverIdentificationFile(FullCardIdentification("RUD0000017543200"), holder,
                                    TextCoding::Iso8859_5));
-  AddFile(image, 0x0521, DrivingLicenceFile({"ГИБДД 7701", kRus, "7711 482915"}));
+  AddFile(image, ef::Driving_Licence_Info, DrivingLicenceFile({"ГИБДД 7701", kRus, "7711 482915"}));
   FileBytes download(4);
   PutU32(download, 0, FirstDay() + 364 * kDay);
-  AddFile(image, 0x050E, download);
+  AddFile(image, ef::Driver_Card_Download, download);
   return image;
 }
 
@@ -210,15 +212,16 @@ inline CalibrationRecord FullCalibration(int i) {
 inline CardImage FullWorkshopCard() {
   CardImage image;
   AddCommonFiles(image, kFullWorkshop);
-  AddFile(image, 0x0501, WorkshopApplicationIdentification(FullCounts(kFullWorkshop)));
+  AddFile(image, ef::Application_Identification,
+          WorkshopApplicationIdentification(FullCounts(kFullWorkshop)));
   WorkshopHolderData holder{"ООО ТАХОСЕРВИС", "г. Новосибирск, ул. Мира, 12", "СИДОРОВ", "АНДРЕЙ",
                             "ru"};
-  AddFile(image, 0x0520,
+  AddFile(image, ef::Identification,
           WorkshopIdentificationFile(FullCardIdentification("RUW0000003101884"), holder));
-  AddFile(image, 0x0509, FileBytes{0x00, 0x07});
+  AddFile(image, ef::WorkShop_Card_Download, FileBytes{0x00, 0x07});
   std::vector<CalibrationRecord> calibrations;
   for (int i = 0; i < kFullCalibrations; ++i) calibrations.push_back(FullCalibration(i));
-  AddFile(image, 0x050A, CalibrationFile(300, kFullCalibrations - 1, calibrations));
+  AddFile(image, ef::Calibration, CalibrationFile(300, kFullCalibrations - 1, calibrations));
   return image;
 }
 

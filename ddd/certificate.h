@@ -10,10 +10,11 @@
 #include <optional>
 
 #include "ddd/public_keys.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
-constexpr std::size_t kCertificateSize = 194;
+constexpr std::size_t kCertificateSize = kG1CertificateSize;
 constexpr std::size_t kCertificateSignatureSize = 128;
 constexpr std::size_t kCertificateRemainderSize = 58;   // Cn'
 constexpr std::size_t kCertificateRecoveredSize = 106;  // Cr'

@@ -7,6 +7,7 @@
 #include "ddd/ec_signature.h"
 #include "model/encodings.h"
 #include "model/file_names.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
@@ -75,7 +76,8 @@ std::string G2NameOf(uint16_t fileId) { return "G2/" + NameOf(fileId); }
 std::optional<uint8_t> CardTypeOf(const std::vector<Block>& blocks) {
   for (const uint8_t type : {kDataBlock, kG2DataBlock}) {
     for (const Block& block : blocks) {
-      if (block.fileId == 0x0501 && block.type == type && !block.content.empty()) {
+      if (block.fileId == ef::Application_Identification && block.type == type &&
+          !block.content.empty()) {
         return block.content[0];
       }
     }

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <span>
 
+#include "records/card_files.h"
+
 namespace velomir {
 
 namespace {
 
-constexpr uint16_t kCardSignCertificate = 0xC101;
-constexpr uint16_t kMemberStateCertificate = 0xC108;
-constexpr uint16_t kLinkCertificate = 0xC109;
+constexpr uint16_t kCardSignCertificate = ef::Card_Sign_Certificate;
+constexpr uint16_t kMemberStateCertificate = ef::CA_Certificate;
+constexpr uint16_t kLinkCertificate = ef::Link_Certificate;
 
 // A certificate file the card leaves unused (a card whose chain needs no
 // link certificate) holds zeros only, and counts as absent.

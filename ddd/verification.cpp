@@ -12,13 +12,13 @@ namespace velomir {
 
 namespace {
 
-constexpr uint16_t kCardCertificate = 0xC100;
-constexpr uint16_t kMemberStateCertificate = 0xC108;
-constexpr uint16_t kCardDownload = 0x050E;  // of a driver card
-constexpr uint16_t kActivity = 0x0504;
-constexpr uint16_t kCurrentUsage = 0x0507;
-constexpr uint16_t kControlActivity = 0x0508;
-constexpr uint16_t kIdentification = 0x0520;
+constexpr uint16_t kCardCertificate = ef::Card_Certificate;
+constexpr uint16_t kMemberStateCertificate = ef::CA_Certificate;
+constexpr uint16_t kCardDownload = ef::Driver_Card_Download;
+constexpr uint16_t kActivity = ef::Driver_Activity_Data;
+constexpr uint16_t kCurrentUsage = ef::Current_Usage;
+constexpr uint16_t kControlActivity = ef::Control_Activity_Data;
+constexpr uint16_t kIdentification = ef::Identification;
 constexpr uint32_t kSecondsPerDay = 86400;
 
 // The equipment type a gen1 certificate's CHA names after the tachograph
@@ -150,7 +150,8 @@ std::vector<uint16_t> SignatureReport::FilesWith(FileVerdict verdict) const {
 }
 
 uint32_t DownloadTimeOf(const CardDownload& d) {
-  const bool driver = d.cardType == kCardDriver;  // a workshop card's 0x0509 holds no time
+  // A workshop card's EF_Card_Download holds no time.
+  const bool driver = d.cardType == kCardDriver;
   const uint32_t gen1 = LatestOf(driver ? d.Find(kCardDownload) : nullptr, d.Find(kCurrentUsage),
                                  d.Find(kControlActivity), d.Find(kActivity));
   const uint32_t gen2 =

@@ -14,10 +14,10 @@ namespace velomir {
 
 namespace {
 
-constexpr uint16_t kCardCertificateId = 0xC100;
-constexpr uint16_t kCaCertificateId = 0xC108;  // of either generation
-constexpr uint16_t kG2CardSignCertificateId = 0xC101;
-constexpr uint16_t kG2LinkCertificateId = 0xC109;
+constexpr uint16_t kCardCertificateId = ef::Card_Certificate;
+constexpr uint16_t kCaCertificateId = ef::CA_Certificate;  // of either generation
+constexpr uint16_t kG2CardSignCertificateId = ef::Card_Sign_Certificate;
+constexpr uint16_t kG2LinkCertificateId = ef::Link_Certificate;
 
 namespace w = verdict_words;
 
@@ -167,7 +167,7 @@ bool OutOfValidity(CertificateFault fault) {
 // Whether the download's DF Tachograph_G2 is of version 2, by its own
 // identification, as the read decides which files to read.
 bool G2Version2(const CardDownload& download) {
-  const G2DownloadedFile* identification = download.FindG2(0x0501);
+  const G2DownloadedFile* identification = download.FindG2(ef::Application_Identification);
   return identification && records::DecodeG2ApplicationIdentification(
                                Bytes(identification->bytes.data(), identification->bytes.size()))
                                .IsVersion2();

@@ -6,6 +6,7 @@
 #include "download/authenticity.h"
 #include "download/download_plan.h"
 #include "model/encodings.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
@@ -35,7 +36,7 @@ void FillSlots(const CardDownload& download, CardData& loaded) {
       const DownloadedFile* block = download.Find(file.fileId);
       if (!block) continue;  // a file the card did not give stays zero, as in a download
       CopyIntoSlot(file, block->bytes.data(), block->bytes.size());
-      if (file.fileId == 0x0520) {
+      if (file.fileId == ef::Identification) {
         loaded.CardNumberText = FixedText(Bytes(block->bytes.data(), block->bytes.size()), 1, 16);
       }
     }

@@ -16,13 +16,14 @@
 #include "model/cp1251.h"
 #include "model/encodings.h"
 #include "model/file_names.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
 namespace {
 
 constexpr int kMaxNameTries = 100;
-constexpr uint16_t kIdentificationId = 0x0520;
+constexpr uint16_t kIdentificationId = ef::Identification;
 constexpr std::size_t kCardNumberAt = 1;
 
 Message Error(std::string text) { return Message{std::move(text), "Ошибка", MessageIcon::Error}; }

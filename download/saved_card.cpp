@@ -7,6 +7,7 @@
 #include "download/download_plan.h"
 #include "model/encodings.h"
 #include "model/file_names.h"
+#include "records/card_files.h"
 
 namespace velomir {
 
@@ -61,7 +62,7 @@ std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folde
                                      Screen& screen, CardDisplay& display) {
   // Only regular files are card files: a FIFO or device in their place is
   // not waited on, and the folder is refused by that name.
-  const std::string applicationPath = JoinPath(folder, FileNameOf(0x0501));
+  const std::string applicationPath = JoinPath(folder, FileNameOf(ef::Application_Identification));
   std::optional<std::vector<uint8_t>> application;
   if (auto refused = RefusedFile(files, applicationPath, application)) return refused;
   if (!application || application->empty()) return NotASavedCard(folder);
@@ -78,7 +79,7 @@ std::optional<Message> OpenSavedCard(FileSystem& files, const std::string& folde
       if (auto refused = RefusedFile(files, path, bytes)) return refused;
       if (!bytes) continue;
       CopyIntoSlot(file, bytes->data(), bytes->size());
-      if (file.fileId == 0x0520) loaded->CardNumberText = CardNumberOf(*bytes);
+      if (file.fileId == ef::Identification) loaded->CardNumberText = CardNumberOf(*bytes);
     }
   }
   // The second-generation application's files, when the folder has them.

@@ -7,6 +7,7 @@
 
 #include "fuzz/card_exercise.h"
 #include "model/encodings.h"
+#include "records/card_files.h"
 #include "records/g2_application_identification.h"
 #include "records/g2_operations.h"
 #include "records/g2_places.h"
@@ -111,11 +112,38 @@ std::vector<std::span<uint8_t>> G2SlotsInOrder(G2Slots& g) {
 }
 
 // The file of each layout on a card image, in layout order.
-constexpr uint16_t kLayoutFiles[kG2Layouts] = {0x0501, 0x0525, 0x0505, 0x0506, 0x0523, 0x0524,
-                                               0x0526, 0x0527, 0x0528, 0x0529, 0x0530, 0x0522};
-constexpr uint16_t kSlotFiles[] = {0x0501, 0x0525, 0x0505, 0x0506, 0x0523, 0x0524, 0x0526,
-                                   0x0527, 0x0528, 0x0529, 0x0530, 0x0502, 0x0503, 0x0504,
-                                   0x0522, 0x0520, 0x0521, 0x0507, 0x0508, 0x050E};
+constexpr uint16_t kLayoutFiles[kG2Layouts] = {ef::Application_Identification,
+                                               ef::Application_Identification_V2,
+                                               ef::Vehicle_Used,
+                                               ef::Places,
+                                               ef::VehicleUnits_Used,
+                                               ef::GNSS_Places,
+                                               ef::Places_Authentication,
+                                               ef::GNSS_Places_Authentication,
+                                               ef::Border_Crossings,
+                                               ef::Load_Unload_Operations,
+                                               ef::Load_Type_Entries,
+                                               ef::Specific_Conditions};
+constexpr uint16_t kSlotFiles[] = {ef::Application_Identification,
+                                   ef::Application_Identification_V2,
+                                   ef::Vehicle_Used,
+                                   ef::Places,
+                                   ef::VehicleUnits_Used,
+                                   ef::GNSS_Places,
+                                   ef::Places_Authentication,
+                                   ef::GNSS_Places_Authentication,
+                                   ef::Border_Crossings,
+                                   ef::Load_Unload_Operations,
+                                   ef::Load_Type_Entries,
+                                   ef::Events_Data,
+                                   ef::Faults_Data,
+                                   ef::Driver_Activity_Data,
+                                   ef::Specific_Conditions,
+                                   ef::Identification,
+                                   ef::Driving_Licence_Info,
+                                   ef::Current_Usage,
+                                   ef::Control_Activity_Data,
+                                   ef::Driver_Card_Download};
 
 void CheckGrid(const Grid& grid) {
   Require(grid.RowCount() >= 1);
@@ -157,8 +185,10 @@ void FuzzG2Records(const uint8_t* input, std::size_t size) {
 
 std::vector<std::vector<uint8_t>> G2Seeds(const sim::CardImage& image) {
   std::vector<std::vector<uint8_t>> seeds;
-  const auto counts = DecodeG2ApplicationIdentification(image.g2Files.at(0x0501).bytes);
-  const auto v2 = DecodeG2ApplicationIdentificationV2(image.g2Files.at(0x0525).bytes);
+  const auto counts =
+      DecodeG2ApplicationIdentification(image.g2Files.at(ef::Application_Identification).bytes);
+  const auto v2 = DecodeG2ApplicationIdentificationV2(
+      image.g2Files.at(ef::Application_Identification_V2).bytes);
   const uint16_t layoutCounts[kG2Layouts] = {0,
                                              0,
                                              counts.noOfCardVehicleRecords,

@@ -11,23 +11,53 @@
 #include <vector>
 
 #include "card/card_access.h"
+#include "records/card_files.h"
 
 namespace velomir::fuzz {
 
 namespace {
 
-constexpr uint16_t kMasterFiles[] = {0x0002, 0x0005};
-constexpr uint16_t kApplicationFiles[] = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503, 0x0504,
-                                          0x0505, 0x0506, 0x0507, 0x0508, 0x0522, 0xC100,
-                                          0xC108, 0x050E, 0x0509, 0x050A, 0x050C, 0x050D};
+constexpr uint16_t kMasterFiles[] = {ef::ICC, ef::IC};
+constexpr uint16_t kApplicationFiles[] = {ef::Application_Identification,
+                                          ef::Identification,
+                                          ef::Driving_Licence_Info,
+                                          ef::Events_Data,
+                                          ef::Faults_Data,
+                                          ef::Driver_Activity_Data,
+                                          ef::Vehicle_Used,
+                                          ef::Places,
+                                          ef::Current_Usage,
+                                          ef::Control_Activity_Data,
+                                          ef::Specific_Conditions,
+                                          ef::Card_Certificate,
+                                          ef::CA_Certificate,
+                                          ef::Driver_Card_Download,
+                                          ef::WorkShop_Card_Download,
+                                          ef::Calibration,
+                                          ef::Controller_Activity_Data,
+                                          ef::Company_Activity_Date};
 
 // Every loop step either moves on by a byte or shortens the chunk (of at
 // most 255 bytes), so a file costs at most one transmission per byte of the
 // buffer, one per chunk length and a few more.
 // DF Tachograph_G2: its identifications first, since they size the others.
-constexpr uint16_t kG2Files[] = {0x0501, 0x0525, 0xC100, 0xC101, 0xC108, 0xC109,
-                                 0x0520, 0x0502, 0x0504, 0x0505, 0x0506, 0x0523,
-                                 0x0524, 0x0527, 0x0528, 0x0529, 0x0530};
+constexpr uint16_t kG2Files[] = {ef::Application_Identification,
+                                 ef::Application_Identification_V2,
+                                 ef::Card_Certificate,
+                                 ef::Card_Sign_Certificate,
+                                 ef::CA_Certificate,
+                                 ef::Link_Certificate,
+                                 ef::Identification,
+                                 ef::Events_Data,
+                                 ef::Driver_Activity_Data,
+                                 ef::Vehicle_Used,
+                                 ef::Places,
+                                 ef::VehicleUnits_Used,
+                                 ef::GNSS_Places,
+                                 ef::GNSS_Places_Authentication,
+                                 ef::Border_Crossings,
+                                 ef::Load_Unload_Operations,
+                                 ef::Load_Type_Entries};
 
 constexpr std::size_t kMostTransmissionsPerFile = kScratchBufferSize + 256 + 8;
 
@@ -64,8 +94,8 @@ void Probe(CardAccess& card, Sizing* sizing) {
   // Windows-1251 decoded: at most 16 characters of at most 3 UTF-8 bytes.
   Require(number.number.size() <= 48 && number.number.find('\0') == std::string::npos);
   if (!number.ok()) Require(number.number == "0");
-  TakeProbed(card, 0x0501, sizing);
-  TakeProbed(card, 0x0520, nullptr);
+  TakeProbed(card, ef::Application_Identification, sizing);
+  TakeProbed(card, ef::Identification, nullptr);
 }
 
 // The bytes read (none when the read failed, which hands none back).
@@ -117,11 +147,11 @@ void ReadG2Application(CardAccess& card, const std::function<std::size_t()>& tra
         kCardDriver, fileId, std::span<const uint8_t>(application.data(), applicationBytes),
         std::span<const uint8_t>(version2.data(), version2Bytes));
     const std::vector<uint8_t> read = ReadFile(card, transmissions, size, fileId);
-    if (fileId == 0x0501) {
+    if (fileId == ef::Application_Identification) {
       applicationBytes = std::min(read.size(), application.size());
       std::copy_n(read.begin(), applicationBytes, application.begin());
     }
-    if (fileId == 0x0525) {
+    if (fileId == ef::Application_Identification_V2) {
       version2Bytes = std::min(read.size(), version2.size());
       std::copy_n(read.begin(), version2Bytes, version2.begin());
     }

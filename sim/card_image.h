@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "records/card_files.h"
+
 namespace velomir::sim {
 
 enum class FileBehaviour {
@@ -66,7 +68,7 @@ struct CardImage {
 // gen2 key in the subfolder G2 under the same name).
 constexpr const char kSigningKeyFileName[] = "card_signing_key.pem";
 
-constexpr bool IsMasterFileId(uint16_t fileId) { return fileId == 0x0002 || fileId == 0x0005; }
+constexpr bool IsMasterFileId(uint16_t fileId) { return fileId == ef::ICC || fileId == ef::IC; }
 
 // A folder of EF_<name>.bin files, the layout the raw file store writes
 // (the second-generation files in its subfolder G2), and the signing keys

@@ -1,5 +1,6 @@
 #include "sim/driver_download_variants.h"
 
+#include "records/card_files.h"
 #include "records/identification.h"
 #include "sim/sample_cards.h"
 #include "sim/signed_download.h"
@@ -39,18 +40,19 @@ DailyRecord PlainRestDay(uint32_t day) {
 
 CardDownload DriverVariantDownload(const DriverVariant& variant) {
   CardImage image = SampleDriverCard();
-  FileBytes& identification = image.files.at(0x0520).bytes;
+  FileBytes& identification = image.files.at(ef::Identification).bytes;
   PutBytes(identification, 0, records::card_identification::cardNumber, variant.cardNumber, ' ');
   // The sample card stores its names in ISO 8859-5.
   PutText(identification, 0, records::driver_holder::holderSurname, variant.surname, ' ',
           TextCoding::Iso8859_5);
   if (!variant.days.empty()) {
     const uint16_t length = 13776;
-    image.files.at(0x0504).bytes =
+    image.files.at(ef::Driver_Activity_Data).bytes =
         ActivityFile(sizeof(DriverSlots::EF_Driver_Activity_Data), length, 0, variant.days);
   }
   if (variant.lastCardDownload != 0) {
-    Put(image.files.at(0x050E).bytes, 0, records::kLastCardDownload, variant.lastCardDownload);
+    Put(image.files.at(ef::Driver_Card_Download).bytes, 0, records::kLastCardDownload,
+        variant.lastCardDownload);
   }
   return SignedDownloadOf(image, kCardDriver);
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "records/application_identification.h"
+#include "records/card_files.h"
 #include "records/chip_identification.h"
 #include "records/control_activity.h"
 #include "records/identification.h"
@@ -305,29 +306,29 @@ void AddFile(CardImage& image, uint16_t id, FileBytes bytes) {
 
 CardImage SampleControlCard() {
   CardImage image;
-  AddFile(image, 0x0002, Icc(0x0131A7F2, 0x02, 0x21, 0x2A));
-  AddFile(image, 0x0005, IcFile(0x5C3391E0, kIcManufacturingReferences));
+  AddFile(image, ef::ICC, Icc(0x0131A7F2, 0x02, 0x21, 0x2A));
+  AddFile(image, ef::IC, IcFile(0x5C3391E0, kIcManufacturingReferences));
   AddFile(
-      image, 0x0501,
+      image, ef::Application_Identification,
       ApplicationIdentification(kCardControl, records::application_identification::kControlSize));
-  AddFile(image, 0x0520, ControlIdentification());
-  AddFile(image, 0x050C, ControllerActivityData());
-  AddFile(image, 0xC100, Certificate(0xC100C0DE, kMemberStateCa));
-  AddFile(image, 0xC108, Certificate(0xC108C0DE, kEuropeanRootCa));
+  AddFile(image, ef::Identification, ControlIdentification());
+  AddFile(image, ef::Controller_Activity_Data, ControllerActivityData());
+  AddFile(image, ef::Card_Certificate, Certificate(0xC100C0DE, kMemberStateCa));
+  AddFile(image, ef::CA_Certificate, Certificate(0xC108C0DE, kEuropeanRootCa));
   return image;
 }
 
 CardImage SampleCompanyCard() {
   CardImage image;
-  AddFile(image, 0x0002, Icc(0x0129B455, 0x10, 0x20, 0x2A));
-  AddFile(image, 0x0005, IcFile(0x5B07D3A4, kIcManufacturingReferences));
+  AddFile(image, ef::ICC, Icc(0x0129B455, 0x10, 0x20, 0x2A));
+  AddFile(image, ef::IC, IcFile(0x5B07D3A4, kIcManufacturingReferences));
   AddFile(
-      image, 0x0501,
+      image, ef::Application_Identification,
       ApplicationIdentification(kCardCompany, records::application_identification::kCompanySize));
-  AddFile(image, 0x0520, CompanyIdentification());
-  AddFile(image, 0x050D, CompanyActivityData());
-  AddFile(image, 0xC100, Certificate(0xC100FACE, kMemberStateCa));
-  AddFile(image, 0xC108, Certificate(0xC108FACE, kEuropeanRootCa));
+  AddFile(image, ef::Identification, CompanyIdentification());
+  AddFile(image, ef::Company_Activity_Date, CompanyActivityData());
+  AddFile(image, ef::Card_Certificate, Certificate(0xC100FACE, kMemberStateCa));
+  AddFile(image, ef::CA_Certificate, Certificate(0xC108FACE, kEuropeanRootCa));
   return image;
 }
 

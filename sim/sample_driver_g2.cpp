@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "records/card_files.h"
 #include "records/control_activity.h"
 #include "records/events_faults.h"
 #include "records/g2_application_identification.h"
@@ -111,7 +112,7 @@ std::vector<Record> Cyclic(const std::vector<Record>& oldestFirst, std::size_t s
 // The first generation's vehicles, oldest use first.
 std::vector<records::CardVehicleRecord> VehiclesOldestFirst(const CardImage& image) {
   const records::CardVehiclesUsed used =
-      records::ReadVehiclesUsed(image.files.at(0x0505).bytes, kVehicleRecords);
+      records::ReadVehiclesUsed(image.files.at(ef::Vehicle_Used).bytes, kVehicleRecords);
   std::vector<records::CardVehicleRecord> uses;
   for (const records::CardVehicleRecord& v : used.records) {
     if (v.vehicleFirstUse != 0) uses.push_back(v);
@@ -123,7 +124,7 @@ std::vector<records::CardVehicleRecord> VehiclesOldestFirst(const CardImage& ima
 
 std::vector<records::PlaceRecord> PlacesOldestFirst(const CardImage& image) {
   const records::CardPlaceDailyWorkPeriod table =
-      records::ReadPlaces(image.files.at(0x0506).bytes, kPlaceRecords);
+      records::ReadPlaces(image.files.at(ef::Places).bytes, kPlaceRecords);
   std::vector<records::PlaceRecord> places;
   for (const records::PlaceRecord& p : table.records) {
     if (p.entryTime != 0) places.push_back(p);
@@ -160,14 +161,15 @@ void PutVehicleFiles(const std::vector<records::CardVehicleRecord>& uses, CardIm
   }
   uint16_t newest = 0;
   const std::vector<G2VehicleRecord> vehicleTable = Cyclic(vehicles, kVehicleRecords, &newest);
-  image.g2Files[0x0505].bytes = G2VehiclesFile(newest, vehicleTable, kVehicleRecords);
+  image.g2Files[ef::Vehicle_Used].bytes = G2VehiclesFile(newest, vehicleTable, kVehicleRecords);
   const std::vector<VehicleUnitRecord> unitTable = Cyclic(units, kVehicleRecords, &newest);
-  image.g2Files[0x0523].bytes = VehicleUnitsFile(newest, unitTable, kVehicleRecords);
+  image.g2Files[ef::VehicleUnits_Used].bytes = VehicleUnitsFile(newest, unitTable, kVehicleRecords);
   const std::vector<GnssDrivingRecord> drivingTable = Cyclic(driving, kGnssRecords, &newest);
-  image.g2Files[0x0524].bytes = GnssPlacesFile(newest, drivingTable, kGnssRecords);
+  image.g2Files[ef::GNSS_Places].bytes = GnssPlacesFile(newest, drivingTable, kGnssRecords);
   std::vector<GnssPlace> positions;
   for (const GnssDrivingRecord& r : drivingTable) positions.push_back(r.gnss);
-  image.g2Files[0x0527].bytes = AuthenticationFile(newest, positions, kGnssRecords);
+  image.g2Files[ef::GNSS_Places_Authentication].bytes =
+      AuthenticationFile(newest, positions, kGnssRecords);
 }
 
 // The places with their positions; a load at the start of each working
@@ -210,16 +212,17 @@ void PutPlaceFiles(const std::vector<records::PlaceRecord>& oldestFirst, CardIma
   }
   uint16_t newest = 0;
   const std::vector<G2PlaceRecord> placeTable = Cyclic(places, kPlaceRecords, &newest);
-  image.g2Files[0x0506].bytes = G2PlacesFile(newest, placeTable, kPlaceRecords);
+  image.g2Files[ef::Places].bytes = G2PlacesFile(newest, placeTable, kPlaceRecords);
   std::vector<GnssPlace> positions;
   for (const G2PlaceRecord& r : placeTable) positions.push_back(r.gnss);
-  image.g2Files[0x0526].bytes = AuthenticationFile(newest, positions, kPlaceRecords);
+  image.g2Files[ef::Places_Authentication].bytes =
+      AuthenticationFile(newest, positions, kPlaceRecords);
   const auto crossingTable = Cyclic(crossings, kBorderCrossingRecords, &newest);
-  image.g2Files[0x0528].bytes = BorderCrossingsFile(newest, crossingTable);
+  image.g2Files[ef::Border_Crossings].bytes = BorderCrossingsFile(newest, crossingTable);
   const auto operationTable = Cyclic(operations, kLoadUnloadRecords, &newest);
-  image.g2Files[0x0529].bytes = LoadUnloadFile(newest, operationTable);
+  image.g2Files[ef::Load_Unload_Operations].bytes = LoadUnloadFile(newest, operationTable);
   const auto loadTypeTable = Cyclic(loadTypes, kLoadTypeRecords, &newest);
-  image.g2Files[0x0530].bytes = LoadTypeEntriesFile(newest, loadTypeTable);
+  image.g2Files[ef::Load_Type_Entries].bytes = LoadTypeEntriesFile(newest, loadTypeTable);
 }
 
 // The records of an events or faults file of the first generation as the
@@ -258,7 +261,7 @@ EventRecord At(uint8_t type, uint32_t begin, uint32_t minutes, const char* regis
 // against the driver's activity) in the five blocks it adds.
 FileBytes G2Events(const CardImage& image) {
   constexpr uint32_t kDay = 86400;
-  auto blocks = EventBlocks(image.files.at(0x0502).bytes, records::kEventTypeBlocks, 12,
+  auto blocks = EventBlocks(image.files.at(ef::Events_Data).bytes, records::kEventTypeBlocks, 12,
                             records::kG2EventTypeBlocks);
   const uint32_t d = NewestBegin(blocks) / kDay * kDay;
   blocks[6] = {At(0x0B, d - 19 * kDay + 6 * kHour + 12 * kMinute, 1, "А123ВС77")};
@@ -276,7 +279,7 @@ FileBytes G2Events(const CardImage& image) {
 // interface and its internal sensor.
 FileBytes G2Faults(const CardImage& image) {
   constexpr uint32_t kDay = 86400;
-  auto blocks = EventBlocks(image.files.at(0x0503).bytes, records::kFaultTypeBlocks, 24,
+  auto blocks = EventBlocks(image.files.at(ef::Faults_Data).bytes, records::kFaultTypeBlocks, 24,
                             records::kG2FaultTypeBlocks);
   const uint32_t d = NewestBegin(blocks) / kDay * kDay;
   for (const EventRecord& r : {At(0x36, d - 16 * kDay + 8 * kHour + 2 * kMinute, 95, "К456ЕН99"),
@@ -293,8 +296,9 @@ FileBytes G2Faults(const CardImage& image) {
 // record there, has a begin and an end in the second generation.
 FileBytes G2Conditions(const CardImage& image) {
   std::vector<ConditionRecord> records;
-  for (const records::SpecificConditionRecord& c : records::ReadSpecificConditions(
-           image.files.at(0x0522).bytes, records::kDriverSpecificConditionRecords)) {
+  for (const records::SpecificConditionRecord& c :
+       records::ReadSpecificConditions(image.files.at(ef::Specific_Conditions).bytes,
+                                       records::kDriverSpecificConditionRecords)) {
     if (c.entryTime == 0) continue;
     records.push_back({c.entryTime, c.specificConditionType});
     if (c.specificConditionType == records::kG2FerryTrainBegin) {
@@ -309,10 +313,10 @@ FileBytes G2Conditions(const CardImage& image) {
 // so the link certificate file is unused: its bytes are zero.
 void PutCertificates(CardImage& image) {
   image.g2SigningKeyPem = kTestG2DriverCardSignKeyPem;
-  for (const uint16_t id : {0xC100, 0xC101, 0xC108}) {
+  for (const uint16_t id : {ef::Card_Certificate, ef::Card_Sign_Certificate, ef::CA_Certificate}) {
     image.g2Files[id].bytes = SampleDriverG2Certificate(id);
   }
-  image.g2Files[0xC109].bytes.assign(kG2UnusedLinkCertificateSize, 0x00);
+  image.g2Files[ef::Link_Certificate].bytes.assign(kG2UnusedLinkCertificateSize, 0x00);
 }
 
 }  // namespace
@@ -320,18 +324,20 @@ void PutCertificates(CardImage& image) {
 CardImage SampleDriverG2Card() {
   CardImage image = SampleDriverCard();
   auto& g2 = image.g2Files;
-  g2[0x0501].bytes = G2ApplicationIdentification({});
-  g2[0x0525].bytes = G2ApplicationIdentificationV2({});
+  g2[ef::Application_Identification].bytes = G2ApplicationIdentification({});
+  g2[ef::Application_Identification_V2].bytes = G2ApplicationIdentificationV2({});
   // The files whose layout both generations share.
-  for (const uint16_t id : {0x0520, 0x0521, 0x0504, 0x0507, 0x0508, 0x050E}) {
+  for (const uint16_t id :
+       {ef::Identification, ef::Driving_Licence_Info, ef::Driver_Activity_Data, ef::Current_Usage,
+        ef::Control_Activity_Data, ef::Driver_Card_Download}) {
     g2[id] = image.files.at(id);
   }
   // The last control also checked the calibration at the roadside.
-  g2[0x0508].bytes[records::control_activity_record::controlType.offset] |=
+  g2[ef::Control_Activity_Data].bytes[records::control_activity_record::controlType.offset] |=
       1U << records::kControlRoadsideCalibrationBit;
-  g2[0x0502].bytes = G2Events(image);
-  g2[0x0503].bytes = G2Faults(image);
-  g2[0x0522].bytes = G2Conditions(image);
+  g2[ef::Events_Data].bytes = G2Events(image);
+  g2[ef::Faults_Data].bytes = G2Faults(image);
+  g2[ef::Specific_Conditions].bytes = G2Conditions(image);
   PutVehicleFiles(VehiclesOldestFirst(image), image);
   PutPlaceFiles(PlacesOldestFirst(image), image);
   PutCertificates(image);

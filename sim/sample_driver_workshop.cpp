@@ -13,6 +13,7 @@
 
 #include "records/activity_area.h"
 #include "records/calibration.h"
+#include "records/card_files.h"
 #include "records/card_snapshot.h"
 #include "records/chip_identification.h"
 #include "records/identification.h"
@@ -307,7 +308,7 @@ IccData SampleIcc(uint32_t serial, uint8_t type) {
 // of its EF_ICC (bytes 1 to 8).
 KeyIdentifier ExtendedSerialNumber(const CardImage& image) {
   KeyIdentifier serial{};
-  const FileBytes& icc = image.files.at(0x0002).bytes;
+  const FileBytes& icc = image.files.at(ef::ICC).bytes;
   std::copy_n(icc.begin() + records::icc::serialNumber.offset, serial.size(), serial.begin());
   return serial;
 }
@@ -317,8 +318,8 @@ KeyIdentifier ExtendedSerialNumber(const CardImage& image) {
 CardImage SampleDriverCard() {
   CardImage image;
   auto put = [&image](uint16_t id, FileBytes bytes) { image.files[id].bytes = std::move(bytes); };
-  put(0x0002, IccFile(SampleIcc(3054127, 0x01)));
-  put(0x0005, IcFile(0x1A2B3C4D, 0x53544D31));
+  put(ef::ICC, IccFile(SampleIcc(3054127, 0x01)));
+  put(ef::IC, IcFile(0x1A2B3C4D, 0x53544D31));
 
   ApplicationCounts counts;
   counts.cardType = kCardDriver;
@@ -327,7 +328,7 @@ CardImage SampleDriverCard() {
   counts.activityStructureLength = kDriverActivityLength;
   counts.vehicleRecords = kDriverVehicleRecords;
   counts.placeRecords = kDriverPlaceRecords;
-  put(0x0501, DriverApplicationIdentification(counts));
+  put(ef::Application_Identification, DriverApplicationIdentification(counts));
 
   CardIdentificationData card;
   card.issuingMemberState = kRus;
@@ -342,14 +343,15 @@ CardImage SampleDriverCard() {
   holder.birthDate = {0x19, 0x78, 0x04, 0x15};
   holder.preferredLanguage = "ru";
   // The card stores its texts in ISO 8859-5; the download raises them.
-  put(0x0520, DriverIdentificationFile(card, holder, TextCoding::Iso8859_5));
-  put(0x0521, DrivingLicenceFile({"ГИБДД 7701", kRus, "7711 482915"}));
-  put(0x0502, DriverEvents());
-  put(0x0503, DriverFaults());
-  put(0x0504, DriverActivity());
-  put(0x0505, DriverVehicles());
-  put(0x0506, DriverPlaces());
-  put(0x0507, CurrentUsageFile(kDriverLastDay + 6 * 3600 + 5 * kMinute, kRus, "О777МР50"));
+  put(ef::Identification, DriverIdentificationFile(card, holder, TextCoding::Iso8859_5));
+  put(ef::Driving_Licence_Info, DrivingLicenceFile({"ГИБДД 7701", kRus, "7711 482915"}));
+  put(ef::Events_Data, DriverEvents());
+  put(ef::Faults_Data, DriverFaults());
+  put(ef::Driver_Activity_Data, DriverActivity());
+  put(ef::Vehicle_Used, DriverVehicles());
+  put(ef::Places, DriverPlaces());
+  put(ef::Current_Usage,
+      CurrentUsageFile(kDriverLastDay + 6 * 3600 + 5 * kMinute, kRus, "О777МР50"));
 
   ControlActivity control;
   control.controlType = 0x90;
@@ -361,17 +363,17 @@ CardImage SampleDriverCard() {
   control.registration = "О777МР50";
   control.periodBegin = kDriverLastDay - 35 * kDay;
   control.periodEnd = control.time - 2 * kMinute;
-  put(0x0508, ControlActivityFile(control));
-  put(0x0522, DriverConditions());
+  put(ef::Control_Activity_Data, ControlActivityFile(control));
+  put(ef::Specific_Conditions, DriverConditions());
   // The test chain: a card key of its own under the test member-state CA.
-  put(0xC100, TestCardCertificate(kTestDriverCardKeyPem, ExtendedSerialNumber(image), kCardDriver,
-                                  card.expiryDate));
-  put(0xC108, TestMemberStateCertificate());
+  put(ef::Card_Certificate, TestCardCertificate(kTestDriverCardKeyPem, ExtendedSerialNumber(image),
+                                                kCardDriver, card.expiryDate));
+  put(ef::CA_Certificate, TestMemberStateCertificate());
   image.signingKeyPem = kTestDriverCardKeyPem;
   FileBytes download(records::kDriverCardDownloadSize);
   Put(download, 0, records::kLastCardDownload,
       kDriverLastDay - 5 * kDay + 10 * 3600 + 37 * kMinute);
-  put(0x050E, download);
+  put(ef::Driver_Card_Download, download);
   return image;
 }
 
@@ -526,8 +528,8 @@ FileBytes WorkshopCalibrations() {
 CardImage SampleWorkshopCard() {
   CardImage image;
   auto put = [&image](uint16_t id, FileBytes bytes) { image.files[id].bytes = std::move(bytes); };
-  put(0x0002, IccFile(SampleIcc(3101884, 0x02)));
-  put(0x0005, IcFile(0x2C4E6A81, 0x53544D31));
+  put(ef::ICC, IccFile(SampleIcc(3101884, 0x02)));
+  put(ef::IC, IcFile(0x2C4E6A81, 0x53544D31));
 
   ApplicationCounts counts;
   counts.cardType = kCardWorkshop;
@@ -537,7 +539,7 @@ CardImage SampleWorkshopCard() {
   counts.vehicleRecords = kWorkshopVehicleRecords;
   counts.placeRecords = kWorkshopPlaceRecords;
   counts.calibrationRecords = kWorkshopCalibrationRecords;
-  put(0x0501, WorkshopApplicationIdentification(counts));
+  put(ef::Application_Identification, WorkshopApplicationIdentification(counts));
 
   CardIdentificationData card;
   card.issuingMemberState = kRus;
@@ -552,26 +554,28 @@ CardImage SampleWorkshopCard() {
   holder.surname = "Кузнецов";
   holder.firstNames = "Андрей Викторович";
   holder.preferredLanguage = "ru";
-  put(0x0520, WorkshopIdentificationFile(card, holder));
-  put(0x0502, WorkshopEvents());
-  put(0x0503, WorkshopFaults());
-  put(0x0504, WorkshopActivity());
-  put(0x0505, WorkshopVehicles());
-  put(0x0506, WorkshopPlaces());
-  put(0x0507, CurrentUsageFile(kWorkshopLastDay + 10 * 3600, kRus, "Е245КХ54"));
-  put(0x0508, ControlActivityFile({}));  // never controlled
-  put(0x0522, ConditionsFile(sizeof(WorkshopSlots::EF_Specific_Conditions),
-                             {{kWorkshopLastDay - 14 * kDay + 8 * 3600, 1},
-                              {kWorkshopLastDay - 14 * kDay + 8 * 3600 + 35 * kMinute, 2}}));
-  put(0xC100, TestCardCertificate(kTestWorkshopCardKeyPem, ExtendedSerialNumber(image),
-                                  kCardWorkshop, card.expiryDate));
-  put(0xC108, TestMemberStateCertificate());
+  put(ef::Identification, WorkshopIdentificationFile(card, holder));
+  put(ef::Events_Data, WorkshopEvents());
+  put(ef::Faults_Data, WorkshopFaults());
+  put(ef::Driver_Activity_Data, WorkshopActivity());
+  put(ef::Vehicle_Used, WorkshopVehicles());
+  put(ef::Places, WorkshopPlaces());
+  put(ef::Current_Usage, CurrentUsageFile(kWorkshopLastDay + 10 * 3600, kRus, "Е245КХ54"));
+  put(ef::Control_Activity_Data, ControlActivityFile({}));  // never controlled
+  put(ef::Specific_Conditions,
+      ConditionsFile(sizeof(WorkshopSlots::EF_Specific_Conditions),
+                     {{kWorkshopLastDay - 14 * kDay + 8 * 3600, 1},
+                      {kWorkshopLastDay - 14 * kDay + 8 * 3600 + 35 * kMinute, 2}}));
+  put(ef::Card_Certificate,
+      TestCardCertificate(kTestWorkshopCardKeyPem, ExtendedSerialNumber(image), kCardWorkshop,
+                          card.expiryDate));
+  put(ef::CA_Certificate, TestMemberStateCertificate());
   image.signingKeyPem = kTestWorkshopCardKeyPem;
   namespace f = records::workshop_card_download;
   FileBytes download(f::kSize);
   Put(download, 0, f::noOfCalibrationsSinceDownload, 3);
-  put(0x0509, download);
-  put(0x050A, WorkshopCalibrations());
+  put(ef::WorkShop_Card_Download, download);
+  put(ef::Calibration, WorkshopCalibrations());
   return image;
 }
 

@@ -5,6 +5,8 @@
 // the extended serial number of its EF_ICC and end with its expiry date.
 #include "sim/sample_g2_certificates.h"
 
+#include "records/card_files.h"
+
 #include <array>
 #include <cstdint>
 
@@ -103,18 +105,18 @@ std::vector<uint8_t> Copy(const std::array<uint8_t, N>& bytes) {
 
 std::vector<uint8_t> SampleDriverG2Certificate(uint16_t fileId) {
   switch (fileId) {
-    case 0xC100: return Copy(kCardAuthentication);
-    case 0xC101: return Copy(kCardSign);
-    case 0xC108: return Copy(kMemberState);
+    case ef::Card_Certificate: return Copy(kCardAuthentication);
+    case ef::Card_Sign_Certificate: return Copy(kCardSign);
+    case ef::CA_Certificate: return Copy(kMemberState);
     default: return {};
   }
 }
 
 std::vector<uint8_t> SampleWorkshopG2Certificate(uint16_t fileId) {
   switch (fileId) {
-    case 0xC100: return Copy(kWorkshopCardAuthentication);
-    case 0xC101: return Copy(kWorkshopCardSign);
-    case 0xC108: return Copy(kMemberState);
+    case ef::Card_Certificate: return Copy(kWorkshopCardAuthentication);
+    case ef::Card_Sign_Certificate: return Copy(kWorkshopCardSign);
+    case ef::CA_Certificate: return Copy(kMemberState);
     default: return {};
   }
 }

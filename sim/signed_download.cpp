@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/card_files.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 
@@ -34,7 +35,7 @@ CardDownload SignedDownloadOf(const CardImage& image, uint8_t cardType) {
 }
 
 CardDownload WithTestG2Part(CardDownload download) {
-  const auto icc = download.Find(0x0002);
+  const auto icc = download.Find(ef::ICC);
   KeyIdentifier holder{};
   if (icc && icc->bytes.size() >= 9) std::copy_n(icc->bytes.begin() + 1, 8, holder.begin());
   const auto put = [&download](uint16_t id, std::vector<uint8_t> bytes) {
@@ -45,17 +46,17 @@ CardDownload WithTestG2Part(CardDownload download) {
     }
     download.PutG2(std::move(file));
   };
-  put(0xC101, TestG2CardSignCertificate(kTestG2DriverCardSignKeyPem, holder,
-                                        kEquipmentDriverCardSign, 0x7B000000));
-  put(0xC108, TestG2MemberStateCertificate());
-  put(0x0501, {0x01, 0x01, 0x01, 0x0B, 0x18, 0x35, 0xD0, 0x00, 0xC8, 0x00, 0xC8, 0x00, 0xC8, 0x00,
-               0x58, 0x00, 0xC8});
-  if (const auto id = download.Find(0x0520)) put(0x0520, id->bytes);
+  put(ef::Card_Sign_Certificate, TestG2CardSignCertificate(kTestG2DriverCardSignKeyPem, holder,
+                                                           kEquipmentDriverCardSign, 0x7B000000));
+  put(ef::CA_Certificate, TestG2MemberStateCertificate());
+  put(ef::Application_Identification, {0x01, 0x01, 0x01, 0x0B, 0x18, 0x35, 0xD0, 0x00, 0xC8, 0x00,
+                                       0xC8, 0x00, 0xC8, 0x00, 0x58, 0x00, 0xC8});
+  if (const auto id = download.Find(ef::Identification)) put(ef::Identification, id->bytes);
   std::vector<uint8_t> places(2 + 200 * 21);
   for (std::size_t i = 0; i < places.size(); ++i) places[i] = static_cast<uint8_t>(i * 7);
-  put(0x0506, places);
-  put(0x0523, std::vector<uint8_t>(2 + 200 * 10, 0x00));
-  put(0x0528, {0x00, 0x01, 0x11, 0x22});
+  put(ef::Places, places);
+  put(ef::VehicleUnits_Used, std::vector<uint8_t>(2 + 200 * 10, 0x00));
+  put(ef::Border_Crossings, {0x00, 0x01, 0x11, 0x22});
   return download;
 }
 

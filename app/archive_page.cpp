@@ -70,6 +70,18 @@ QTableWidget* NewTable(QWidget* parent, const char* name, const QStringList& hea
 
 QTableWidgetItem* Item(const std::string& text) { return new QTableWidgetItem(Q(text)); }
 
+// Every column as wide as its contents but `stretched`, which takes the
+// width that is left.
+void FitColumns(QTableWidget* table, int stretched) {
+  QHeaderView* header = table->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(stretched, QHeaderView::Stretch);
+}
+
+// The first digits of a SHA-256 in hex, as a list shows it.
+constexpr std::size_t kShownHashDigits = 12;
+
 QPushButton* NewButton(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -206,29 +218,35 @@ void ArchivePage::BuildLayout() {
   split->setChildrenCollapsible(false);
   page->addWidget(split, 1);
 
-  auto* upper = new QSplitter(Qt::Horizontal, split);
-  upper->setChildrenCollapsible(false);
-  auto* holdersSide = new QWidget(upper);
+  // The holders take the page's width; a holder's downloads are a tab
+  // beside the days of the period, so that both tables fit the window.
+  auto* holdersSide = new QWidget(split);
   auto* holdersBox = new QVBoxLayout(holdersSide);
   holdersBox->setContentsMargins(0, 0, 0, 0);
   holdersBox->addWidget(Caption(holdersSide, "Владельцы карт"));
   holdersTable_ =
       NewTable(holdersSide, "ArchiveHolders",
                {QStringLiteral("Номер карты"), QStringLiteral("Фамилия и имя"),
-                QStringLiteral("Следующая — не позднее"),
-                QStringLiteral("Последняя выгрузка (UTC)"), QStringLiteral("Выгрузок")});
+                QStringLiteral("Следующая —\nне позднее"),
+                QStringLiteral("Последняя\nвыгрузка (UTC)"), QStringLiteral("Выгрузок")});
+  // The name takes what the other columns leave, so that the table fits
+  // the window's width; a name cut short is whole in its tooltip.
+  FitColumns(holdersTable_, 1);
   connect(holdersTable_, &QTableWidget::cellClicked, this,
           [this](int row, int) { ChooseHolder(row); });
   holdersBox->addWidget(holdersTable_, 1);
 
-  auto* downloadsSide = new QWidget(upper);
+  auto* downloadsSide = new QWidget(this);
   auto* downloadsBox = new QVBoxLayout(downloadsSide);
   downloadsBox->setContentsMargins(0, 0, 0, 0);
-  downloadsBox->addWidget(Caption(downloadsSide, "Выгрузки"));
   downloadsTable_ = NewTable(
       downloadsSide, "ArchiveDownloads",
-      {QStringLiteral("Время выгрузки (UTC)"), QStringLiteral("Карта"),
+      {QStringLiteral("Время выгрузки\n(UTC)"), QStringLiteral("Карта"),
        QStringLiteral("Подлинность"), QStringLiteral("Источник"), QStringLiteral("SHA-256")});
+  // The source (a path) takes the rest, cut in its middle; the hash shows
+  // its first digits. Both are whole in their tooltips.
+  FitColumns(downloadsTable_, 3);
+  downloadsTable_->setTextElideMode(Qt::ElideMiddle);
   downloadsTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   connect(downloadsTable_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { OpenDownload(row); });
@@ -251,9 +269,6 @@ void ArchivePage::BuildLayout() {
   }
   downloadButtons->addStretch(1);
   downloadsBox->addLayout(downloadButtons);
-  upper->addWidget(holdersSide);
-  upper->addWidget(downloadsSide);
-  upper->setSizes({620, 370});
 
   auto* lower = new QWidget(split);
   auto* lowerBox = new QVBoxLayout(lower);
@@ -314,6 +329,7 @@ void ArchivePage::BuildLayout() {
   infringements->setObjectName(QStringLiteral("ArchiveInfringementsPanel"));
   infringements->show();
   periodTabs_->addTab(infringements, QStringLiteral("Нарушения"));
+  periodTabs_->addTab(downloadsSide, QStringLiteral("Выгрузки"));
   // The names of the window's own analysis widgets, told apart.
   for (QWidget* part : {chartRow, infringements}) {
     for (QWidget* child : part->findChildren<QWidget*>()) {
@@ -326,7 +342,7 @@ void ArchivePage::BuildLayout() {
   chartRow->setObjectName(QStringLiteral("ArchiveActivityChartRow"));
   chartRow->setStyleSheet(QStringLiteral("#ArchiveActivityChartRow { background: white; }"));
   lowerBox->addWidget(periodTabs_, 1);
-  split->addWidget(upper);
+  split->addWidget(holdersSide);
   split->addWidget(lower);
   split->setSizes({260, 420});
 }
@@ -421,12 +437,11 @@ void ArchivePage::ApplyFilter() {
         item->setForeground(QColor(QLatin1String(kOverdueColour)));
       }
       if (col == 0) item->setToolTip(Q("Страна выдачи: " + NationAbbreviation(h.nation)));
+      if (col == 1) item->setToolTip(item->text());
       holdersTable_->setItem(row, col, item);
     }
     if (h.key == holder_) selected = row;
   }
-  holdersTable_->resizeColumnsToContents();
-  holdersTable_->setColumnWidth(1, std::min(holdersTable_->columnWidth(1), 190));
   if (selected >= 0) holdersTable_->selectRow(selected);
 }
 
@@ -466,15 +481,17 @@ void ArchivePage::FillDownloads() {
     for (const archive::Source& source : d.sources) {
       sources += (sources.empty() ? "" : "; ") + SourceText(source);
     }
-    const std::string cells[] = {ShortTime(d.downloadTime), d.card, verdict.text, sources,
-                                 d.sha256};
+    const std::string hash =
+        d.sha256.size() > kShownHashDigits ? d.sha256.substr(0, kShownHashDigits) + "…" : d.sha256;
+    const std::string cells[] = {ShortTime(d.downloadTime), d.card, verdict.text, sources, hash};
     for (int col = 0; col < 5; ++col) {
       QTableWidgetItem* item = Item(cells[col]);
       if (col == 2) item->setForeground(ColourOf(verdict.colour));
+      if (col == 3) item->setToolTip(Q(sources));
+      if (col == 4) item->setToolTip(Q(d.sha256));
       downloadsTable_->setItem(row, col, item);
     }
   }
-  downloadsTable_->resizeColumnsToContents();
 }
 
 void ArchivePage::ShowPeriod(uint32_t from, uint32_t to) {

@@ -9,9 +9,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -309,6 +311,25 @@ TEST_F(ArchivePageTest, AHoldersMergedPeriodFindsTheInfringementAcrossTwoDownloa
       Text(rig.Find<QLabel>("ArchiveNote")),
       std::string("в архиве нет дней активности карты ") + kTwoDownloadsCard + " за этот период");
   EXPECT_FALSE(rig.Find<QPushButton>("ArchiveSaveReport")->isEnabled());
+}
+
+TEST_F(ArchivePageTest, TablesFitTheWindowWithPathsAndHashesWholeInTooltips) {
+  ChooseHolder("Смирнов");
+  // The page as shown in the window's own size, each tab in turn.
+  auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("ArchivePeriodTabs"));
+  for (const char* name : {"ArchiveHolders", "ArchiveDays", "ArchiveDownloads"}) {
+    tabs->setCurrentWidget(Table(name)->parentWidget());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Table(name)->horizontalScrollBar()->maximum(), 0) << name;
+  }
+  const QTableWidgetItem* hash = Table("ArchiveDownloads")->item(0, 4);
+  const std::string whole = hash->toolTip().toStdString();
+  EXPECT_EQ(whole.size(), 64u);
+  EXPECT_EQ(hash->text().toStdString(), whole.substr(0, 12) + "…");
+  EXPECT_EQ(Table("ArchiveDownloads")->item(0, 3)->toolTip().toStdString(),
+            "импортирована: " + files.paths[1]);
+  EXPECT_EQ(Table("ArchiveHolders")->item(0, 1)->toolTip().toStdString(),
+            "Смирнов Сергей Николаевич");
 }
 
 TEST_F(ArchivePageTest, AnArchivedDownloadOpensAsIfJustReadAndIsNotStoredAgain) {

@@ -410,6 +410,8 @@ void ShootArchive(const QDir& folder) {
   Save(&window, folder, QStringLiteral("archive_period_days"));
   page->findChild<QTabWidget*>(QStringLiteral("ArchivePeriodTabs"))->setCurrentIndex(1);
   Save(&window, folder, QStringLiteral("archive_period_infringements"));
+  page->findChild<QTabWidget*>(QStringLiteral("ArchivePeriodTabs"))->setCurrentIndex(2);
+  Save(&window, folder, QStringLiteral("archive_downloads"));
   rig.Find<QLineEdit>("ArchiveFilter")->setText(QStringLiteral("иванов"));
   Save(&window, folder, QStringLiteral("archive_filtered"));
   auto* tabs = rig.windows.settings->findChild<QTabWidget*>(QStringLiteral("SettingsTabControl"));

@@ -1,40 +1,38 @@
 #include "views/table.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "model/encodings.h"
 
 namespace velomir {
 
-TableCell TableCell::Text(std::string text) { return {CellKind::Text, 0, 0, std::move(text), {}}; }
+namespace {
 
-TableCell TableCell::Fixed(FixedWords words) { return {CellKind::Text, 0, 0, {}, words.Text()}; }
-
-TableCell TableCell::Card(CardText text) { return {CellKind::CardText, 0, 0, std::move(text), {}}; }
-
-TableCell TableCell::Time(uint32_t timeReal) { return {CellKind::Time, timeReal, 0, {}, {}}; }
-
-TableCell TableCell::TimeSeconds(uint32_t timeReal) {
-  return {CellKind::TimeSeconds, timeReal, 0, {}, {}};
+TableCell OwningText(CellKind kind, std::string text) {
+  TableCell cell(kind, 0);
+  cell.owned = std::make_unique<std::string>(std::move(text));
+  return cell;
 }
 
-TableCell TableCell::Date(uint32_t timeReal) { return {CellKind::Date, timeReal, 0, {}, {}}; }
+}  // namespace
 
-TableCell TableCell::Datef(uint32_t bcd) { return {CellKind::Datef, bcd, 0, {}, {}}; }
+TableCell::TableCell(const TableCell& other)
+    : kind(other.kind),
+      value(other.value),
+      day(other.day),
+      fixed(other.fixed),
+      owned(other.owned ? std::make_unique<std::string>(*other.owned) : nullptr) {}
 
-TableCell TableCell::ChangeTime(uint32_t day, int minute) {
-  return {CellKind::ChangeTime, minute, day, {}, {}};
+TableCell& TableCell::operator=(const TableCell& other) {
+  if (this != &other) *this = TableCell(other);
+  return *this;
 }
 
-TableCell TableCell::Distance(int64_t kilometres) {
-  return {CellKind::Distance, kilometres, 0, {}, {}};
-}
+TableCell TableCell::Text(std::string text) { return OwningText(CellKind::Text, std::move(text)); }
 
-TableCell TableCell::Count(int64_t number) { return {CellKind::Count, number, 0, {}, {}}; }
-
-TableCell TableCell::Duration(int minutes) { return {CellKind::Duration, minutes, 0, {}, {}}; }
-
-TableCell TableCell::Crew(bool crew) { return {CellKind::Crew, crew ? 1 : 0, 0, {}, {}}; }
+TableCell TableCell::Card(CardText text) { return OwningText(CellKind::CardText, std::move(text)); }
 
 bool TableCell::operator==(const TableCell& other) const {
   return kind == other.kind && value == other.value && day == other.day && Chars() == other.Chars();
@@ -44,37 +42,60 @@ namespace {
 
 uint32_t TimeOf(const TableCell& cell) { return static_cast<uint32_t>(cell.value); }
 
+// A text of at most the buffer's size, written into it.
+std::string_view Into(TimeTextBuffer& buffer, const std::string& text) {
+  const std::size_t size = std::min(text.size(), buffer.size());
+  std::copy_n(text.begin(), size, buffer.begin());
+  return {buffer.data(), size};
+}
+
+template <typename... Values>
+std::string_view Printed(TimeTextBuffer& buffer, const char* format, Values... values) {
+  const int written = std::snprintf(buffer.data(), buffer.size(), format, values...);
+  if (written < 0) return {};
+  return {buffer.data(), std::min(static_cast<std::size_t>(written), buffer.size() - 1)};
+}
+
 // "HH:MM" of a minute: a change of the activity holds at most 2047 minutes,
 // so the hours have two digits. A full card's day list writes this text
 // thousands of times.
-std::string ChangeTimeText(int64_t minute) {
+std::string_view ChangeTimeText(int64_t minute, TimeTextBuffer& buffer) {
   const int hours = static_cast<int>(minute / 60);
   const int minutes = static_cast<int>(minute % 60);
-  if (minute < 0 || hours > 99) return Format("%.2d:%.2d", hours, minutes);
-  return {static_cast<char>('0' + hours / 10), static_cast<char>('0' + hours % 10), ':',
-          static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10)};
+  if (minute < 0 || hours > 99) return Printed(buffer, "%.2d:%.2d", hours, minutes);
+  buffer[0] = static_cast<char>('0' + hours / 10);
+  buffer[1] = static_cast<char>('0' + hours % 10);
+  buffer[2] = ':';
+  buffer[3] = static_cast<char>('0' + minutes / 10);
+  buffer[4] = static_cast<char>('0' + minutes % 10);
+  return {buffer.data(), 5};
 }
 
 }  // namespace
 
-std::string CellText(const TableCell& cell) {
+std::string_view CellText(const TableCell& cell, TimeTextBuffer& buffer) {
   switch (cell.kind) {
     case CellKind::Text:
-    case CellKind::CardText: return std::string(cell.Chars());
-    case CellKind::Time: return TimeTextMinutes(TimeOf(cell));
-    case CellKind::TimeSeconds: return TimeTextSeconds(TimeOf(cell));
-    case CellKind::Date: return DateText(TimeOf(cell));
-    case CellKind::Datef: return DatefText(TimeOf(cell));
-    case CellKind::ChangeTime: return ChangeTimeText(cell.value);
-    case CellKind::Distance: return Format("%lld км", static_cast<long long>(cell.value));
-    case CellKind::Count: return Format("%lld", static_cast<long long>(cell.value));
+    case CellKind::CardText: return cell.Chars();
+    case CellKind::Time: return TimeTextMinutes(TimeOf(cell), buffer);
+    case CellKind::TimeSeconds: return TimeTextSeconds(TimeOf(cell), buffer);
+    case CellKind::Date: return Into(buffer, DateText(TimeOf(cell)));
+    case CellKind::Datef: return Into(buffer, DatefText(TimeOf(cell)));
+    case CellKind::ChangeTime: return ChangeTimeText(cell.value, buffer);
+    case CellKind::Distance: return Printed(buffer, "%lld км", static_cast<long long>(cell.value));
+    case CellKind::Count: return Printed(buffer, "%lld", static_cast<long long>(cell.value));
     case CellKind::Duration: {
       const int minutes = static_cast<int>(cell.value);
-      return Format("%.2d:%.2d", minutes / 60, minutes % 60);
+      return Printed(buffer, "%.2d:%.2d", minutes / 60, minutes % 60);
     }
     case CellKind::Crew: return cell.value != 0 ? "2" : "1";
   }
   return {};
+}
+
+std::string CellText(const TableCell& cell) {
+  TimeTextBuffer buffer;
+  return std::string(CellText(cell, buffer));
 }
 
 namespace {
@@ -107,19 +128,12 @@ void SetSectionRow(Table& table, int row, FixedWords label) {
   SetRow(table, row, label, TableCell{}, true);
 }
 
-// The texts go into the grid as they stand, the times through a buffer:
+// The texts go into the grid as they stand, the others through a buffer:
 // a grid of thousands of rows makes no string for a cell.
 void WriteCell(Grid& grid, int col, int row, const TableCell& cell) {
+  if (cell.kind == CellKind::CardText) return grid.SetCardCell(col, row, cell.Chars());
   TimeTextBuffer buffer;
-  switch (cell.kind) {
-    case CellKind::Text: grid.SetCell(col, row, cell.Chars()); return;
-    case CellKind::CardText: grid.SetCardCell(col, row, cell.Chars()); return;
-    case CellKind::Time: grid.SetCell(col, row, TimeTextMinutes(TimeOf(cell), buffer)); return;
-    case CellKind::TimeSeconds:
-      grid.SetCell(col, row, TimeTextSeconds(TimeOf(cell), buffer));
-      return;
-    default: grid.SetCell(col, row, CellText(cell)); return;
-  }
+  grid.SetCell(col, row, CellText(cell, buffer));
 }
 
 std::string GridTitle(std::string title) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "model/card_text.h"
+#include "model/encodings.h"
 #include "views/screen.h"
 
 namespace velomir {
@@ -45,31 +47,52 @@ struct TableCell {
   CellKind kind = CellKind::Text;
   int64_t value = 0;  // the time, minutes, kilometres, number, Datef bytes; 1 for a crew
   uint32_t day = 0;   // the day of a ChangeTime
-  // The text of a Text or CardText (Chars()): one made at run time is
-  // owned, the program's fixed words are viewed.
-  std::string owned;
+  // The text of a Text or CardText (Chars()): the program's fixed words are
+  // viewed; a text made at run time is owned, apart, so that the many cells
+  // without one (a full card's day list makes tens of thousands) are made,
+  // moved and dropped as plain values.
   std::string_view fixed;
+  std::unique_ptr<std::string> owned;
+
+  TableCell() = default;
+  TableCell(CellKind kind, int64_t value, uint32_t day = 0) : kind(kind), value(value), day(day) {}
+  TableCell(const TableCell& other);
+  TableCell& operator=(const TableCell& other);
+  TableCell(TableCell&&) noexcept = default;
+  TableCell& operator=(TableCell&&) noexcept = default;
+  ~TableCell() = default;
 
   static TableCell Text(std::string text);
-  static TableCell Fixed(FixedWords words);
+  static TableCell Fixed(FixedWords words) {
+    TableCell cell(CellKind::Text, 0);
+    cell.fixed = words.Text();
+    return cell;
+  }
   static TableCell Card(CardText text);
-  static TableCell Time(uint32_t timeReal);
-  static TableCell TimeSeconds(uint32_t timeReal);
-  static TableCell Date(uint32_t timeReal);
-  static TableCell Datef(uint32_t bcd);
-  static TableCell ChangeTime(uint32_t day, int minute);
-  static TableCell Distance(int64_t kilometres);
-  static TableCell Count(int64_t number);
-  static TableCell Duration(int minutes);
-  static TableCell Crew(bool crew);
+  static TableCell Time(uint32_t timeReal) { return {CellKind::Time, timeReal}; }
+  static TableCell TimeSeconds(uint32_t timeReal) { return {CellKind::TimeSeconds, timeReal}; }
+  static TableCell Date(uint32_t timeReal) { return {CellKind::Date, timeReal}; }
+  static TableCell Datef(uint32_t bcd) { return {CellKind::Datef, bcd}; }
+  static TableCell ChangeTime(uint32_t day, int minute) {
+    return {CellKind::ChangeTime, minute, day};
+  }
+  static TableCell Distance(int64_t kilometres) { return {CellKind::Distance, kilometres}; }
+  static TableCell Count(int64_t number) { return {CellKind::Count, number}; }
+  static TableCell Duration(int minutes) { return {CellKind::Duration, minutes}; }
+  static TableCell Crew(bool crew) { return {CellKind::Crew, crew ? 1 : 0}; }
 
   // The text of a Text or CardText cell; empty for the other kinds.
-  std::string_view Chars() const { return fixed.data() != nullptr ? fixed : owned; }
+  std::string_view Chars() const {
+    if (fixed.data() != nullptr) return fixed;
+    return owned ? std::string_view(*owned) : std::string_view();
+  }
   // Equal in kind, value, day and text, however the text is kept.
   bool operator==(const TableCell& other) const;
 };
 
-// The text a grid shows for the cell.
+// The text a grid shows for the cell: its own text, or one written into
+// the buffer; and the same as a string.
+std::string_view CellText(const TableCell& cell, TimeTextBuffer& buffer);
 std::string CellText(const TableCell& cell);
 
 struct TableRow {
@@ -85,6 +108,11 @@ struct TableRow {
 // nothing.
 template <typename... Cells>
 void SetCells(TableRow& row, Cells... cells) {
+  if (row.cells.size() == sizeof...(cells)) {
+    std::size_t i = 0;
+    ((row.cells[i++] = std::move(cells)), ...);
+    return;
+  }
   row.cells.clear();
   row.cells.reserve(sizeof...(cells));
   (row.cells.push_back(std::move(cells)), ...);

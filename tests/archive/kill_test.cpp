@@ -69,6 +69,14 @@ std::pair<std::unique_ptr<ArchiveStore>, AfterCall*> OpenThrough(std::unique_ptr
   return {std::move(std::get<std::unique_ptr<ArchiveStore>>(store)), seam};
 }
 
+// The statements of an import of the file, counted on a throwaway archive.
+int StatementsOf(std::unique_ptr<SqlDatabase> db, const std::string& file) {
+  auto [store, seam] = OpenThrough(std::move(db), 0, [] {});
+  if (!store) return 0;
+  if (!std::holds_alternative<AddOutcome>(store->Add(BytesOf(file), {}, TestRoots()))) return 0;
+  return seam->calls;
+}
+
 // The archive holds the earlier download only, sound: the import that
 // failed left nothing of itself; and the file goes in whole now.
 void ExpectAsItWas(ArchiveStore& store, const std::string& file) {
@@ -91,15 +99,10 @@ class KillTest : public ArchiveTest {
 TEST_P(KillTest, AnImportKilledAtAnyStatementLeavesNoHalfFile) {
   const std::string earlier = CardFile(FirstOfTwo());
   const std::string file = CardFile(SecondOfTwo());
-  int statements = 0;
-  {
-    // The statements of the import, counted on a throwaway archive.
-    auto [store, seam] = Open(0);
-    ASSERT_TRUE(store);
-    ASSERT_TRUE(std::holds_alternative<AddOutcome>(store->Add(BytesOf(file), {}, TestRoots())));
-    statements = seam->calls;
-  }
-  ASSERT_GT(statements, 20);
+  const int statements = StatementsOf(OpenDatabase(), file);
+  // BEGIN, a savepoint, the file, the holder, card, download and source,
+  // the days held, the history, the summary, RELEASE and COMMIT.
+  ASSERT_GE(statements, 14);
   std::vector<int> points = {1, 2, 3, statements - 1, statements};
   for (int k = 5; k < statements - 1; k += statements / 12) points.push_back(k);
   for (const int killAt : points) {
@@ -153,8 +156,10 @@ TEST_P(ServerGoneTest, AnImportCutOffLeavesTheArchiveAsItWas) {
   ASSERT_TRUE(stop && start) << "run the tests under tests/archive/with_postgres.sh";
   const std::string earlier = CardFile(FirstOfTwo());
   const std::string file = CardFile(SecondOfTwo());
+  const int statements = StatementsOf(OpenDatabase(), file);
+  ASSERT_GT(statements, 3);
   for (const bool serverStops : {false, true}) {
-    for (const int cutAt : {1, 10, 100}) {
+    for (const int cutAt : {1, statements / 2, statements - 1}) {
       SCOPED_TRACE((serverStops ? "server stopped after statement " : "cut after statement ") +
                    std::to_string(cutAt));
       SetUp();

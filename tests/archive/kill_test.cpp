@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -141,6 +142,58 @@ TEST_P(KillTest, AnImportKilledAtAnyStatementLeavesNoHalfFile) {
               11u);
     EXPECT_EQ(std::get<AddOutcome>(store->Add(BytesOf(file), {}, TestRoots())).status,
               AddOutcome::Status::Duplicate);
+  }
+}
+
+// A batch of three files (two of the holder, one of another) killed at any
+// statement of its transaction: none of them is in, or, at the COMMIT,
+// all three.
+TEST_P(KillTest, ABatchKilledAtAnyStatementLeavesAllItsFilesOut) {
+  const std::string earlier = CardFile(FirstOfTwo());
+  sim::DriverVariant other = FirstOfTwo();
+  other.cardNumber = "RUD0000055667700";
+  sim::DriverVariant renewed = SecondOfTwo();
+  renewed.lastCardDownload += 3600;
+  const std::vector<std::string> files = {CardFile(SecondOfTwo()), CardFile(other),
+                                          CardFile(renewed)};
+  std::vector<Incoming> batch;
+  for (const std::string& file : files) batch.push_back({BytesOf(file), {}});
+  int statements = 0;
+  {
+    auto [store, seam] = Open(0);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(std::holds_alternative<std::vector<AddOutcome>>(store->AddAll(batch, TestRoots())));
+    statements = seam->calls;
+  }
+  std::vector<int> points = {1, 2, statements - 1, statements};
+  for (int k = 3; k < statements - 1; k += std::max(1, statements / 10)) points.push_back(k);
+  for (const int killAt : points) {
+    SCOPED_TRACE("killed at statement " + std::to_string(killAt) + " of " +
+                 std::to_string(statements));
+    SetUp();
+    {
+      auto store = OpenStore();
+      ASSERT_TRUE(store);
+      store->Add(BytesOf(earlier), {}, TestRoots());
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto [store, seam] = Open(killAt);
+      if (!store) ::_exit(3);
+      store->AddAll(batch, TestRoots());
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    const auto report = std::get<CheckReport>(store->Check());
+    EXPECT_TRUE(report.problems.empty()) << report.problems.at(0).what;
+    EXPECT_EQ(report.files, killAt < statements ? 1 : 4);
+    EXPECT_EQ(std::get<std::vector<HolderSummary>>(store->Holders()).size(),
+              killAt < statements ? 1u : 2u);
   }
 }
 

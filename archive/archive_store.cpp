@@ -115,16 +115,24 @@ const char kSummariseHolder[] =
 
 const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён";
 
-// PostgreSQL binds at most 65,535 parameters a statement.
-constexpr std::size_t kMostParameters = 65535;
+// The rows a statement of `columns` values a row takes of `left` rows.
+// PostgreSQL binds at most 65,535 parameters, SQLite 32,766. On
+// PostgreSQL every row left up to that (one round trip for the lot); on
+// SQLite a power of two, so that the few statement texts that come up stay
+// prepared (its own statement's steps, not round trips, are what it saves).
+std::size_t RowsPerStatement(Engine engine, std::size_t columns, std::size_t left) {
+  if (engine == Engine::Postgres) return std::min(left, std::size_t{65535} / columns);
+  const std::size_t most = std::min(left, std::size_t{32766} / columns);
+  std::size_t rows = 1;
+  while (rows * 2 <= most) rows *= 2;
+  return rows;
+}
 
 // Runs head VALUES (...), (...), ... tail for the rows, each row's values
-// bound. Of rows whose first `identity` values (the table's key) are equal
-// the first is kept, as one statement a row would keep it (the later one
-// is no newer): PostgreSQL refuses a statement that would update a row
-// twice. On PostgreSQL as many rows a statement as its parameters allow
-// (one round trip for the lot); SQLite has no round trips to save and
-// keeps one prepared statement a table, one row a statement. The rows
+// bound, as many rows a statement as RowsPerStatement gives. Of rows whose
+// first `identity` values (the table's key) are equal the first is kept,
+// as one statement a row would keep it (the later one is no newer):
+// PostgreSQL refuses a statement that would update a row twice. The rows
 // the statements return, or nothing on an error.
 std::optional<Rows> InsertRows(Statements& s, Engine engine, const char* head, const char* tail,
                                std::size_t identity, const std::vector<Row>& rows) {
@@ -138,9 +146,8 @@ std::optional<Rows> InsertRows(Statements& s, Engine engine, const char* head, c
   Rows returned;
   if (kept.empty()) return returned;
   const std::size_t columns = kept.front()->size();
-  const std::size_t perStatement = engine == Engine::Postgres ? kMostParameters / columns : 1;
-  for (std::size_t first = 0; first < kept.size(); first += perStatement) {
-    const std::size_t count = std::min(perStatement, kept.size() - first);
+  for (std::size_t first = 0, count = 0; first < kept.size(); first += count) {
+    count = RowsPerStatement(engine, columns, kept.size() - first);
     std::string sql = std::string(head) + " VALUES ";
     std::vector<Value> params;
     params.reserve(count * columns);

@@ -351,7 +351,17 @@ std::string Sha256Hex(Bytes bytes) {
 }
 
 Result<std::unique_ptr<ArchiveStore>> ArchiveStore::Open(std::unique_ptr<SqlDatabase> db) {
-  if (auto error = Migrate(*db, Migrations())) return *error;
+  // An archive of the newest schema needs no migration: one query, where
+  // Migrate takes a transaction of five statements (round trips to a
+  // server) to find out. Anything else (no archive yet, an older or newer
+  // schema, an error) goes through Migrate.
+  auto version = db->Run("SELECT MAX(version) FROM schema_version", {});
+  const auto* rows = std::get_if<Rows>(&version);
+  const bool current = rows && !rows->empty() && !rows->front().empty() && !Migrations().empty() &&
+                       AsInt(rows->front().front()) == Migrations().back().version;
+  if (!current) {
+    if (auto error = Migrate(*db, Migrations())) return *error;
+  }
   return std::unique_ptr<ArchiveStore>(new ArchiveStore(std::move(db)));
 }
 
@@ -524,6 +534,19 @@ Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& 
       "ORDER BY d.download_time, d.sha256",
       {holder});
   if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  // The sources of all of them in one query (a query each would be a
+  // round trip each to a server).
+  auto sources = db_->Run(
+      "SELECT s.sha256, s.kind, s.place, s.at FROM sources s JOIN downloads d "
+      "ON d.sha256 = s.sha256 WHERE d.holder = $1 ORDER BY s.sha256, s.at, s.kind, s.place",
+      {holder});
+  if (auto* error = std::get_if<DatabaseError>(&sources)) return *error;
+  std::map<std::string, std::vector<Source>> sourcesOf;
+  for (const Row& s : std::get<Rows>(sources)) {
+    sourcesOf[AsText(s[0])].push_back(
+        {AsText(s[1]) == "read" ? Source::Kind::Read : Source::Kind::Import, AsText(s[2]),
+         static_cast<uint32_t>(AsInt(s[3]))});
+  }
   std::vector<DownloadSummary> downloads;
   for (const Row& r : std::get<Rows>(rows)) {
     DownloadSummary d;
@@ -534,14 +557,7 @@ Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& 
     d.verdict = AsText(r[4]);
     d.complete = AsInt(r[5]) != 0;
     d.size = AsInt(r[6]);
-    auto sources =
-        db_->Run("SELECT kind, place, at FROM sources WHERE sha256 = $1 ORDER BY at, kind, place",
-                 {d.sha256});
-    if (auto* error = std::get_if<DatabaseError>(&sources)) return *error;
-    for (const Row& s : std::get<Rows>(sources)) {
-      d.sources.push_back({AsText(s[0]) == "read" ? Source::Kind::Read : Source::Kind::Import,
-                           AsText(s[1]), static_cast<uint32_t>(AsInt(s[2]))});
-    }
+    d.sources = std::move(sourcesOf[d.sha256]);
     downloads.push_back(std::move(d));
   }
   return downloads;

@@ -2,6 +2,10 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "archive/download_index.h"
 #include "archive/schema.h"
 #include "ddd/ddd_file.h"
@@ -59,36 +63,40 @@ const char kInsertSource[] =
 #define NEWER(table)                                                                            \
   " WHERE excluded.download_time > " table ".download_time OR (excluded.download_time = " table \
   ".download_time AND excluded.sha256 > " table ".sha256)"
-const char kUpsertDay[] =
-    "INSERT INTO activity_days (holder, day, sha256, download_time, record) "
-    "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (holder, day) DO UPDATE SET "
+// The multi-row statements of the history: the head up to VALUES, the
+// tail after the rows. The days written (inserted or replaced) come back.
+const char kDaysHead[] = "INSERT INTO activity_days (holder, day, sha256, download_time, record)";
+const char kDaysTail[] =
+    " ON CONFLICT (holder, day) DO UPDATE SET "
     "sha256 = excluded.sha256, download_time = excluded.download_time, record = "
-    "excluded.record" NEWER("activity_days");
-const char kUpsertEvent[] =
+    "excluded.record" NEWER("activity_days") " RETURNING day";
+const char kEventsHead[] =
     "INSERT INTO events (holder, fault, event_type, begin_time, vehicle_nation, vehicle_number, "
-    "end_time, sha256, download_time, type_block, record) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) "
-    "ON CONFLICT (holder, fault, event_type, begin_time, vehicle_nation, vehicle_number) "
+    "end_time, sha256, download_time, type_block, record)";
+const char kEventsTail[] =
+    " ON CONFLICT (holder, fault, event_type, begin_time, vehicle_nation, vehicle_number) "
     "DO UPDATE SET end_time = excluded.end_time, sha256 = excluded.sha256, "
     "download_time = excluded.download_time, type_block = excluded.type_block, "
     "record = excluded.record" NEWER("events");
-const char kUpsertVehicle[] =
+const char kVehiclesHead[] =
     "INSERT INTO vehicles (holder, first_use, vehicle_nation, vehicle_number, last_use, "
-    "odometer_begin, odometer_end, sha256, download_time, record) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) "
-    "ON CONFLICT (holder, first_use, vehicle_nation, vehicle_number) DO UPDATE SET "
+    "odometer_begin, odometer_end, sha256, download_time, record)";
+const char kVehiclesTail[] =
+    " ON CONFLICT (holder, first_use, vehicle_nation, vehicle_number) DO UPDATE SET "
     "last_use = excluded.last_use, odometer_begin = excluded.odometer_begin, "
     "odometer_end = excluded.odometer_end, sha256 = excluded.sha256, "
     "download_time = excluded.download_time, record = excluded.record" NEWER("vehicles");
-const char kUpsertPlace[] =
+const char kPlacesHead[] =
     "INSERT INTO places (holder, entry_time, entry_type, country, region, odometer, sha256, "
-    "download_time, record) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-    "ON CONFLICT (holder, entry_time, entry_type) DO UPDATE SET country = excluded.country, "
+    "download_time, record)";
+const char kPlacesTail[] =
+    " ON CONFLICT (holder, entry_time, entry_type) DO UPDATE SET country = excluded.country, "
     "region = excluded.region, odometer = excluded.odometer, sha256 = excluded.sha256, "
     "download_time = excluded.download_time, record = excluded.record" NEWER("places");
-const char kUpsertCondition[] =
-    "INSERT INTO conditions (holder, entry_time, condition_type, sha256, download_time, record) "
-    "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (holder, entry_time, condition_type) DO UPDATE "
+const char kConditionsHead[] =
+    "INSERT INTO conditions (holder, entry_time, condition_type, sha256, download_time, record)";
+const char kConditionsTail[] =
+    " ON CONFLICT (holder, entry_time, condition_type) DO UPDATE "
     "SET sha256 = excluded.sha256, download_time = excluded.download_time, "
     "record = excluded.record" NEWER("conditions");
 #undef NEWER
@@ -107,10 +115,69 @@ const char kSummariseHolder[] =
 
 const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён";
 
-bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sha,
-                int64_t downloadTime, const SignatureReport& report, const Source& source) {
+// The rows a statement of `columns` values a row takes of `left` rows.
+// PostgreSQL binds at most 65,535 parameters, SQLite 32,766. On
+// PostgreSQL every row left up to that (one round trip for the lot); on
+// SQLite a power of two, so that the few statement texts that come up stay
+// prepared (its own statement's steps, not round trips, are what it saves).
+std::size_t RowsPerStatement(Engine engine, std::size_t columns, std::size_t left) {
+  if (engine == Engine::Postgres) return std::min(left, std::size_t{65535} / columns);
+  const std::size_t most = std::min(left, std::size_t{32766} / columns);
+  std::size_t rows = 1;
+  while (rows * 2 <= most) rows *= 2;
+  return rows;
+}
+
+// Runs head VALUES (...), (...), ... tail for the rows, each row's values
+// bound, as many rows a statement as RowsPerStatement gives. Of rows whose
+// first `identity` values (the table's key) are equal the first is kept,
+// as one statement a row would keep it (the later one is no newer):
+// PostgreSQL refuses a statement that would update a row twice. The rows
+// the statements return, or nothing on an error.
+std::optional<Rows> InsertRows(Statements& s, Engine engine, const char* head, const char* tail,
+                               std::size_t identity, const std::vector<Row>& rows) {
+  std::set<Row> seen;
+  std::vector<const Row*> kept;
+  for (const Row& row : rows) {
+    if (seen.insert(Row(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(identity))).second) {
+      kept.push_back(&row);
+    }
+  }
+  Rows returned;
+  if (kept.empty()) return returned;
+  const std::size_t columns = kept.front()->size();
+  for (std::size_t first = 0, count = 0; first < kept.size(); first += count) {
+    count = RowsPerStatement(engine, columns, kept.size() - first);
+    std::string sql = std::string(head) + " VALUES ";
+    std::vector<Value> params;
+    params.reserve(count * columns);
+    for (std::size_t r = 0; r < count; ++r) {
+      sql += r == 0 ? "(" : ", (";
+      for (std::size_t c = 0; c < columns; ++c) {
+        params.push_back((*kept[first + r])[c]);
+        sql += (c == 0 ? "$" : ", $") + std::to_string(params.size());
+      }
+      sql += ")";
+    }
+    sql += tail;
+    std::optional<Rows> out = s.Run(sql, params);
+    if (!out) return std::nullopt;
+    returned.insert(returned.end(), std::make_move_iterator(out->begin()),
+                    std::make_move_iterator(out->end()));
+  }
+  return returned;
+}
+
+// Writes the index of a download; its new days into `newDays`.
+bool WriteIndex(Statements& s, Engine engine, const DownloadIndex& index, const std::string& sha,
+                int64_t downloadTime, const SignatureReport& report, const Source& source,
+                std::vector<uint32_t>& newDays) {
   const HolderEntry& h = index.holder;
   const CardEntry& c = index.card;
+  // The holder's row first: on PostgreSQL its upsert locks it (also when
+  // nothing changes) until the commit, so that another writer of the same
+  // holder waits here, and the days read below are all it will find.
+  // SQLite's writer holds the whole file.
   if (!s.Run(kUpsertHolder, {h.key, int64_t{h.nation}, h.identification, int64_t{h.cardType},
                              h.surname, h.firstNames, h.birthDate, h.licence, downloadTime})) {
     return false;
@@ -131,36 +198,54 @@ bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sh
              {sha, std::string(SourceKindKey(source.kind)), source.place, I(source.at)})) {
     return false;
   }
+  std::map<uint32_t, Blob> before;  // the records the archive held of the download's dates
+  if (!index.days.empty()) {
+    const std::optional<Rows> held =
+        s.Run("SELECT day, record FROM activity_days WHERE holder = $1 AND day >= $2 AND day <= $3",
+              {h.key, I(index.days.front().day), I(index.days.back().day)});
+    if (!held) return false;
+    for (const Row& r : *held) {
+      const Blob* record = AsBlob(r[1]);
+      before.emplace(static_cast<uint32_t>(AsInt(r[0])), record ? *record : Blob());
+    }
+  }
+  std::vector<Row> rows;
   for (const DayEntry& d : index.days) {
-    if (!s.Run(kUpsertDay, {h.key, I(d.day), sha, downloadTime, Blob(d.record)})) return false;
+    rows.push_back({h.key, I(d.day), sha, downloadTime, Blob(d.record)});
   }
+  const std::optional<Rows> written = InsertRows(s, engine, kDaysHead, kDaysTail, 2, rows);
+  if (!written) return false;
+  std::set<uint32_t> kept;
+  for (const Row& r : *written) kept.insert(static_cast<uint32_t>(AsInt(r[0])));
+  for (const DayEntry& d : index.days) {
+    if (!kept.count(d.day)) continue;
+    const auto held = before.find(d.day);
+    if (held == before.end() || held->second != d.record) newDays.push_back(d.day);
+  }
+  rows.clear();
   for (const EventEntry& e : index.events) {
-    if (!s.Run(kUpsertEvent, {h.key, int64_t{e.fault ? 1 : 0}, int64_t{e.type}, I(e.begin),
-                              int64_t{e.vehicleNation}, e.vehicleNumber, I(e.end), sha,
-                              downloadTime, int64_t{e.block}, Blob(e.record)})) {
-      return false;
-    }
+    rows.push_back({h.key, int64_t{e.fault ? 1 : 0}, int64_t{e.type}, I(e.begin),
+                    int64_t{e.vehicleNation}, e.vehicleNumber, I(e.end), sha, downloadTime,
+                    int64_t{e.block}, Blob(e.record)});
   }
+  if (!InsertRows(s, engine, kEventsHead, kEventsTail, 6, rows)) return false;
+  rows.clear();
   for (const VehicleEntry& v : index.vehicles) {
-    if (!s.Run(kUpsertVehicle,
-               {h.key, I(v.firstUse), int64_t{v.nation}, v.number, I(v.lastUse), I(v.odometerBegin),
-                I(v.odometerEnd), sha, downloadTime, Blob(v.record)})) {
-      return false;
-    }
+    rows.push_back({h.key, I(v.firstUse), int64_t{v.nation}, v.number, I(v.lastUse),
+                    I(v.odometerBegin), I(v.odometerEnd), sha, downloadTime, Blob(v.record)});
   }
+  if (!InsertRows(s, engine, kVehiclesHead, kVehiclesTail, 4, rows)) return false;
+  rows.clear();
   for (const PlaceEntry& p : index.places) {
-    if (!s.Run(kUpsertPlace,
-               {h.key, I(p.time), int64_t{p.entryType}, int64_t{p.country}, int64_t{p.region},
-                I(p.odometer), sha, downloadTime, Blob(p.record)})) {
-      return false;
-    }
+    rows.push_back({h.key, I(p.time), int64_t{p.entryType}, int64_t{p.country}, int64_t{p.region},
+                    I(p.odometer), sha, downloadTime, Blob(p.record)});
   }
+  if (!InsertRows(s, engine, kPlacesHead, kPlacesTail, 3, rows)) return false;
+  rows.clear();
   for (const ConditionEntry& c2 : index.conditions) {
-    if (!s.Run(kUpsertCondition,
-               {h.key, I(c2.time), int64_t{c2.type}, sha, downloadTime, Blob(c2.record)})) {
-      return false;
-    }
+    rows.push_back({h.key, I(c2.time), int64_t{c2.type}, sha, downloadTime, Blob(c2.record)});
   }
+  if (!InsertRows(s, engine, kConditionsHead, kConditionsTail, 3, rows)) return false;
   return s.Run(kSummariseHolder, {h.key}).has_value();
 }
 
@@ -266,55 +351,144 @@ std::string Sha256Hex(Bytes bytes) {
 }
 
 Result<std::unique_ptr<ArchiveStore>> ArchiveStore::Open(std::unique_ptr<SqlDatabase> db) {
-  if (auto error = Migrate(*db, Migrations())) return *error;
+  // An archive of the newest schema needs no migration: one query, where
+  // Migrate takes a transaction of five statements (round trips to a
+  // server) to find out. Anything else (no archive yet, an older or newer
+  // schema, an error) goes through Migrate.
+  auto version = db->Run("SELECT MAX(version) FROM schema_version", {});
+  const auto* rows = std::get_if<Rows>(&version);
+  const bool current = rows && !rows->empty() && !rows->front().empty() && !Migrations().empty() &&
+                       AsInt(rows->front().front()) == Migrations().back().version;
+  if (!current) {
+    if (auto error = Migrate(*db, Migrations())) return *error;
+  }
   return std::unique_ptr<ArchiveStore>(new ArchiveStore(std::move(db)));
 }
 
-Result<AddOutcome> ArchiveStore::Add(Bytes file, const Source& source, const TrustRoots& roots) {
-  AddOutcome outcome;
-  outcome.sha256 = Sha256Hex(file);
-  Parsed parsed = ParseFile(file);
-  if (!parsed.index) {
-    outcome.status = AddOutcome::Status::Refused;
-    outcome.message = parsed.refusal;
-    return outcome;
-  }
-  outcome.card = parsed.index->card.number;
-  const SignatureReport report = VerifyCardFile(*parsed.download, roots);
-  const int64_t downloadTime =
-      source.kind == Source::Kind::Read ? I(source.at) : I(DownloadTimeOf(*parsed.download));
+namespace {
 
-  Statements s(*db_);
-  if (auto error = db_->BeginWrite()) return *error;
-  auto rollback = [this, &s]() -> Result<AddOutcome> {
-    db_->RunScript("ROLLBACK");
-    return *s.error;
-  };
+// A file of a batch, parsed and verified before the transaction.
+struct Pending {
+  const Incoming* incoming = nullptr;
+  AddOutcome outcome;  // Refused when nothing was parsed; else what it becomes
+  Parsed parsed;
+  SignatureReport report;
+  int64_t downloadTime = 0;
+};
+
+Pending Prepare(const Incoming& incoming, const TrustRoots& roots) {
+  Pending p;
+  p.incoming = &incoming;
+  p.outcome.sha256 = Sha256Hex(incoming.file);
+  p.parsed = ParseFile(incoming.file);
+  if (!p.parsed.index) {
+    p.outcome.status = AddOutcome::Status::Refused;
+    p.outcome.message = p.parsed.refusal;
+    return p;
+  }
+  p.outcome.card = p.parsed.index->card.number;
+  p.report = VerifyCardFile(*p.parsed.download, roots);
+  p.downloadTime = incoming.source.kind == Source::Kind::Read
+                       ? I(incoming.source.at)
+                       : I(DownloadTimeOf(*p.parsed.download));
+  return p;
+}
+
+// Writes one file (its bytes and index, or one more source of it); its
+// outcome, or nothing on an error (in s.error).
+std::optional<AddOutcome> WriteFile(Statements& s, Engine engine, const Pending& p) {
+  AddOutcome outcome = p.outcome;
+  const Incoming& in = *p.incoming;
   const std::optional<Rows> inserted = s.Run(
       "INSERT INTO files (sha256, size, bytes) VALUES ($1, $2, $3) "
       "ON CONFLICT (sha256) DO NOTHING RETURNING sha256",
-      {outcome.sha256, static_cast<int64_t>(file.size()), Blob(file.begin(), file.end())});
-  if (!inserted) return rollback();
+      {outcome.sha256, static_cast<int64_t>(in.file.size()), Blob(in.file.begin(), in.file.end())});
+  if (!inserted) return std::nullopt;
   if (inserted->empty()) {
     // The file is there: one more way it came, nothing else changes.
-    if (!s.Run(kInsertSource, {outcome.sha256, std::string(SourceKindKey(source.kind)),
-                               source.place, I(source.at)})) {
-      return rollback();
+    if (!s.Run(kInsertSource, {outcome.sha256, std::string(SourceKindKey(in.source.kind)),
+                               in.source.place, I(in.source.at)})) {
+      return std::nullopt;
     }
     outcome.status = AddOutcome::Status::Duplicate;
     outcome.message = "уже в архиве";
-  } else {
-    if (!WriteIndex(s, *parsed.index, outcome.sha256, downloadTime, report, source)) {
-      return rollback();
-    }
-    outcome.status = AddOutcome::Status::Added;
-    outcome.message = "добавлен в архив";
+    return outcome;
   }
-  if (auto error = db_->RunScript("COMMIT")) {
-    db_->RunScript("ROLLBACK");
-    return *error;
+  if (!WriteIndex(s, engine, *p.parsed.index, outcome.sha256, p.downloadTime, p.report, in.source,
+                  outcome.newDays)) {
+    return std::nullopt;
   }
+  outcome.status = AddOutcome::Status::Added;
+  outcome.message = "добавлен в архив";
   return outcome;
+}
+
+// How often a batch that lost a conflict with another writer is run.
+constexpr int kConflictAttempts = 5;
+
+// The batch in one transaction, each file in a savepoint: the outcomes in
+// `outcomes` once it committed, else the failure (the transaction rolled
+// back).
+std::optional<DatabaseError> WriteAll(SqlDatabase& db, const std::vector<Pending>& pending,
+                                      std::vector<AddOutcome>& outcomes) {
+  Statements s(db);
+  if (auto error = db.BeginWrite()) return error;
+  auto rollback = [&db](DatabaseError error) {
+    db.RunScript("ROLLBACK");
+    return std::optional<DatabaseError>(std::move(error));
+  };
+  for (const Pending& p : pending) {
+    if (!p.parsed.index) {  // refused before
+      outcomes.push_back(p.outcome);
+      continue;
+    }
+    if (auto error = db.RunScript("SAVEPOINT archive_file")) return rollback(*error);
+    std::optional<AddOutcome> outcome = WriteFile(s, db.engine(), p);
+    if (!outcome) {
+      // A file whose values the database refused is left out alone.
+      if (s.error->kind != DatabaseError::Kind::Values) return rollback(*s.error);
+      if (auto error = db.RunScript("ROLLBACK TO SAVEPOINT archive_file")) {
+        return rollback(*error);
+      }
+      outcome = p.outcome;
+      outcome->status = AddOutcome::Status::Refused;
+      outcome->message = "архив не принял файл: " + s.error->what;
+      s.error.reset();
+    }
+    if (auto error = db.RunScript("RELEASE SAVEPOINT archive_file")) return rollback(*error);
+    outcomes.push_back(std::move(*outcome));
+  }
+  if (auto error = db.RunScript("COMMIT")) return rollback(*error);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<AddOutcome> ArchiveStore::Add(Bytes file, const Source& source, const TrustRoots& roots) {
+  auto outcomes = AddAll({Incoming{file, source}}, roots);
+  if (auto* error = std::get_if<DatabaseError>(&outcomes)) return *error;
+  return std::move(std::get<std::vector<AddOutcome>>(outcomes).front());
+}
+
+Result<std::vector<AddOutcome>> ArchiveStore::AddAll(const std::vector<Incoming>& files,
+                                                     const TrustRoots& roots) {
+  std::vector<Pending> pending;
+  pending.reserve(files.size());
+  for (const Incoming& incoming : files) pending.push_back(Prepare(incoming, roots));
+  const bool anyToWrite = std::any_of(pending.begin(), pending.end(),
+                                      [](const Pending& p) { return p.parsed.index.has_value(); });
+  for (int attempt = 1;; ++attempt) {
+    std::vector<AddOutcome> outcomes;
+    if (!anyToWrite) {
+      for (const Pending& p : pending) outcomes.push_back(p.outcome);
+      return outcomes;
+    }
+    const std::optional<DatabaseError> written = WriteAll(*db_, pending, outcomes);
+    if (!written) return outcomes;
+    if (written->kind != DatabaseError::Kind::Conflict || attempt == kConflictAttempts) {
+      return *written;
+    }
+  }
 }
 
 Result<std::vector<HolderSummary>> ArchiveStore::Holders() {
@@ -360,6 +534,19 @@ Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& 
       "ORDER BY d.download_time, d.sha256",
       {holder});
   if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  // The sources of all of them in one query (a query each would be a
+  // round trip each to a server).
+  auto sources = db_->Run(
+      "SELECT s.sha256, s.kind, s.place, s.at FROM sources s JOIN downloads d "
+      "ON d.sha256 = s.sha256 WHERE d.holder = $1 ORDER BY s.sha256, s.at, s.kind, s.place",
+      {holder});
+  if (auto* error = std::get_if<DatabaseError>(&sources)) return *error;
+  std::map<std::string, std::vector<Source>> sourcesOf;
+  for (const Row& s : std::get<Rows>(sources)) {
+    sourcesOf[AsText(s[0])].push_back(
+        {AsText(s[1]) == "read" ? Source::Kind::Read : Source::Kind::Import, AsText(s[2]),
+         static_cast<uint32_t>(AsInt(s[3]))});
+  }
   std::vector<DownloadSummary> downloads;
   for (const Row& r : std::get<Rows>(rows)) {
     DownloadSummary d;
@@ -370,14 +557,7 @@ Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& 
     d.verdict = AsText(r[4]);
     d.complete = AsInt(r[5]) != 0;
     d.size = AsInt(r[6]);
-    auto sources =
-        db_->Run("SELECT kind, place, at FROM sources WHERE sha256 = $1 ORDER BY at, kind, place",
-                 {d.sha256});
-    if (auto* error = std::get_if<DatabaseError>(&sources)) return *error;
-    for (const Row& s : std::get<Rows>(sources)) {
-      d.sources.push_back({AsText(s[0]) == "read" ? Source::Kind::Read : Source::Kind::Import,
-                           AsText(s[1]), static_cast<uint32_t>(AsInt(s[2]))});
-    }
+    d.sources = std::move(sourcesOf[d.sha256]);
     downloads.push_back(std::move(d));
   }
   return downloads;

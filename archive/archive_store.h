@@ -37,9 +37,26 @@ struct AddOutcome {
   std::string sha256;   // of the file's bytes (also for a refused file)
   std::string card;     // the card number, "" when refused
   std::string message;  // in Russian, for people
+  // The dates (00:00 UTC) whose record this file brought into the archive
+  // first: of the dates the archive now keeps this file's record of, those
+  // it held no record of, or another record of, before (the day an older
+  // download cut short). Found inside the file's own transaction, so that
+  // another writer cannot come between. Oldest first; empty for a
+  // duplicate or a refused file.
+  std::vector<uint32_t> newDays;
 };
 // "added", "duplicate", "refused".
 const char* StatusKey(AddOutcome::Status status);
+
+// A card download file to store, and how it came.
+struct Incoming {
+  Bytes file;
+  Source source;
+};
+
+// The files `archive add` stores in one transaction: one commit, one flush
+// to the disk, for this many files.
+inline constexpr std::size_t kBatchFiles = 32;
 
 struct HolderSummary {
   std::string key;
@@ -110,6 +127,17 @@ class ArchiveStore {
   // (DownloadTimeOf). A file that is no download of a driver or workshop
   // card is refused and nothing is stored.
   Result<AddOutcome> Add(Bytes file, const Source& source, const TrustRoots& roots);
+  // The same for several files in one transaction, each file in a
+  // savepoint of its own: a file refused, or one whose values the database
+  // refuses, is left out alone and the others go in. The outcomes follow
+  // the files' order; none of the files is in the archive before the
+  // transaction committed, and on a failure of the archive itself none of
+  // them is (the failure is returned). Parsing and verification come
+  // before the transaction, so that another writer waits for the writing
+  // only. A transaction that lost a conflict with another writer (a
+  // deadlock on PostgreSQL) is run again.
+  Result<std::vector<AddOutcome>> AddAll(const std::vector<Incoming>& files,
+                                         const TrustRoots& roots);
 
   // Every holder, in the order of their keys.
   Result<std::vector<HolderSummary>> Holders();

@@ -133,7 +133,9 @@ class PostgresDatabase : public SqlDatabase {
   // The server's words, after what they mean in Russian where the user
   // can do something about it: a server gone (the transaction of the
   // statement is lost on the server: the archive stays as it was), or one
-  // without room (SQLSTATE class 53, insufficient resources). libpq's own
+  // without room (SQLSTATE class 53, insufficient resources); a statement
+  // whose values were refused, or a transaction that lost a conflict with
+  // another (DatabaseError::Kind). libpq's own
   // errors carry no SQLSTATE: a connection that failed; a server shut
   // down is class 57P, a connection exception class 08.
   DatabaseError Failure(const PGresult* result) const {
@@ -145,6 +147,14 @@ class PostgresDatabase : public SqlDatabase {
     if (gone) return {"соединение с сервером PostgreSQL прервано (" + words + ")"};
     if (std::strncmp(state, "53", 2) == 0) {
       return {"серверу PostgreSQL не хватает места или памяти для архива (" + words + ")"};
+    }
+    // Class 22, data exception; 23, integrity constraint violation; 40001
+    // serialization failure and 40P01 deadlock detected.
+    if (std::strncmp(state, "22", 2) == 0 || std::strncmp(state, "23", 2) == 0) {
+      return {words, DatabaseError::Kind::Values};
+    }
+    if (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0) {
+      return {words, DatabaseError::Kind::Conflict};
     }
     return {words};
   }

@@ -1,7 +1,6 @@
 #include "archive/read_summary.h"
 
 #include <algorithm>
-#include <map>
 
 #include "analysis/analysis.h"
 #include "archive/download_index.h"
@@ -18,24 +17,6 @@ namespace {
 constexpr uint32_t kDay = 86400;
 
 const char kNotArchived[] = "Выгрузка не сохранена в архив: ";
-
-// The archived records of the download's dates, by date.
-std::optional<std::map<uint32_t, ArchivedDay>> ArchivedDays(ArchiveStore& store,
-                                                            const std::string& holder,
-                                                            const std::vector<DayEntry>& days,
-                                                            std::string& failure) {
-  std::map<uint32_t, ArchivedDay> byDate;
-  if (days.empty()) return byDate;
-  auto found = store.Days(holder, days.front().day, days.back().day);
-  if (auto* error = std::get_if<DatabaseError>(&found)) {
-    failure = error->what;
-    return std::nullopt;
-  }
-  for (ArchivedDay& day : std::get<std::vector<ArchivedDay>>(found)) {
-    byDate.emplace(day.day, std::move(day));
-  }
-  return byDate;
-}
 
 bool FallsOnADay(const analysis::Infringement& found, const std::vector<uint32_t>& days) {
   // An infringement of no length (a value measured at one minute) still
@@ -106,12 +87,6 @@ ReadSummary SummariseRead(ArchiveStore& store, const CardDownload& download,
     return summary;
   };
 
-  std::string failure;
-  std::optional<std::map<uint32_t, ArchivedDay>> before;
-  if (index) {
-    before = ArchivedDays(store, index->holder.key, index->days, failure);
-    if (!before) return fail(failure);
-  }
   const std::string file = WriteDddFile(download);
   auto added =
       store.Add(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()), source, roots);
@@ -130,22 +105,11 @@ ReadSummary SummariseRead(ArchiveStore& store, const CardDownload& download,
     summary.nextDue = DueOf(source.at, source.at, settings.dueDays);
   }
 
-  // A date is new when the archive now keeps this download's record of it
-  // and held no record of it before, or another one.
-  const std::optional<std::map<uint32_t, ArchivedDay>> after =
-      ArchivedDays(store, index->holder.key, index->days, failure);
-  if (!after) {
-    summary.archiveText += "; новые дни не определены: " + failure;
-    return summary;
-  }
-  for (const DayEntry& day : index->days) {
-    const auto kept = after->find(day.day);
-    if (kept == after->end() || kept->second.sha256 != outcome.sha256) continue;
-    const auto held = before->find(day.day);
-    if (held == before->end() || held->second.record != day.record) {
-      summary.newDays.push_back(day.day);
-    }
-  }
+  // Which dates are new the store found inside its own transaction: a
+  // reading of the archive before and after it would count what another
+  // writer added between them.
+  summary.newDays = outcome.newDays;
+  std::string failure;
   summary.infringements = InfringementsOnNewDays(store, download, index->holder.key,
                                                  summary.newDays, settings, failure);
   if (!failure.empty()) {

@@ -4,6 +4,7 @@
 // engine only as parameters ($1, $2, ... in the text, bound by number).
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,7 +15,7 @@
 namespace velomir::archive {
 
 struct Null {
-  bool operator==(const Null&) const = default;
+  auto operator<=>(const Null&) const = default;
 };
 using Blob = std::vector<uint8_t>;
 // A parameter or a column: NULL, an integer, a text (UTF-8), or bytes.
@@ -28,6 +29,15 @@ const Blob* AsBlob(const Value& value);  // nullptr for what is no bytes
 // What went wrong in the engine, in Russian, with the engine's own words.
 struct DatabaseError {
   std::string what;
+  // What the failure says of the rest of the transaction: the archive
+  // itself failed (a disk, a server, a connection: nothing more can be
+  // written); the statement's values were refused (a constraint, a value
+  // out of range: the rest of the transaction is sound once this
+  // statement's savepoint is rolled back); or the transaction lost a
+  // conflict with another one (a deadlock, a serialization failure on
+  // PostgreSQL: rolled back, it may be run again).
+  enum class Kind { Archive, Values, Conflict };
+  Kind kind = Kind::Archive;
 };
 
 enum class Engine { Sqlite, Postgres };

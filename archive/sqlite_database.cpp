@@ -43,6 +43,10 @@ DatabaseError ErrorOf(sqlite3* db, const char* words = nullptr) {
     case SQLITE_IOERR: return {"ошибка чтения или записи файла архива (" + engine + ")"};
     case SQLITE_READONLY: return {"файл архива открыт только для чтения (" + engine + ")"};
     case SQLITE_BUSY: return {"архив занят другой программой (" + engine + ")"};
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE: return {engine, DatabaseError::Kind::Values};
     default: return {engine};
   }
 }

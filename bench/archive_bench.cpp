@@ -11,6 +11,7 @@
 //   tests/archive/with_postgres.sh build/bench/velomir_bench_archive_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -131,10 +132,13 @@ class FreshArchive {
   std::string error_;
 };
 
-// state.range(0) files imported into a new archive; the time per file,
-// and of the last tenth (the archive then nearly full) apart.
+// state.range(0) files imported into a new archive, state.range(1) files a
+// transaction (1: each file committed alone, as one read is stored; 32:
+// archive add's batches); the time per file, and of the last tenth (the
+// archive then nearly full) apart.
 void BM_ImportFullDriverCards(benchmark::State& state, Engine engine) {
   const std::size_t count = static_cast<std::size_t>(state.range(0));
+  const std::size_t perTransaction = static_cast<std::size_t>(state.range(1));
   const std::vector<std::string>& files = Files(count);
   const TrustRoots roots(TestRoot());
   double lastTenth = 0;
@@ -149,17 +153,22 @@ void BM_ImportFullDriverCards(benchmark::State& state, Engine engine) {
     }
     state.ResumeTiming();
     lastTenth = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t first = 0; first < count; first += perTransaction) {
       const auto start = std::chrono::steady_clock::now();
-      auto added =
-          store->Add(BytesOf(files[i]),
-                     {archive::Source::Kind::Import, "/bench/" + std::to_string(i), 0}, roots);
-      if (!std::holds_alternative<archive::AddOutcome>(added) ||
-          std::get<archive::AddOutcome>(added).status != archive::AddOutcome::Status::Added) {
+      std::vector<archive::Incoming> batch;
+      for (std::size_t i = first; i < std::min(count, first + perTransaction); ++i) {
+        batch.push_back(
+            {BytesOf(files[i]), {archive::Source::Kind::Import, "/bench/" + std::to_string(i), 0}});
+      }
+      auto added = store->AddAll(batch, roots);
+      const auto* outcomes = std::get_if<std::vector<archive::AddOutcome>>(&added);
+      if (!outcomes || std::any_of(outcomes->begin(), outcomes->end(), [](const auto& o) {
+            return o.status != archive::AddOutcome::Status::Added;
+          })) {
         state.SkipWithError("a file was not added");
         return;
       }
-      if (i >= count - count / 10) {
+      if (first >= count - count / 10) {
         lastTenth +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       }
@@ -176,13 +185,13 @@ void BM_ImportFullDriverCards(benchmark::State& state, Engine engine) {
 // The time per file is the time of an iteration divided by state.range(0):
 // wall (Time) and processor (CPU; of this process only, not the server's).
 BENCHMARK_CAPTURE(BM_ImportFullDriverCards, sqlite, Engine::Sqlite)
-    ->Arg(100)
-    ->Arg(1000)
+    ->ArgNames({"files", "per_commit"})
+    ->ArgsProduct({{100, 1000}, {1, static_cast<int64_t>(archive::kBatchFiles)}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_ImportFullDriverCards, postgres, Engine::Postgres)
-    ->Arg(100)
-    ->Arg(1000)
+    ->ArgNames({"files", "per_commit"})
+    ->ArgsProduct({{100, 1000}, {1, static_cast<int64_t>(archive::kBatchFiles)}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

@@ -388,47 +388,71 @@ class Run {
     if (done == total) err() << "\r\033[K" << std::flush;
   }
 
+  // The items are stored in batches of archive::kBatchFiles, each batch in
+  // one transaction (one flush to the disk); a file is reported once its
+  // batch committed. A refused file is left out alone. On a failure of the
+  // archive the batch's files are not in it, and the command stops.
   int Add() {
     const std::optional<TrustRoots> roots = Roots();
     if (!roots) return kExitFailure;
     const std::vector<Item> items = ItemsOf(o_.arguments);
     json answer = json::array();
     int added = 0, duplicates = 0, refused = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const Item& item = items[i];
-      archive::AddOutcome outcome;
-      auto bytes = BytesOf(item);
-      if (auto* why = std::get_if<std::string>(&bytes)) {
-        outcome.message = *why;
-      } else {
-        const std::vector<uint8_t>& file = std::get<std::vector<uint8_t>>(bytes);
-        const archive::Source source{archive::Source::Kind::Import, Absolute(item.path),
-                                     s_.clock()};
-        auto result = store_->Add(Bytes(file.data(), file.size()), source, *roots);
+    for (std::size_t first = 0; first < items.size(); first += archive::kBatchFiles) {
+      const std::size_t count = std::min(archive::kBatchFiles, items.size() - first);
+      // An item that gives no bytes is refused before the batch.
+      std::vector<archive::AddOutcome> outcomes(count);
+      std::vector<std::vector<uint8_t>> files(count);
+      std::vector<archive::Incoming> batch;
+      std::vector<std::size_t> placeInBatch;
+      for (std::size_t i = 0; i < count; ++i) {
+        const Item& item = items[first + i];
+        auto bytes = BytesOf(item);
+        if (auto* why = std::get_if<std::string>(&bytes)) {
+          outcomes[i].message = *why;
+          continue;
+        }
+        files[i] = std::move(std::get<std::vector<uint8_t>>(bytes));
+        batch.push_back({Bytes(files[i].data(), files[i].size()),
+                         {archive::Source::Kind::Import, Absolute(item.path), s_.clock()}});
+        placeInBatch.push_back(i);
+      }
+      if (!batch.empty()) {
+        auto result = store_->AddAll(batch, *roots);
         if (auto* error = std::get_if<archive::DatabaseError>(&result)) {
           if (s_.terminal) err() << "\r\033[K";
-          return DatabaseFailure(*error);
+          const int status = DatabaseFailure(*error);
+          Error("не сохранены в архив файлы с " + items[first].path + " по " +
+                items[first + count - 1].path);
+          return status;
         }
-        outcome = std::get<archive::AddOutcome>(result);
+        auto& stored = std::get<std::vector<archive::AddOutcome>>(result);
+        for (std::size_t k = 0; k < stored.size(); ++k) {
+          outcomes[placeInBatch[k]] = std::move(stored[k]);
+        }
       }
-      switch (outcome.status) {
-        case archive::AddOutcome::Status::Added: ++added; break;
-        case archive::AddOutcome::Status::Duplicate: ++duplicates; break;
-        case archive::AddOutcome::Status::Refused: ++refused; break;
+      for (std::size_t i = 0; i < count; ++i) {
+        const Item& item = items[first + i];
+        const archive::AddOutcome& outcome = outcomes[i];
+        switch (outcome.status) {
+          case archive::AddOutcome::Status::Added: ++added; break;
+          case archive::AddOutcome::Status::Duplicate: ++duplicates; break;
+          case archive::AddOutcome::Status::Refused: ++refused; break;
+        }
+        if (outcome.status == archive::AddOutcome::Status::Refused) {
+          if (s_.terminal) err() << "\r\033[K";
+          Error(item.path + ": " + outcome.message + "; пропущен");
+        } else if (!o_.json) {
+          if (s_.terminal) err() << "\r\033[K" << std::flush;
+          out() << item.path << ": " << outcome.message << " (карта " << outcome.card << ")\n";
+        }
+        answer.push_back({{"path", item.path},
+                          {"status", archive::StatusKey(outcome.status)},
+                          {"sha256", outcome.sha256},
+                          {"card", outcome.card},
+                          {"message", outcome.message}});
+        Progress(first + i + 1, items.size());
       }
-      if (outcome.status == archive::AddOutcome::Status::Refused) {
-        if (s_.terminal) err() << "\r\033[K";
-        Error(item.path + ": " + outcome.message + "; пропущен");
-      } else if (!o_.json) {
-        if (s_.terminal) err() << "\r\033[K" << std::flush;
-        out() << item.path << ": " << outcome.message << " (карта " << outcome.card << ")\n";
-      }
-      answer.push_back({{"path", item.path},
-                        {"status", archive::StatusKey(outcome.status)},
-                        {"sha256", outcome.sha256},
-                        {"card", outcome.card},
-                        {"message", outcome.message}});
-      Progress(i + 1, items.size());
     }
     if (o_.json) {
       out() << answer.dump(2) << '\n';

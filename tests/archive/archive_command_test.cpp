@@ -10,6 +10,7 @@
 
 #include "cli/archive_command.h"
 #include "cli/cli_app.h"
+#include "model/encodings.h"
 #include "model/file_system.h"
 #include "sim/fake_pcsc.h"
 #include "sim/sample_cards.h"
@@ -98,6 +99,38 @@ TEST_P(ArchiveCommandTest, AddWalksFoldersAndReportsEachFile) {
   ASSERT_EQ(Archive({"add", first, "--json"}), 0);
   EXPECT_EQ(Out()[0]["status"], "duplicate");
   EXPECT_EQ(Out()[0]["message"], "уже в архиве");
+}
+
+// More files than one batch holds: each reported in its order, the ones
+// refused (unreadable, no card file) among them in both batches, the rest
+// all in the archive.
+TEST_P(ArchiveCommandTest, AddOfMoreFilesThanABatchReportsEachInItsOrder) {
+  const std::size_t count = archive::kBatchFiles + 4;
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = Format("in/%02zu.ddd", i);
+    if (i == 1 || i == count - 2) {
+      WriteFile(name, "broken");
+      expected.push_back("refused");
+      continue;
+    }
+    sim::DriverVariant v = FirstOfTwo();
+    v.cardNumber = Format("RUD000006%05zu00", i);
+    WriteFile(name, CardFile(v));
+    expected.push_back("added");
+  }
+  ASSERT_EQ(Archive({"add", Path("in"), "--json", "--trust-root", rootFile_}), 1) << err_.str();
+  const json added = Out();
+  ASSERT_EQ(added.size(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(added[i]["path"], Path(Format("in/%02zu.ddd", i))) << i;
+    EXPECT_EQ(added[i]["status"], expected[i]) << i;
+    if (expected[i] == "added") {
+      EXPECT_EQ(added[i]["card"], Format("RUD000006%05zu00", i)) << i;
+    }
+  }
+  ASSERT_EQ(Archive({"holders", "--json"}), 0);
+  EXPECT_EQ(Out().size(), count - 2);
 }
 
 // nextDue is the last download plus 28 days; overdue holders come first.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -69,6 +70,14 @@ std::pair<std::unique_ptr<ArchiveStore>, AfterCall*> OpenThrough(std::unique_ptr
   return {std::move(std::get<std::unique_ptr<ArchiveStore>>(store)), seam};
 }
 
+// The statements of an import of the file, counted on a throwaway archive.
+int StatementsOf(std::unique_ptr<SqlDatabase> db, const std::string& file) {
+  auto [store, seam] = OpenThrough(std::move(db), 0, [] {});
+  if (!store) return 0;
+  if (!std::holds_alternative<AddOutcome>(store->Add(BytesOf(file), {}, TestRoots()))) return 0;
+  return seam->calls;
+}
+
 // The archive holds the earlier download only, sound: the import that
 // failed left nothing of itself; and the file goes in whole now.
 void ExpectAsItWas(ArchiveStore& store, const std::string& file) {
@@ -91,15 +100,10 @@ class KillTest : public ArchiveTest {
 TEST_P(KillTest, AnImportKilledAtAnyStatementLeavesNoHalfFile) {
   const std::string earlier = CardFile(FirstOfTwo());
   const std::string file = CardFile(SecondOfTwo());
-  int statements = 0;
-  {
-    // The statements of the import, counted on a throwaway archive.
-    auto [store, seam] = Open(0);
-    ASSERT_TRUE(store);
-    ASSERT_TRUE(std::holds_alternative<AddOutcome>(store->Add(BytesOf(file), {}, TestRoots())));
-    statements = seam->calls;
-  }
-  ASSERT_GT(statements, 20);
+  const int statements = StatementsOf(OpenDatabase(), file);
+  // BEGIN, a savepoint, the file, the holder, card, download and source,
+  // the days held, the history, the summary, RELEASE and COMMIT.
+  ASSERT_GE(statements, 14);
   std::vector<int> points = {1, 2, 3, statements - 1, statements};
   for (int k = 5; k < statements - 1; k += statements / 12) points.push_back(k);
   for (const int killAt : points) {
@@ -141,6 +145,58 @@ TEST_P(KillTest, AnImportKilledAtAnyStatementLeavesNoHalfFile) {
   }
 }
 
+// A batch of three files (two of the holder, one of another) killed at any
+// statement of its transaction: none of them is in, or, at the COMMIT,
+// all three.
+TEST_P(KillTest, ABatchKilledAtAnyStatementLeavesAllItsFilesOut) {
+  const std::string earlier = CardFile(FirstOfTwo());
+  sim::DriverVariant other = FirstOfTwo();
+  other.cardNumber = "RUD0000055667700";
+  sim::DriverVariant renewed = SecondOfTwo();
+  renewed.lastCardDownload += 3600;
+  const std::vector<std::string> files = {CardFile(SecondOfTwo()), CardFile(other),
+                                          CardFile(renewed)};
+  std::vector<Incoming> batch;
+  for (const std::string& file : files) batch.push_back({BytesOf(file), {}});
+  int statements = 0;
+  {
+    auto [store, seam] = Open(0);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(std::holds_alternative<std::vector<AddOutcome>>(store->AddAll(batch, TestRoots())));
+    statements = seam->calls;
+  }
+  std::vector<int> points = {1, 2, statements - 1, statements};
+  for (int k = 3; k < statements - 1; k += std::max(1, statements / 10)) points.push_back(k);
+  for (const int killAt : points) {
+    SCOPED_TRACE("killed at statement " + std::to_string(killAt) + " of " +
+                 std::to_string(statements));
+    SetUp();
+    {
+      auto store = OpenStore();
+      ASSERT_TRUE(store);
+      store->Add(BytesOf(earlier), {}, TestRoots());
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto [store, seam] = Open(killAt);
+      if (!store) ::_exit(3);
+      store->AddAll(batch, TestRoots());
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    const auto report = std::get<CheckReport>(store->Check());
+    EXPECT_TRUE(report.problems.empty()) << report.problems.at(0).what;
+    EXPECT_EQ(report.files, killAt < statements ? 1 : 4);
+    EXPECT_EQ(std::get<std::vector<HolderSummary>>(store->Holders()).size(),
+              killAt < statements ? 1u : 2u);
+  }
+}
+
 class ServerGoneTest : public ArchiveTest {};
 
 // The server gone in the middle of an import, its side of the connection
@@ -153,8 +209,10 @@ TEST_P(ServerGoneTest, AnImportCutOffLeavesTheArchiveAsItWas) {
   ASSERT_TRUE(stop && start) << "run the tests under tests/archive/with_postgres.sh";
   const std::string earlier = CardFile(FirstOfTwo());
   const std::string file = CardFile(SecondOfTwo());
+  const int statements = StatementsOf(OpenDatabase(), file);
+  ASSERT_GT(statements, 3);
   for (const bool serverStops : {false, true}) {
-    for (const int cutAt : {1, 10, 100}) {
+    for (const int cutAt : {1, statements / 2, statements - 1}) {
       SCOPED_TRACE((serverStops ? "server stopped after statement " : "cut after statement ") +
                    std::to_string(cutAt));
       SetUp();

@@ -4,7 +4,11 @@
 // a read that is not verified, refused or not archived said so.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "archive/read_summary.h"
+#include "ddd/ddd_file.h"
 #include "download/authenticity.h"
 #include "sim/sample_cards.h"
 #include "sim/signed_download.h"
@@ -167,6 +171,70 @@ TEST_P(ReadSummaryTest, RefusedDownloadIsSaidSoAndBringsNothing) {
   EXPECT_FALSE(s.authentic);
   EXPECT_TRUE(s.newDays.empty());
   EXPECT_FALSE(s.nextDue);
+}
+
+// Passes every call to the engine; the first BeginWrite after `arm` runs
+// `before` first: another writer that comes just before the store's own.
+class BeforeWrite : public SqlDatabase {
+ public:
+  explicit BeforeWrite(std::unique_ptr<SqlDatabase> inner) : inner_(std::move(inner)) {}
+  Engine engine() const override { return inner_->engine(); }
+  std::variant<std::vector<Row>, DatabaseError> Run(const std::string& sql,
+                                                    const std::vector<Value>& params) override {
+    return inner_->Run(sql, params);
+  }
+  std::optional<DatabaseError> RunScript(const std::string& sql) override {
+    return inner_->RunScript(sql);
+  }
+  std::optional<DatabaseError> BeginWrite() override {
+    if (before) std::exchange(before, nullptr)();
+    return inner_->BeginWrite();
+  }
+  std::function<void()> before;
+
+ private:
+  std::unique_ptr<SqlDatabase> inner_;
+};
+
+// Another importer stores a download of the same driver while the
+// terminal stores its read: the days it brought are not the terminal's
+// news. Either the very file read (then the read is a duplicate), or an
+// older download that holds the same records of the same dates.
+TEST_P(ReadSummaryTest, AnotherWriterBetweenTheReadsOfTheArchiveBringsItsOwnDays) {
+  const CardDownload read = sim::DriverVariantDownload(FirstOfTwo());
+  sim::DriverVariant older = FirstOfTwo();
+  older.lastCardDownload = Day2024(6, 5) + 17 * 3600;
+  const struct {
+    const char* what;
+    std::string otherFile;
+    Archived archived;
+  } cases[] = {
+      {"the same file", WriteDddFile(read), Archived::Duplicate},
+      {"an older download of the same days", CardFile(older), Archived::Added},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    auto wrapper = std::make_unique<BeforeWrite>(OpenDatabase());
+    BeforeWrite* seam = wrapper.get();
+    auto opened = ArchiveStore::Open(std::move(wrapper));
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<ArchiveStore>>(opened));
+    ArchiveStore& terminal = *std::get<std::unique_ptr<ArchiveStore>>(opened);
+    seam->before = [&] {
+      auto other = OpenStore();
+      ASSERT_TRUE(other);
+      auto added =
+          other->Add(BytesOf(c.otherFile), {Source::Kind::Import, "/depot/a.ddd", 1}, TestRoots());
+      ASSERT_TRUE(std::holds_alternative<AddOutcome>(added));
+      EXPECT_EQ(std::get<AddOutcome>(added).status, AddOutcome::Status::Added);
+    };
+    const ReadSummary s = SummariseRead(terminal, read, VerifyCardFile(read, TestRoots()),
+                                        ReadAt(Day2024(6, 6) + 6 * 3600), TestRoots(), {});
+    EXPECT_FALSE(seam->before);  // the other writer came
+    EXPECT_EQ(s.archived, c.archived) << s.archiveText;
+    EXPECT_TRUE(s.newDays.empty()) << DayRangesText(s.newDays);
+    EXPECT_TRUE(s.infringements.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReadSummaryTest,

@@ -308,6 +308,76 @@ TEST_P(StoreTest, TwoImportingProcessesLoseAndDuplicateNothing) {
   EXPECT_TRUE(Ok(store->Check()).problems.empty());
 }
 
+// A batch of files in one transaction: a file refused by its parsing, and
+// one whose values the database refuses (a trigger stands for any such
+// value), are left out alone; the others go in, a duplicate of the batch
+// as one more source, each with its own new days.
+TEST_P(StoreTest, ABatchLeavesOutARefusedFileAndKeepsTheOthers) {
+  auto store = OpenStore();
+  ASSERT_TRUE(store);
+  const char* refuse =
+      GetParam() == Engine::Sqlite
+          ? "CREATE TRIGGER refuse BEFORE INSERT ON holders WHEN NEW.surname = 'Плохов' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"
+          : "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused by the "
+            "test' USING ERRCODE = 'check_violation'; END $$ LANGUAGE plpgsql; "
+            "CREATE TRIGGER refuse BEFORE INSERT ON holders FOR EACH ROW WHEN "
+            "(NEW.surname = 'Плохов') EXECUTE FUNCTION refuse()";
+  ASSERT_FALSE(store->database().RunScript(refuse));
+  sim::DriverVariant bad = SecondOfTwo();
+  bad.cardNumber = "RUD0000044556600";
+  bad.surname = "Плохов";
+  const std::string first = CardFile(FirstOfTwo());
+  const std::string second = CardFile(SecondOfTwo());
+  const std::string refusedByTheArchive = CardFile(bad);
+  const std::string noCard = "not a card";
+  const std::vector<Incoming> batch = {{BytesOf(first), Imported("/in/1.ddd")},
+                                       {BytesOf(noCard), Imported("/in/2.ddd")},
+                                       {BytesOf(refusedByTheArchive), Imported("/in/3.ddd")},
+                                       {BytesOf(second), Imported("/in/4.ddd")},
+                                       {BytesOf(first), Imported("/in/copy.ddd")}};
+  const std::vector<AddOutcome> outcomes = Ok(store->AddAll(batch, TestRoots()));
+  ASSERT_EQ(outcomes.size(), batch.size());
+  const Status expected[] = {Status::Added, Status::Refused, Status::Refused, Status::Added,
+                             Status::Duplicate};
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    EXPECT_EQ(outcomes[i].status, expected[i]) << i << ": " << outcomes[i].message;
+    EXPECT_EQ(outcomes[i].sha256, Sha256Hex(batch[i].file)) << i;
+  }
+  EXPECT_EQ(outcomes[2].message.rfind("архив не принял файл: ", 0), 0u) << outcomes[2].message;
+  EXPECT_NE(outcomes[2].message.find("refused by the test"), std::string::npos);
+  EXPECT_EQ(outcomes[0].newDays.size(), 6u);  // 31 May to 5 June
+  std::vector<uint32_t> june5to10;
+  for (int d = 5; d <= 10; ++d) june5to10.push_back(Day2024(6, d));
+  EXPECT_EQ(outcomes[3].newDays, june5to10);  // 5 June with its other distance
+  EXPECT_TRUE(outcomes[4].newDays.empty());
+
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM files"), 2);
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM holders"), 1);
+  EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM sources"), 3);
+  const CheckReport report = Ok(store->Check());
+  EXPECT_EQ(report.files, 2);
+  EXPECT_TRUE(report.problems.empty()) << report.problems.at(0).what;
+}
+
+// A card may hold two records of one identity (any bytes are possible): the
+// first is kept, as a statement a record would keep it, and PostgreSQL's
+// multi-row upsert, which refuses to update a row twice, is not given both.
+TEST_P(StoreTest, RecordsOfOneIdentityInOneFileAreKeptOnce) {
+  auto store = OpenStore();
+  ASSERT_TRUE(store);
+  HistoryFiles twice = HistoryA();
+  twice.events[0].push_back(twice.events[0][0]);
+  twice.places.push_back(twice.places[0]);
+  const AddOutcome added =
+      Ok(store->Add(BytesOf(CardFileWith(FirstOfTwo(), twice)), Imported("/t"), TestRoots()));
+  ASSERT_EQ(added.status, Status::Added) << added.message;
+  const ArchivedHistory history =
+      Ok(store->History(Ok(store->HoldersOfCard(kTwoDownloadsCard)).at(0), 0, UINT32_MAX));
+  EXPECT_EQ(history.events.size(), 3u);
+  EXPECT_EQ(history.places.size(), 2u);
+}
+
 std::vector<uint32_t> Times(const std::vector<ArchivedRecord>& records) {
   std::vector<uint32_t> times;
   for (const ArchivedRecord& r : records) times.push_back(r.time);

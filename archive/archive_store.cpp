@@ -91,6 +91,20 @@ const char kUpsertCondition[] =
     "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (holder, entry_time, condition_type) DO UPDATE "
     "SET sha256 = excluded.sha256, download_time = excluded.download_time, "
     "record = excluded.record" NEWER("conditions");
+// The second application's: several rows to a statement (InsertRows).
+const char kInsertG2Days[] =
+    "INSERT INTO g2_activity_days (holder, day, sha256, download_time, record) VALUES ";
+const char kUpsertG2DaysTail[] =
+    " ON CONFLICT (holder, day) DO UPDATE SET sha256 = excluded.sha256, "
+    "download_time = excluded.download_time, record = excluded.record" NEWER("g2_activity_days");
+const char kInsertG2Records[] =
+    "INSERT INTO g2_records (holder, kind, record_time, record_key, end_time, type_block, sha256, "
+    "download_time, record, authentication) VALUES ";
+const char kUpsertG2RecordsTail[] =
+    " ON CONFLICT (holder, kind, record_time, record_key) DO UPDATE SET "
+    "end_time = excluded.end_time, type_block = excluded.type_block, sha256 = excluded.sha256, "
+    "download_time = excluded.download_time, record = excluded.record, "
+    "authentication = excluded.authentication" NEWER("g2_records");
 #undef NEWER
 
 // The holder's summary, recomputed from the index (migration 2).
@@ -104,6 +118,54 @@ const char kSummariseHolder[] =
     "oldest_day = COALESCE((SELECT MIN(a.day) FROM activity_days a WHERE a.holder = $1), 0), "
     "newest_day = COALESCE((SELECT MAX(a.day) FROM activity_days a WHERE a.holder = $1), 0) "
     "WHERE holder = $1";
+
+// Rows of one table, several to a statement: `head` up to VALUES, each
+// row of `columns` values, `tail` after the rows. The statements hold 64,
+// 32, ... 1 rows, so that few texts are prepared, and stay far below the
+// engines' limits of bound parameters. The rows must differ in their key.
+bool InsertRows(Statements& s, const char* head, std::size_t columns,
+                const std::vector<std::vector<Value>>& rows, const char* tail) {
+  constexpr std::size_t kMostRows = 64;
+  for (std::size_t at = 0; at < rows.size();) {
+    std::size_t chunk = kMostRows;
+    while (chunk > rows.size() - at) chunk /= 2;
+    std::string sql = head;
+    std::vector<Value> params;
+    params.reserve(chunk * columns);
+    for (std::size_t r = 0; r < chunk; ++r) {
+      sql += r == 0 ? "(" : ", (";
+      for (std::size_t c = 0; c < columns; ++c) {
+        sql += (c == 0 ? "$" : ", $") + std::to_string(params.size() + 1);
+        params.push_back(rows[at + r].at(c));
+      }
+      sql += ")";
+    }
+    sql += tail;
+    if (!s.Run(sql, params)) return false;
+    at += chunk;
+  }
+  return true;
+}
+
+// The second application's days and records of the download.
+bool WriteG2Index(Statements& s, const DownloadIndex& index, const std::string& sha,
+                  int64_t downloadTime) {
+  const std::string& holder = index.holder.key;
+  std::vector<std::vector<Value>> days;
+  days.reserve(index.g2Days.size());
+  for (const DayEntry& d : index.g2Days) {
+    days.push_back({holder, I(d.day), sha, downloadTime, Blob(d.record)});
+  }
+  std::vector<std::vector<Value>> records;
+  records.reserve(index.g2Records.size());
+  for (const G2RecordEntry& r : index.g2Records) {
+    records.push_back({holder, int64_t{static_cast<int>(r.kind)}, I(r.time), Blob(r.identity),
+                       I(r.end), int64_t{r.block}, sha, downloadTime, Blob(r.record),
+                       Blob(r.authentication)});
+  }
+  return InsertRows(s, kInsertG2Days, 5, days, kUpsertG2DaysTail) &&
+         InsertRows(s, kInsertG2Records, 10, records, kUpsertG2RecordsTail);
+}
 
 const char kNotACardFile[] = "Файл не является файлом карты тахографа или повреждён";
 
@@ -161,6 +223,7 @@ bool WriteIndex(Statements& s, const DownloadIndex& index, const std::string& sh
       return false;
     }
   }
+  if (!WriteG2Index(s, index, sha, downloadTime)) return false;
   return s.Run(kSummariseHolder, {h.key}).has_value();
 }
 
@@ -234,6 +297,24 @@ std::optional<DatabaseError> FillHistoryRecords(SqlDatabase& db) {
         return s.error;
       }
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<DatabaseError> FillG2History(SqlDatabase& db) {
+  Statements s(db);
+  const std::optional<Rows> downloads =
+      s.Run("SELECT sha256, download_time FROM downloads ORDER BY sha256", {});
+  if (!downloads) return s.error;
+  for (const Row& d : *downloads) {
+    const std::string sha = AsText(d[0]);
+    const std::optional<Rows> file = s.Run("SELECT bytes FROM files WHERE sha256 = $1", {sha});
+    if (!file) return s.error;
+    const Blob* bytes = file->empty() ? nullptr : AsBlob((*file)[0][0]);
+    if (!bytes) continue;  // archive check names it
+    const Parsed parsed = ParseFile(Bytes(bytes->data(), bytes->size()));
+    if (!parsed.index) continue;
+    if (!WriteG2Index(s, *parsed.index, sha, AsInt(d[1]))) return s.error;
   }
   return std::nullopt;
 }
@@ -383,12 +464,14 @@ Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& 
   return downloads;
 }
 
-Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, uint32_t from,
-                                                    uint32_t to) {
-  auto rows = db_->Run(
-      "SELECT day, sha256, record FROM activity_days WHERE holder = $1 AND day >= $2 "
-      "AND day <= $3 ORDER BY day",
-      {holder, I(from), I(to)});
+namespace {
+
+// The days of [from, to] of activity_days or g2_activity_days.
+Result<std::vector<ArchivedDay>> DaysOf(SqlDatabase& db, const std::string& table,
+                                        const std::string& holder, uint32_t from, uint32_t to) {
+  auto rows = db.Run("SELECT day, sha256, record FROM " + table +
+                         " WHERE holder = $1 AND day >= $2 AND day <= $3 ORDER BY day",
+                     {holder, I(from), I(to)});
   if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
   std::vector<ArchivedDay> days;
   for (const Row& r : std::get<Rows>(rows)) {
@@ -397,6 +480,13 @@ Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, u
                     record ? *record : std::vector<uint8_t>()});
   }
   return days;
+}
+
+}  // namespace
+
+Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, uint32_t from,
+                                                    uint32_t to) {
+  return DaysOf(*db_, "activity_days", holder, from, to);
 }
 
 Result<ArchivedHistory> ArchiveStore::History(const std::string& holder, uint32_t from,
@@ -454,6 +544,33 @@ Result<ArchivedHistory> ArchiveStore::History(const std::string& holder, uint32_
   return history;
 }
 
+Result<ArchivedG2History> ArchiveStore::G2History(const std::string& holder, uint32_t from,
+                                                  uint32_t to) {
+  ArchivedG2History history;
+  auto days = DaysOf(*db_, "g2_activity_days", holder, from, to);
+  if (auto* error = std::get_if<DatabaseError>(&days)) return *error;
+  history.days = std::move(std::get<std::vector<ArchivedDay>>(days));
+  // As History: a record that overlaps the period (one without an end
+  // kind is entered in it), a vehicle's use still running included.
+  auto rows = db_->Run(
+      "SELECT kind, record_time, type_block, record, authentication FROM g2_records "
+      "WHERE holder = $1 AND record_time < $3 AND "
+      "(end_time >= $2 OR record_time >= $2 OR (kind = $4 AND end_time = 0)) "
+      "ORDER BY kind, record_time, record_key",
+      {holder, I(from), I(to) + 86400, int64_t{static_cast<int>(G2Kind::Vehicle)}});
+  if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  for (const Row& r : std::get<Rows>(rows)) {
+    const int64_t kind = AsInt(r[0]);
+    const Blob* record = AsBlob(r[3]);
+    const Blob* authentication = AsBlob(r[4]);
+    if (kind < 1 || kind > kG2KindCount || !record) continue;
+    history.records[static_cast<std::size_t>(kind - 1)].push_back(
+        {static_cast<uint32_t>(AsInt(r[1])), static_cast<int>(AsInt(r[2])), *record,
+         authentication ? *authentication : Blob()});
+  }
+  return history;
+}
+
 Result<std::optional<std::vector<uint8_t>>> ArchiveStore::File(const std::string& sha256) {
   auto rows = db_->Run("SELECT bytes FROM files WHERE sha256 = $1", {sha256});
   if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
@@ -483,17 +600,26 @@ void CheckFile(Statements& s, const std::string& sha, const Row& file, CheckRepo
       AsText((*download)[0][1]) != parsed.index->card.number) {
     problem("запись о выгрузке называет другую карту");
   }
-  const std::optional<Rows> days =
-      s.Run("SELECT day, record FROM activity_days WHERE sha256 = $1 ORDER BY day", {sha});
-  if (!days) return;
-  for (const Row& day : *days) {
-    const uint32_t date = static_cast<uint32_t>(AsInt(day[0]));
-    const Blob* record = AsBlob(day[1]);
-    bool found = false;
-    for (const DayEntry& entry : parsed.index->days) {
-      if (entry.day == date) found = record && entry.record == *record;
+  // The days of each application that the history keeps of this file.
+  for (const bool second : {false, true}) {
+    const std::optional<Rows> days =
+        s.Run(second ? "SELECT day, record FROM g2_activity_days WHERE sha256 = $1 ORDER BY day"
+                     : "SELECT day, record FROM activity_days WHERE sha256 = $1 ORDER BY day",
+              {sha});
+    if (!days) return;
+    const std::vector<DayEntry>& own = second ? parsed.index->g2Days : parsed.index->days;
+    for (const Row& day : *days) {
+      const uint32_t date = static_cast<uint32_t>(AsInt(day[0]));
+      const Blob* record = AsBlob(day[1]);
+      bool found = false;
+      for (const DayEntry& entry : own) {
+        if (entry.day == date) found = record && entry.record == *record;
+      }
+      if (!found) {
+        problem("день " + DateText(date) + (second ? " 2-го поколения" : "") +
+                " в истории не совпадает с файлом");
+      }
     }
-    if (!found) problem("день " + DateText(date) + " в истории не совпадает с файлом");
   }
 }
 

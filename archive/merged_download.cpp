@@ -84,6 +84,7 @@ std::vector<const Record*> Newest(const std::vector<const Record*>& records, std
 template <typename Record>
 std::vector<const Record*> All(const std::vector<Record>& records) {
   std::vector<const Record*> all;
+  all.reserve(records.size());
   for (const Record& r : records) all.push_back(&r);
   return all;
 }

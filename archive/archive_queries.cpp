@@ -62,8 +62,15 @@ std::variant<MergedPeriod, PeriodFailure> MergedPeriodOf(ArchiveStore& store,
   }
   auto history = store.History(holder, from, to);
   if (auto* error = std::get_if<DatabaseError>(&history)) return PeriodFailure{*error, {}};
-  return MergePeriod(std::move(std::get<DddContents>(parsed).download), period,
-                     std::get<ArchivedHistory>(history));
+  CardDownload& base = std::get<DddContents>(parsed).download;
+  const bool second = base.cardType == kCardDriver && base.FindG2(ef::Application_Identification);
+  MergedPeriod merged = MergePeriod(std::move(base), period, std::get<ArchivedHistory>(history));
+  if (second) {
+    auto g2 = store.G2History(holder, from, to);
+    if (auto* error = std::get_if<DatabaseError>(&g2)) return PeriodFailure{*error, {}};
+    MergeG2(merged, std::get<ArchivedG2History>(g2));
+  }
+  return merged;
 }
 
 std::vector<Message> LeftOutMessages(const MergedPeriod& merged) {
@@ -91,6 +98,40 @@ std::vector<Message> LeftOutMessages(const MergedPeriod& merged) {
         Message{"Файлы карты этого типа вмещают не все записи периода; более ранние "
                 "не показаны: " +
                     records,
+                "Внимание", MessageIcon::Warning});
+  }
+  // The second application's, by its own words.
+  if (merged.g2DaysLeftOut > 0) {
+    messages.push_back(Message{
+        Format("Период сокращён во 2-м поколении: область активности карты вмещает дни с %s "
+               "по %s; %zu более ранних дней не показаны",
+               DateText(merged.g2FirstDay).c_str(), DateText(merged.g2LastDay).c_str(),
+               merged.g2DaysLeftOut),
+        "Внимание", MessageIcon::Warning});
+  }
+  static const char* const kG2Words[kG2KindCount] = {
+      "событий",
+      "неисправностей",
+      "записей о транспортных средствах",
+      "записей о местах",
+      "записей о местах после 3 ч вождения",
+      "записей о бортовых устройствах",
+      "особых условий",
+      "пересечений границ",
+      "операций погрузки и разгрузки",
+      "записей о типе груза",
+  };
+  std::string g2Records;
+  for (int k = 0; k < kG2KindCount; ++k) {
+    const std::size_t count = merged.g2LeftOut[static_cast<std::size_t>(k)];
+    if (count == 0) continue;
+    g2Records += (g2Records.empty() ? "" : ", ") + std::to_string(count) + " " + kG2Words[k];
+  }
+  if (!g2Records.empty()) {
+    messages.push_back(
+        Message{"Файлы 2-го поколения карты вмещают не все записи периода; более "
+                "ранние не показаны: " +
+                    g2Records,
                 "Внимание", MessageIcon::Warning});
   }
   return messages;

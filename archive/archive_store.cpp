@@ -99,6 +99,20 @@ const char kConditionsTail[] =
     " ON CONFLICT (holder, entry_time, condition_type) DO UPDATE "
     "SET sha256 = excluded.sha256, download_time = excluded.download_time, "
     "record = excluded.record" NEWER("conditions");
+// The second application's.
+const char kInsertG2Days[] =
+    "INSERT INTO g2_activity_days (holder, day, sha256, download_time, record)";
+const char kUpsertG2DaysTail[] =
+    " ON CONFLICT (holder, day) DO UPDATE SET sha256 = excluded.sha256, "
+    "download_time = excluded.download_time, record = excluded.record" NEWER("g2_activity_days");
+const char kInsertG2Records[] =
+    "INSERT INTO g2_records (holder, kind, record_time, record_key, end_time, type_block, sha256, "
+    "download_time, record, authentication)";
+const char kUpsertG2RecordsTail[] =
+    " ON CONFLICT (holder, kind, record_time, record_key) DO UPDATE SET "
+    "end_time = excluded.end_time, type_block = excluded.type_block, sha256 = excluded.sha256, "
+    "download_time = excluded.download_time, record = excluded.record, "
+    "authentication = excluded.authentication" NEWER("g2_records");
 #undef NEWER
 
 // The holder's summary, recomputed from the index (migration 2).
@@ -166,6 +180,26 @@ std::optional<Rows> InsertRows(Statements& s, Engine engine, const char* head, c
                     std::make_move_iterator(out->end()));
   }
   return returned;
+}
+
+// The second application's days and records of the download.
+bool WriteG2Index(Statements& s, Engine engine, const DownloadIndex& index, const std::string& sha,
+                  int64_t downloadTime) {
+  const std::string& holder = index.holder.key;
+  std::vector<Row> days;
+  days.reserve(index.g2Days.size());
+  for (const DayEntry& d : index.g2Days) {
+    days.push_back({holder, I(d.day), sha, downloadTime, Blob(d.record)});
+  }
+  std::vector<Row> records;
+  records.reserve(index.g2Records.size());
+  for (const G2RecordEntry& r : index.g2Records) {
+    records.push_back({holder, int64_t{static_cast<int>(r.kind)}, I(r.time), Blob(r.identity),
+                       I(r.end), int64_t{r.block}, sha, downloadTime, Blob(r.record),
+                       Blob(r.authentication)});
+  }
+  return InsertRows(s, engine, kInsertG2Days, kUpsertG2DaysTail, 2, days) &&
+         InsertRows(s, engine, kInsertG2Records, kUpsertG2RecordsTail, 4, records);
 }
 
 // Writes the index of a download; its new days into `newDays`.
@@ -246,6 +280,7 @@ bool WriteIndex(Statements& s, Engine engine, const DownloadIndex& index, const 
     rows.push_back({h.key, I(c2.time), int64_t{c2.type}, sha, downloadTime, Blob(c2.record)});
   }
   if (!InsertRows(s, engine, kConditionsHead, kConditionsTail, 3, rows)) return false;
+  if (!WriteG2Index(s, engine, index, sha, downloadTime)) return false;
   return s.Run(kSummariseHolder, {h.key}).has_value();
 }
 
@@ -319,6 +354,24 @@ std::optional<DatabaseError> FillHistoryRecords(SqlDatabase& db) {
         return s.error;
       }
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<DatabaseError> FillG2History(SqlDatabase& db) {
+  Statements s(db);
+  const std::optional<Rows> downloads =
+      s.Run("SELECT sha256, download_time FROM downloads ORDER BY sha256", {});
+  if (!downloads) return s.error;
+  for (const Row& d : *downloads) {
+    const std::string sha = AsText(d[0]);
+    const std::optional<Rows> file = s.Run("SELECT bytes FROM files WHERE sha256 = $1", {sha});
+    if (!file) return s.error;
+    const Blob* bytes = file->empty() ? nullptr : AsBlob((*file)[0][0]);
+    if (!bytes) continue;  // archive check names it
+    const Parsed parsed = ParseFile(Bytes(bytes->data(), bytes->size()));
+    if (!parsed.index) continue;
+    if (!WriteG2Index(s, db.engine(), *parsed.index, sha, AsInt(d[1]))) return s.error;
   }
   return std::nullopt;
 }
@@ -563,12 +616,14 @@ Result<std::vector<DownloadSummary>> ArchiveStore::Downloads(const std::string& 
   return downloads;
 }
 
-Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, uint32_t from,
-                                                    uint32_t to) {
-  auto rows = db_->Run(
-      "SELECT day, sha256, record FROM activity_days WHERE holder = $1 AND day >= $2 "
-      "AND day <= $3 ORDER BY day",
-      {holder, I(from), I(to)});
+namespace {
+
+// The days of [from, to] of activity_days or g2_activity_days.
+Result<std::vector<ArchivedDay>> DaysOf(SqlDatabase& db, const std::string& table,
+                                        const std::string& holder, uint32_t from, uint32_t to) {
+  auto rows = db.Run("SELECT day, sha256, record FROM " + table +
+                         " WHERE holder = $1 AND day >= $2 AND day <= $3 ORDER BY day",
+                     {holder, I(from), I(to)});
   if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
   std::vector<ArchivedDay> days;
   for (const Row& r : std::get<Rows>(rows)) {
@@ -577,6 +632,13 @@ Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, u
                     record ? *record : std::vector<uint8_t>()});
   }
   return days;
+}
+
+}  // namespace
+
+Result<std::vector<ArchivedDay>> ArchiveStore::Days(const std::string& holder, uint32_t from,
+                                                    uint32_t to) {
+  return DaysOf(*db_, "activity_days", holder, from, to);
 }
 
 Result<ArchivedHistory> ArchiveStore::History(const std::string& holder, uint32_t from,
@@ -634,6 +696,33 @@ Result<ArchivedHistory> ArchiveStore::History(const std::string& holder, uint32_
   return history;
 }
 
+Result<ArchivedG2History> ArchiveStore::G2History(const std::string& holder, uint32_t from,
+                                                  uint32_t to) {
+  ArchivedG2History history;
+  auto days = DaysOf(*db_, "g2_activity_days", holder, from, to);
+  if (auto* error = std::get_if<DatabaseError>(&days)) return *error;
+  history.days = std::move(std::get<std::vector<ArchivedDay>>(days));
+  // As History: a record that overlaps the period (one without an end
+  // kind is entered in it), a vehicle's use still running included.
+  auto rows = db_->Run(
+      "SELECT kind, record_time, type_block, record, authentication FROM g2_records "
+      "WHERE holder = $1 AND record_time < $3 AND "
+      "(end_time >= $2 OR record_time >= $2 OR (kind = $4 AND end_time = 0)) "
+      "ORDER BY kind, record_time, record_key",
+      {holder, I(from), I(to) + 86400, int64_t{static_cast<int>(G2Kind::Vehicle)}});
+  if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
+  for (const Row& r : std::get<Rows>(rows)) {
+    const int64_t kind = AsInt(r[0]);
+    const Blob* record = AsBlob(r[3]);
+    const Blob* authentication = AsBlob(r[4]);
+    if (kind < 1 || kind > kG2KindCount || !record) continue;
+    history.records[static_cast<std::size_t>(kind - 1)].push_back(
+        {static_cast<uint32_t>(AsInt(r[1])), static_cast<int>(AsInt(r[2])), *record,
+         authentication ? *authentication : Blob()});
+  }
+  return history;
+}
+
 Result<std::optional<std::vector<uint8_t>>> ArchiveStore::File(const std::string& sha256) {
   auto rows = db_->Run("SELECT bytes FROM files WHERE sha256 = $1", {sha256});
   if (auto* error = std::get_if<DatabaseError>(&rows)) return *error;
@@ -663,17 +752,26 @@ void CheckFile(Statements& s, const std::string& sha, const Row& file, CheckRepo
       AsText((*download)[0][1]) != parsed.index->card.number) {
     problem("запись о выгрузке называет другую карту");
   }
-  const std::optional<Rows> days =
-      s.Run("SELECT day, record FROM activity_days WHERE sha256 = $1 ORDER BY day", {sha});
-  if (!days) return;
-  for (const Row& day : *days) {
-    const uint32_t date = static_cast<uint32_t>(AsInt(day[0]));
-    const Blob* record = AsBlob(day[1]);
-    bool found = false;
-    for (const DayEntry& entry : parsed.index->days) {
-      if (entry.day == date) found = record && entry.record == *record;
+  // The days of each application that the history keeps of this file.
+  for (const bool second : {false, true}) {
+    const std::optional<Rows> days =
+        s.Run(second ? "SELECT day, record FROM g2_activity_days WHERE sha256 = $1 ORDER BY day"
+                     : "SELECT day, record FROM activity_days WHERE sha256 = $1 ORDER BY day",
+              {sha});
+    if (!days) return;
+    const std::vector<DayEntry>& own = second ? parsed.index->g2Days : parsed.index->days;
+    for (const Row& day : *days) {
+      const uint32_t date = static_cast<uint32_t>(AsInt(day[0]));
+      const Blob* record = AsBlob(day[1]);
+      bool found = false;
+      for (const DayEntry& entry : own) {
+        if (entry.day == date) found = record && entry.record == *record;
+      }
+      if (!found) {
+        problem("день " + DateText(date) + (second ? " 2-го поколения" : "") +
+                " в истории не совпадает с файлом");
+      }
     }
-    if (!found) problem("день " + DateText(date) + " в истории не совпадает с файлом");
   }
 }
 

@@ -4,6 +4,7 @@
 // its index in one transaction. The same store runs on either engine.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "archive/download_index.h"
 #include "archive/sql_database.h"
 #include "ddd/verification.h"
 #include "records/card_snapshot.h"
@@ -83,6 +85,7 @@ struct DownloadSummary {
 };
 
 struct ArchivedDay {
+  bool operator==(const ArchivedDay&) const = default;
   uint32_t day = 0;
   std::string sha256;  // the download whose record of the date is kept
   std::vector<uint8_t> record;
@@ -105,6 +108,28 @@ struct ArchivedHistory {
   std::vector<ArchivedRecord> places;
   std::vector<ArchivedRecord> conditions;
   bool operator==(const ArchivedHistory&) const = default;
+};
+
+// One record of the second application's history, as the card stored it,
+// with the authentication record the card kept for it (empty: none).
+struct ArchivedG2Record {
+  uint32_t time = 0;
+  int block = 0;  // an event's or fault's type block in its file; 0 for the others
+  std::vector<uint8_t> record;
+  std::vector<uint8_t> authentication;
+  bool operator==(const ArchivedG2Record&) const = default;
+};
+// The history of a driver card's second application over a period: its
+// days (oldest first) and its records of each kind, each identity once
+// (of the newest download that holds it), each kind oldest first.
+struct ArchivedG2History {
+  std::vector<ArchivedDay> days;
+  std::array<std::vector<ArchivedG2Record>, kG2KindCount> records;
+  std::vector<ArchivedG2Record>& Of(G2Kind kind) { return records.at(static_cast<int>(kind) - 1); }
+  const std::vector<ArchivedG2Record>& Of(G2Kind kind) const {
+    return records.at(static_cast<int>(kind) - 1);
+  }
+  bool operator==(const ArchivedG2History&) const = default;
 };
 
 struct Problem {
@@ -151,6 +176,10 @@ class ArchiveStore {
   // the events and vehicle uses that overlap them, the places and
   // conditions entered in them.
   Result<ArchivedHistory> History(const std::string& holder, uint32_t from, uint32_t to);
+  // The second application's days of [from, to] and its records of them,
+  // cut as History cuts the first's (events and vehicle uses that overlap
+  // the days, the other kinds entered in them).
+  Result<ArchivedG2History> G2History(const std::string& holder, uint32_t from, uint32_t to);
   Result<std::optional<std::vector<uint8_t>>> File(const std::string& sha256);
   // Every stored file against its hash and its index, and the database's
   // own integrity.

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "model/encodings.h"
 #include "records/activity_area.h"
 #include "records/application_identification.h"
 #include "records/card_files.h"
 #include "records/events_faults.h"
+#include "records/g2_application_identification.h"
+#include "records/g2_operations.h"
+#include "records/g2_places.h"
+#include "records/g2_vehicles.h"
 #include "records/identification.h"
 #include "records/places.h"
 #include "records/specific_conditions.h"
@@ -48,17 +53,16 @@ std::vector<uint8_t> DayRecordBytes(const records::ActivityArea& area,
   return bytes;
 }
 
-void AddDays(const CardDownload& download, uint16_t structureLength, DownloadIndex& index) {
-  const Bytes file = FileOf(download, ef::Driver_Activity_Data);
+void AddDays(Bytes file, uint16_t structureLength, std::vector<DayEntry>& days) {
   const records::ActivityArea area(file, structureLength);
   std::set<uint32_t> seen;
   for (const records::CardActivityDailyRecord& record :
        records::ReadActivityDays(file, structureLength)) {
     // A date twice on a damaged card: its newest record counts.
     if (record.day == 0 || !seen.insert(record.day).second) continue;
-    index.days.push_back({record.day, DayRecordBytes(area, record)});
+    days.push_back({record.day, DayRecordBytes(area, record)});
   }
-  std::sort(index.days.begin(), index.days.end(),
+  std::sort(days.begin(), days.end(),
             [](const DayEntry& a, const DayEntry& b) { return a.day < b.day; });
 }
 
@@ -126,7 +130,139 @@ void AddConditions(const CardDownload& download, DownloadIndex& index) {
   }
 }
 
+Bytes G2FileOf(const CardDownload& download, uint16_t fileId) {
+  const G2DownloadedFile* file = download.FindG2(fileId);
+  return file ? Bytes(file->bytes.data(), file->bytes.size()) : Bytes();
+}
+
+// A count of the application's identification (or of its V2 file), as
+// wide as its field.
+int CountOf(const CardDownload& download, const FileOnCard& on) {
+  const Bytes file = G2FileOf(
+      download, on.countInV2 ? ef::Application_Identification_V2 : ef::Application_Identification);
+  return on.count.width == 1 ? records::Read8(file, on.count) : records::Read16(file, on.count);
+}
+
+std::vector<uint8_t> IdentityOf(const G2Layout& layout, Bytes record) {
+  std::vector<uint8_t> identity;
+  for (const records::Field& field : layout.identity) {
+    const Bytes part = records::Slice(record, field);
+    identity.insert(identity.end(), part.begin(), part.end());
+  }
+  return identity;
+}
+
+// The records of one kind, in the order of the file; an event or fault
+// with its type block.
+void AddG2Kind(const CardDownload& download, const G2Layout& layout, DownloadIndex& index,
+               std::set<std::tuple<G2Kind, uint32_t, std::vector<uint8_t>>>& seen) {
+  const CatalogueFile& row = *FindCardFile(kGen2Files, layout.fileId);
+  const FileOnCard& on = row.driver;
+  const Bytes file = G2FileOf(download, layout.fileId);
+  const bool events = layout.kind == G2Kind::Event || layout.kind == G2Kind::Fault;
+  const int blocks =
+      layout.kind == G2Kind::Event ? records::kG2EventTypeBlocks : records::kG2FaultTypeBlocks;
+  // An events or faults file holds blocks of `count` records and no head.
+  const std::size_t size = events ? records::event_record::kSize : on.recordSize;
+  const int count = CountOf(download, on);
+  const int held = events ? static_cast<int>(records::ReadEventRecords(file, blocks, count).size())
+                          : records::RecordsInSlot(count, file.size(), on.header, size);
+  const int perType = events ? held / blocks : held;
+  const Bytes authentication = G2FileOf(download, layout.authenticationFileId);
+  const int authenticated =
+      layout.authenticationFileId == 0
+          ? 0
+          : records::RecordsInSlot(count, authentication.size(), records::g2_table::kHeadSize,
+                                   records::auth_status_record::kSize);
+  for (int i = 0; i < held; ++i) {
+    const Bytes record = records::RecordAt(file, on.header, size, static_cast<std::size_t>(i));
+    G2RecordEntry entry;
+    entry.kind = layout.kind;
+    entry.time = records::Read32(record, layout.time);
+    entry.end = layout.end.width == 0 ? entry.time : records::Read32(record, layout.end);
+    if (events && records::Read8(record, records::event_record::eventType) == 0 &&
+        entry.time == 0) {
+      continue;  // an empty record
+    }
+    if (!events && entry.time == 0) continue;
+    entry.block = events ? i / perType : 0;
+    entry.identity = IdentityOf(layout, record);
+    // A record twice on a damaged card: the first counts.
+    if (!seen.insert({entry.kind, entry.time, entry.identity}).second) continue;
+    entry.record = Copy(record);
+    if (i < authenticated) {
+      const Bytes status =
+          records::RecordAt(authentication, records::g2_table::kHeadSize,
+                            records::auth_status_record::kSize, static_cast<std::size_t>(i));
+      if (records::Read32(status, records::auth_status_record::time) == entry.time) {
+        entry.authentication = Copy(status);
+      }
+    }
+    index.g2Records.push_back(std::move(entry));
+  }
+}
+
+// The second application of a driver card: its days and the records of
+// every kind its version has.
+void AddG2(const CardDownload& download, DownloadIndex& index) {
+  const Bytes identification = G2FileOf(download, ef::Application_Identification);
+  if (identification.empty()) return;
+  const records::G2ApplicationIdentification application =
+      records::DecodeG2ApplicationIdentification(identification);
+  AddDays(G2FileOf(download, ef::Driver_Activity_Data), application.activityStructureLength,
+          index.g2Days);
+  std::set<std::tuple<G2Kind, uint32_t, std::vector<uint8_t>>> seen;
+  for (const G2Layout& layout : kG2Layouts) {
+    if (FindCardFile(kGen2Files, layout.fileId)->version2 && !application.IsVersion2()) continue;
+    AddG2Kind(download, layout, index, seen);
+  }
+}
+
 }  // namespace
+
+// clang-format off
+const G2Layout kG2Layouts[kG2KindCount] = {
+    {G2Kind::Event, ef::Events_Data, records::event_record::eventBeginTime,
+     records::event_record::eventEndTime,
+     {records::event_record::eventType, {records::event_record::vehicleRegistrationNation.offset,
+                                         records::event_record::kSize -
+                                             records::event_record::vehicleRegistrationNation.offset}},
+     0},
+    {G2Kind::Fault, ef::Faults_Data, records::event_record::eventBeginTime,
+     records::event_record::eventEndTime,
+     {records::event_record::eventType, {records::event_record::vehicleRegistrationNation.offset,
+                                         records::event_record::kSize -
+                                             records::event_record::vehicleRegistrationNation.offset}},
+     0},
+    {G2Kind::Vehicle, ef::Vehicle_Used, records::vehicle_record::vehicleFirstUse,
+     records::vehicle_record::vehicleLastUse,
+     {{records::vehicle_record::vehicleRegistrationNation.offset,
+       records::vehicle_record::vehicleRegistrationNumber.End() -
+           records::vehicle_record::vehicleRegistrationNation.offset}, {0, 0}},
+     0},
+    {G2Kind::Place, ef::Places, records::place_record::entryTime, {0, 0},
+     {records::place_record::entryTypeDailyWorkPeriod, {0, 0}}, ef::Places_Authentication},
+    {G2Kind::GnssPlace, ef::GNSS_Places, records::gnss_accumulated_driving_record::timeStamp,
+     {0, 0}, {{0, 0}, {0, 0}}, ef::GNSS_Places_Authentication},
+    {G2Kind::VehicleUnit, ef::VehicleUnits_Used, records::vehicle_unit_record::timeStamp, {0, 0},
+     {records::vehicle_unit_record::manufacturerCode, records::vehicle_unit_record::deviceID}, 0},
+    {G2Kind::Condition, ef::Specific_Conditions, records::specific_condition_record::entryTime,
+     {0, 0}, {records::specific_condition_record::specificConditionType, {0, 0}}, 0},
+    {G2Kind::BorderCrossing, ef::Border_Crossings,
+     {records::border_crossing_record::gnssPlaceAuthRecord.offset +
+          records::gnss_place_record::timeStamp.offset,
+      records::gnss_place_record::timeStamp.width},
+     {0, 0},
+     {records::border_crossing_record::countryLeft, records::border_crossing_record::countryEntered},
+     0},
+    {G2Kind::LoadUnload, ef::Load_Unload_Operations, records::load_unload_record::timeStamp,
+     {0, 0}, {records::load_unload_record::operationType, {0, 0}}, 0},
+    {G2Kind::LoadType, ef::Load_Type_Entries, records::load_type_entry_record::timeStamp, {0, 0},
+     {records::load_type_entry_record::loadTypeEntered, {0, 0}}, 0},
+};
+// clang-format on
+
+const G2Layout& LayoutOf(G2Kind kind) { return kG2Layouts[static_cast<int>(kind) - 1]; }
 
 std::optional<DownloadIndex> IndexOf(const CardDownload& download) {
   const DownloadedFile* identificationFile = download.Find(ef::Identification);
@@ -168,11 +304,13 @@ std::optional<DownloadIndex> IndexOf(const CardDownload& download) {
 
   const records::ApplicationIdentification application = records::DecodeApplicationIdentification(
       FileOf(download, ef::Application_Identification), download.cardType);
-  AddDays(download, application.activityStructureLength, index);
+  AddDays(FileOf(download, ef::Driver_Activity_Data), application.activityStructureLength,
+          index.days);
   AddEvents(download, application, index);
   AddVehicles(download, application, index);
   AddPlaces(download, application, index);
   AddConditions(download, index);
+  if (download.cardType == kCardDriver) AddG2(download, index);
   return index;
 }
 

@@ -1,7 +1,8 @@
 // What the archive's index keeps of one card download: its holder and
 // card, and the records of the merged history (activity days, events and
-// faults, vehicles used, places, specific conditions), decoded by the
-// card file decoders of records/ from the download's files.
+// faults, vehicles used, places, specific conditions) of each application
+// of the card, decoded by the card file decoders of records/ from the
+// download's files.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "ddd/card_download.h"
+#include "records/field.h"
 
 namespace velomir::archive {
 
@@ -85,6 +87,57 @@ struct ConditionEntry {
   std::vector<uint8_t> record;  // 5 bytes
 };
 
+// The kinds of records of a driver card's second application (DF
+// Tachograph_G2) that its history keeps beside its activity days; the
+// numbers are stored.
+enum class G2Kind : int {
+  Event = 1,
+  Fault = 2,
+  Vehicle = 3,
+  Place = 4,
+  GnssPlace = 5,  // a position after three hours of accumulated driving
+  VehicleUnit = 6,
+  Condition = 7,
+  BorderCrossing = 8,  // version 2
+  LoadUnload = 9,      // version 2
+  LoadType = 10,       // version 2
+};
+inline constexpr int kG2KindCount = 10;
+
+// Where each kind's records are kept in DF Tachograph_G2, and what tells
+// one from another of its kind: its time and the bytes of `identity`
+// (an event's type and vehicle, a vehicle's registration, a place's entry
+// type, ...). The file's header, record size and counts are the
+// catalogue's (records/card_files.h).
+struct G2Layout {
+  G2Kind kind;
+  uint16_t fileId;
+  // The time the record is ordered and cut to a period by (its begin,
+  // first use, entry time or time stamp); zero marks an empty record.
+  records::Field time;
+  // The end of an event or of a vehicle's use (width 0: none).
+  records::Field end;
+  records::Field identity[2];  // width 0: unused
+  // The file of the record's authentication status (version 2), record
+  // for record; 0 for none.
+  uint16_t authenticationFileId;
+};
+extern const G2Layout kG2Layouts[kG2KindCount];
+const G2Layout& LayoutOf(G2Kind kind);
+
+// One record of the second application as the card stored it; a place's
+// or GNSS place's authentication record with it when the card kept one
+// for it (the same index and time).
+struct G2RecordEntry {
+  G2Kind kind = G2Kind::Event;
+  uint32_t time = 0;
+  uint32_t end = 0;  // the time when the kind has no end
+  int block = 0;     // an event's or fault's type block
+  std::vector<uint8_t> identity;
+  std::vector<uint8_t> record;
+  std::vector<uint8_t> authentication;
+};
+
 struct DownloadIndex {
   HolderEntry holder;
   CardEntry card;
@@ -93,6 +146,10 @@ struct DownloadIndex {
   std::vector<VehicleEntry> vehicles;
   std::vector<PlaceEntry> places;
   std::vector<ConditionEntry> conditions;
+  // The second application's, on a driver card that has it: its days
+  // (as `days`) and its records, each identity once.
+  std::vector<DayEntry> g2Days;
+  std::vector<G2RecordEntry> g2Records;
 };
 
 // The index of a driver's or workshop card's download; nothing when the

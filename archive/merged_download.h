@@ -5,11 +5,13 @@
 // rebuilt from the archived days of the period, one record per date (of
 // the newest download that holds the date), and its events, faults,
 // vehicles used, places and specific conditions rebuilt from the merged
-// history of all its downloads, each record once. It carries no
+// history of all its downloads, each record once; a driver card's second
+// application the same way from its own history. It carries no
 // signature: it is no download a card made, and nothing shows it as
 // verified; each archived download keeps its own file and verdict.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +35,14 @@ struct MergedPeriod {
   std::size_t vehiclesLeftOut = 0;
   std::size_t placesLeftOut = 0;
   std::size_t conditionsLeftOut = 0;
+  // The second application of a driver card (MergeG2), as the first's
+  // above: its days shown and left out, and the records of each kind
+  // (G2Kind's number less one) left out.
+  std::size_t g2DaysShown = 0;
+  std::size_t g2DaysLeftOut = 0;
+  uint32_t g2FirstDay = 0;
+  uint32_t g2LastDay = 0;
+  std::array<std::size_t, kG2KindCount> g2LeftOut{};
 };
 
 // `days` oldest first, as ArchiveStore::Days gives them.
@@ -45,5 +55,15 @@ MergedPeriod MergeDays(CardDownload base, const std::vector<ArchivedDay>& days);
 // allows; the newest records that fit, the rest counted as left out.
 MergedPeriod MergePeriod(CardDownload base, const std::vector<ArchivedDay>& days,
                          const ArchivedHistory& history);
+
+// Rebuilds the files of the merged driver card's second application (DF
+// Tachograph_G2) as MergePeriod rebuilds the first's: its activity file
+// from `history.days`, and each file of records (with the authentication
+// records of the places and GNSS places beside them) from the records of
+// its kind, each as large as the application allows on a driver card;
+// its identifications state the new counts. A kind whose file the base
+// lacks (the version-2 files of a card of version 1) is left out whole.
+// A base without the application, or of another card type, stays as it is.
+void MergeG2(MergedPeriod& merged, const ArchivedG2History& history);
 
 }  // namespace velomir::archive

@@ -147,6 +147,37 @@ ALTER TABLE places ADD COLUMN record BLOB NULL;
 ALTER TABLE conditions ADD COLUMN record BLOB NULL;
 )sql";
 
+// Version 4: the history of a driver card's second application (DF
+// Tachograph_G2) beside the first's: its activity days, one per holder and
+// date as in activity_days, and its records of every kind (G2Kind), each
+// identity (its kind, time and identifying bytes) once with its own bytes,
+// the newest download's winning; an event's or fault's type block, the end
+// of an event or a vehicle's use, and a place's authentication record
+// with them. Filled from the stored files for what was archived before.
+const char kVersion4[] = R"sql(
+CREATE TABLE g2_activity_days (
+  holder TEXT NOT NULL REFERENCES holders (holder),
+  day BIGINT NOT NULL,
+  sha256 TEXT NOT NULL REFERENCES downloads (sha256),
+  download_time BIGINT NOT NULL,
+  record BLOB NOT NULL,
+  PRIMARY KEY (holder, day)
+);
+CREATE TABLE g2_records (
+  holder TEXT NOT NULL REFERENCES holders (holder),
+  kind BIGINT NOT NULL,
+  record_time BIGINT NOT NULL,
+  record_key BLOB NOT NULL,
+  end_time BIGINT NOT NULL,
+  type_block BIGINT NOT NULL,
+  sha256 TEXT NOT NULL REFERENCES downloads (sha256),
+  download_time BIGINT NOT NULL,
+  record BLOB NOT NULL,
+  authentication BLOB NOT NULL,
+  PRIMARY KEY (holder, kind, record_time, record_key)
+);
+)sql";
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
@@ -157,8 +188,10 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 const std::vector<Migration>& Migrations() {
-  static const std::vector<Migration> migrations = {
-      {1, kVersion1, nullptr}, {2, kVersion2, nullptr}, {3, kVersion3, FillHistoryRecords}};
+  static const std::vector<Migration> migrations = {{1, kVersion1, nullptr},
+                                                    {2, kVersion2, nullptr},
+                                                    {3, kVersion3, FillHistoryRecords},
+                                                    {4, kVersion4, FillG2History}};
   return migrations;
 }
 

@@ -25,6 +25,10 @@ struct Migration {
 // file of the download that holds it (archive_store.cpp).
 std::optional<DatabaseError> FillHistoryRecords(SqlDatabase& db);
 
+// Migration 4's step: the second application's days and records of every
+// download archived, from its stored file (archive_store.cpp).
+std::optional<DatabaseError> FillG2History(SqlDatabase& db);
+
 // The archive's migrations, versions 1, 2, ... without gaps.
 const std::vector<Migration>& Migrations();
 

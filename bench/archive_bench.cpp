@@ -32,6 +32,7 @@
 #include "ddd/ddd_file.h"
 #include "records/identification.h"
 #include "sim/fake_pcsc.h"
+#include "sim/sample_cards.h"
 #include "sim/signed_download.h"
 
 namespace velomir::bench {
@@ -55,9 +56,40 @@ std::string FullDriverFile(int index, uint32_t lastDownload = 0) {
   return WriteDddFile(sim::SignedDownloadOf(image, kCardDriver));
 }
 
+// The full driver card numbered `index` with the sample gen2 card's DF
+// Tachograph_G2 (its events, faults, vehicles, places, positions, vehicle
+// units, conditions, border crossings, loads and unloads), the second
+// application's activity the full card's year, signed by the test gen2
+// chain.
+std::string FullDriverG2File(int index, uint32_t lastDownload = 0) {
+  CardImage image = SignedFullDriverCard();
+  const CardImage sample = sim::SampleDriverG2Card();
+  image.g2Files = sample.g2Files;
+  image.g2SigningKeyPem = sample.g2SigningKeyPem;
+  char number[17];
+  std::snprintf(number, sizeof number, "RUD%011d00", index);
+  PutBytes(image.files.at(ef::Identification).bytes, 0, records::card_identification::cardNumber,
+           std::string(number), ' ');
+  if (lastDownload != 0) {
+    Put(image.files.at(ef::Driver_Card_Download).bytes, 0, records::kLastCardDownload,
+        lastDownload);
+  }
+  for (const uint16_t id :
+       {ef::Identification, ef::Driver_Card_Download, ef::Driver_Activity_Data}) {
+    image.g2Files[id] = image.files.at(id);
+  }
+  return WriteDddFile(sim::SignedDownloadOf(image, kCardDriver));
+}
+
 const std::vector<std::string>& Files(std::size_t count) {
   static std::vector<std::string> files;
   while (files.size() < count) files.push_back(FullDriverFile(static_cast<int>(files.size())));
+  return files;
+}
+
+const std::vector<std::string>& G2Files(std::size_t count) {
+  static std::vector<std::string> files;
+  while (files.size() < count) files.push_back(FullDriverG2File(static_cast<int>(files.size())));
   return files;
 }
 
@@ -135,11 +167,12 @@ class FreshArchive {
 // state.range(0) files imported into a new archive, state.range(1) files a
 // transaction (1: each file committed alone, as one read is stored; 32:
 // archive add's batches); the time per file, and of the last tenth (the
-// archive then nearly full) apart.
-void BM_ImportFullDriverCards(benchmark::State& state, Engine engine) {
+// archive then nearly full) apart. With `g2`, of gen2 cards
+// (FullDriverG2File), their second application indexed too.
+void BM_ImportFullDriverCards(benchmark::State& state, Engine engine, bool g2 = false) {
   const std::size_t count = static_cast<std::size_t>(state.range(0));
   const std::size_t perTransaction = static_cast<std::size_t>(state.range(1));
-  const std::vector<std::string>& files = Files(count);
+  const std::vector<std::string>& files = g2 ? G2Files(count) : Files(count);
   const TrustRoots roots(TestRoot());
   double lastTenth = 0;
   double megabytes = 0;
@@ -192,6 +225,16 @@ BENCHMARK_CAPTURE(BM_ImportFullDriverCards, sqlite, Engine::Sqlite)
 BENCHMARK_CAPTURE(BM_ImportFullDriverCards, postgres, Engine::Postgres)
     ->ArgNames({"files", "per_commit"})
     ->ArgsProduct({{100, 1000}, {1, static_cast<int64_t>(archive::kBatchFiles)}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportFullDriverCards, sqlite_g2, Engine::Sqlite, true)
+    ->ArgNames({"files", "per_commit"})
+    ->ArgsProduct({{100}, {1, static_cast<int64_t>(archive::kBatchFiles)}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportFullDriverCards, postgres_g2, Engine::Postgres, true)
+    ->ArgNames({"files", "per_commit"})
+    ->ArgsProduct({{100}, {1, static_cast<int64_t>(archive::kBatchFiles)}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
@@ -261,7 +304,9 @@ BENCHMARK_CAPTURE(BM_Holders, postgres, Engine::Postgres)
 // merged with their events, faults, vehicles, places and conditions,
 // shown and written as the screen JSON with its analysis; in an archive
 // that holds state.range(0) other holders' full files beside them.
-void BM_ShowMergedYear(benchmark::State& state, Engine engine) {
+// With `g2`, the 13 downloads are of a gen2 card (FullDriverG2File), whose
+// second application is merged too.
+void BM_ShowMergedYear(benchmark::State& state, Engine engine, bool g2 = false) {
   FreshArchive fresh(engine);
   auto store = fresh.error().empty() ? fresh.Open() : nullptr;
   if (!store) {
@@ -273,7 +318,8 @@ void BM_ShowMergedYear(benchmark::State& state, Engine engine) {
   // each a different file, its last download time moving on.
   std::vector<std::string> shown;
   for (int part = 0; part < 13; ++part) {
-    shown.push_back(FullDriverFile(0, FirstDay() + static_cast<uint32_t>(part + 1) * 28 * kDay));
+    const uint32_t last = FirstDay() + static_cast<uint32_t>(part + 1) * 28 * kDay;
+    shown.push_back(g2 ? FullDriverG2File(0, last) : FullDriverFile(0, last));
   }
   const std::vector<std::string>* lists[] = {&shown, &others};
   for (const std::vector<std::string>* list : lists) {
@@ -318,6 +364,12 @@ BENCHMARK_CAPTURE(BM_ShowMergedYear, sqlite, Engine::Sqlite)
 BENCHMARK_CAPTURE(BM_ShowMergedYear, postgres, Engine::Postgres)
     ->Arg(0)
     ->Arg(100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowMergedYear, sqlite_g2, Engine::Sqlite, true)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ShowMergedYear, postgres_g2, Engine::Postgres, true)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/card_bytes.h"
+#include "records/application_identification.h"
 #include "records/card_files.h"
 
 namespace velomir {
@@ -126,16 +127,10 @@ struct CardSnapshot {
 // Zeroes every slot of every card type.
 void ClearCardSnapshot(CardSnapshot& snapshot);
 
-struct CardCounts {
+// The card type the card was read as, and the counts its
+// EF_Application_Identification states (only those of that type set).
+struct CardCounts : records::ApplicationIdentification {
   uint8_t cardType = 0;
-  uint8_t noOfEventsPerType = 0;
-  uint8_t noOfFaultsPerType = 0;
-  uint16_t activityStructureLength = 0;
-  uint16_t noOfCardVehicleRecords = 0;
-  uint8_t noOfCardPlaceRecords = 0;
-  uint8_t noOfCalibrationRecords = 0;
-  uint16_t noOfControlActivityRecords = 0;
-  uint16_t noOfCompanyActivityRecords = 0;
 };
 
 // Everything the system remembers of the last card: allocated once by the

@@ -192,6 +192,10 @@ std::vector<uint8_t> IssueCvCertificate(const CvCertificateFields& fields,
   return Tlv(0x7F21, Concat({body, Tlv(0x5F37, signature)}));
 }
 
+std::vector<uint8_t> EncodeCvCertificate(const CvCertificateFields& fields, Bytes signature) {
+  return Tlv(0x7F21, Concat({BodyOf(fields), Tlv(0x5F37, signature)}));
+}
+
 KeyIdentifier TestG2RootReference() { return {0xFD, 'T', 'S', 'T', 0x02, 0xFF, 0xFF, 0x01}; }
 
 std::vector<uint8_t> TestG2RootCertificate() {
@@ -200,19 +204,25 @@ std::vector<uint8_t> TestG2RootCertificate() {
                             kTestG2RootKeyPem);
 }
 
+CvCertificateFields TestG2MemberStateFields() {
+  return ChainFields(TestG2RootReference(), kEquipmentMemberStateCa, kTestG2MemberStateCaKeyPem,
+                     kMemberStateReference, kMemberStateExpiration);
+}
+
 std::vector<uint8_t> TestG2MemberStateCertificate() {
-  return IssueCvCertificate(
-      ChainFields(TestG2RootReference(), kEquipmentMemberStateCa, kTestG2MemberStateCaKeyPem,
-                  kMemberStateReference, kMemberStateExpiration),
-      kTestG2RootKeyPem);
+  return IssueCvCertificate(TestG2MemberStateFields(), kTestG2RootKeyPem);
+}
+
+CvCertificateFields TestG2CardFields(const std::string& cardKeyPem, const KeyIdentifier& holder,
+                                     uint8_t equipmentType, uint32_t expirationDate) {
+  return ChainFields(kMemberStateReference, equipmentType, cardKeyPem, holder, expirationDate);
 }
 
 std::vector<uint8_t> TestG2CardSignCertificate(const std::string& cardKeyPem,
                                                const KeyIdentifier& holder, uint8_t equipmentType,
                                                uint32_t expirationDate) {
-  return IssueCvCertificate(
-      ChainFields(kMemberStateReference, equipmentType, cardKeyPem, holder, expirationDate),
-      kTestG2MemberStateCaKeyPem);
+  return IssueCvCertificate(TestG2CardFields(cardKeyPem, holder, equipmentType, expirationDate),
+                            kTestG2MemberStateCaKeyPem);
 }
 
 TestG2LinkChain MakeTestG2LinkChain() {

@@ -45,16 +45,24 @@ std::optional<std::vector<uint8_t>> EcdsaSign(const std::string& privateKeyPem, 
 // signature when that key cannot sign).
 std::vector<uint8_t> IssueCvCertificate(const CvCertificateFields& fields,
                                         const std::string& signerKeyPem);
+// The encoded certificate with a signature made once and kept (ECDSA is
+// randomised: a certificate that must be the same every time keeps it).
+std::vector<uint8_t> EncodeCvCertificate(const CvCertificateFields& fields, Bytes signature);
 
 // CHR of the test gen2 root: FD "TST" 02 FF FF 01.
 KeyIdentifier TestG2RootReference();
 // The self-signed test gen2 root certificate (for --trust-root).
 std::vector<uint8_t> TestG2RootCertificate();
 // EF_CA_Certificate of DF Tachograph_G2: the test member-state CA ("RUS")
-// signed by the test gen2 root.
+// signed by the test gen2 root; and the fields it is issued with.
 std::vector<uint8_t> TestG2MemberStateCertificate();
-// EF_CardSignCertificate of a card signing key under the test member-state
-// CA; the holder reference is the card's extended serial number.
+CvCertificateFields TestG2MemberStateFields();
+// The fields of a card's certificate (signing or authentication, by the
+// equipment type) of a card key under the test member-state CA; the holder
+// reference is the card's extended serial number.
+CvCertificateFields TestG2CardFields(const std::string& cardKeyPem, const KeyIdentifier& holder,
+                                     uint8_t equipmentType, uint32_t expirationDate);
+// EF_CardSignCertificate of those fields, signed by the test member-state CA.
 std::vector<uint8_t> TestG2CardSignCertificate(const std::string& cardKeyPem,
                                                const KeyIdentifier& holder, uint8_t equipmentType,
                                                uint32_t expirationDate);

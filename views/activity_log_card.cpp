@@ -35,7 +35,7 @@ void WriteCompanyRows(Table& table, Bytes identification) {
 struct LogCardForm {
   Bytes application;
   Bytes identification;
-  uint16_t CardCounts::*count;  // the number of log records the card states
+  // The number of log records the card states.
   uint16_t records::ApplicationIdentification::*statedCount;
   int rows;  // of both identification grids
   void (*holderRows)(Table& table, Bytes identification);
@@ -47,7 +47,6 @@ LogCardForm FormOf(const CardData& data, uint8_t cardType) {
     const CompanySlots& slots = data.snapshot.company;
     return {View(slots.EF_Application_Identification),
             View(slots.EF_Identification),
-            &CardCounts::noOfCompanyActivityRecords,
             &records::ApplicationIdentification::noOfCompanyActivityRecords,
             15,
             WriteCompanyRows,
@@ -56,7 +55,6 @@ LogCardForm FormOf(const CardData& data, uint8_t cardType) {
   const ControlSlots& slots = data.snapshot.control;
   return {View(slots.EF_Application_Identification),
           View(slots.EF_Identification),
-          &CardCounts::noOfControlActivityRecords,
           &records::ApplicationIdentification::noOfControlActivityRecords,
           17,
           WriteControlBodyRows,
@@ -85,7 +83,7 @@ IdentificationTables Identification(const CardData& data, uint8_t cardType) {
 
 void ShowActivityLogCard(Screen& screen, CardData& data, uint8_t cardType) {
   const LogCardForm form = FormOf(data, cardType);
-  data.counts.*form.count = StatedCount(form, cardType);
+  data.counts.*form.statedCount = StatedCount(form, cardType);
   const IdentificationTables tables = Identification(data, cardType);
   WriteLabelTable(screen.StringGrid7, tables.chip);
   WriteLabelTable(screen.StringGrid8, tables.card);

@@ -25,15 +25,6 @@ struct CardForm {
   std::vector<std::string> tabs;
 };
 
-void CopyCounts(CardCounts& counts, const records::ApplicationIdentification& a, bool workshop) {
-  counts.noOfEventsPerType = a.noOfEventsPerType;
-  counts.noOfFaultsPerType = a.noOfFaultsPerType;
-  counts.noOfCardVehicleRecords = a.noOfCardVehicleRecords;
-  counts.noOfCardPlaceRecords = a.noOfCardPlaceRecords;
-  counts.activityStructureLength = a.activityStructureLength;
-  if (workshop) counts.noOfCalibrationRecords = a.noOfCalibrationRecords;
-}
-
 // StringGrid7 rows 13 to 17, and 18 on a workshop card.
 void WriteCountRows(Table& table, const records::ApplicationIdentification& a, bool workshop) {
   SetLabelRow(table, 13, "Число событий по типу", TableCell::Count(a.noOfEventsPerType));
@@ -110,7 +101,7 @@ namespace {
 void WriteIdentificationGrids(Screen& screen, CardData& data, const CardForm& form) {
   const records::ApplicationIdentification application = records::DecodeApplicationIdentification(
       form.applicationIdentification, form.workshop ? kCardWorkshop : kCardDriver);
-  CopyCounts(data.counts, application, form.workshop);
+  static_cast<records::ApplicationIdentification&>(data.counts) = application;
   const IdentificationTables tables = DriverWorkshopIdentification(data, form.workshop);
   WriteLabelTable(screen.StringGrid7, tables.chip);
   WriteLabelTable(screen.StringGrid8, tables.card);

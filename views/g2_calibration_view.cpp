@@ -10,6 +10,7 @@
 #include "records/cyclic_tables.h"
 #include "records/g2_application_identification.h"
 #include "records/g2_calibration.h"
+#include "views/g2_view.h"
 
 namespace velomir {
 
@@ -43,16 +44,6 @@ std::string EquipmentText(uint8_t type) {
     case 12: return "адаптер M1/N1";
     case 15: return "внешнее подключение GNSS";
     default: return Format("тип 0x%.2x", type);
-  }
-}
-
-// LoadType (Annex IC, Appendix 1, as amended by Regulation (EU) 2021/1228).
-std::string LoadTypeText(uint8_t type) {
-  switch (type) {
-    case 0: return "Не определён";
-    case 1: return "Пассажиры";
-    case 2: return "Груз";
-    default: return Format("0x%.2x", type);
   }
 }
 

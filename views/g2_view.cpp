@@ -71,15 +71,6 @@ std::string OperationText(uint8_t type) {
   }
 }
 
-std::string LoadTypeText(uint8_t type) {
-  switch (type) {
-    case 0: return "Не определён";
-    case 1: return "Пассажиры";
-    case 2: return "Груз";
-    default: return Format("0x%.2x", type);
-  }
-}
-
 // The records of a table newest first, those without a time left out.
 template <typename Record, typename TimeOf>
 std::vector<int> NewestFirst(const G2Table<Record>& table, TimeOf timeOf) {
@@ -323,6 +314,16 @@ std::string G2SpecificConditionText(uint8_t type) {
 }
 
 std::string PresenceCounterText(uint16_t bcd) { return Format("%x", bcd); }
+
+// LoadType (Annex IC, Appendix 1, as amended by Regulation (EU) 2021/1228).
+std::string LoadTypeText(uint8_t type) {
+  switch (type) {
+    case 0: return "Не определён";
+    case 1: return "Пассажиры";
+    case 2: return "Груз";
+    default: return Format("0x%.2x", type);
+  }
+}
 
 bool HasG2Application(const CardData& data) {
   return DecodeG2ApplicationIdentification(View(data.snapshot.g2.EF_Application_Identification))

@@ -45,6 +45,9 @@ CardCounts G2Counts(const CardData& data);
 std::string G2SpecificConditionText(uint8_t type);
 // The daily presence counter, BCD as stored, as its digits.
 std::string PresenceCounterText(uint16_t bcd);
+// The text of a type of load (of a load type entry or a calibration's
+// default).
+std::string LoadTypeText(uint8_t type);
 
 // Fills screen.g2 from the tables; a card without the application (its
 // identification slot empty) leaves it as a new screen has it.

@@ -1,5 +1,7 @@
 #include "views/holder_panel.h"
 
+#include <vector>
+
 #include "model/cp1251.h"
 #include "model/encodings.h"
 #include "records/identification.h"
@@ -22,7 +24,7 @@ struct PanelRow {
 };
 
 // Places the fields from the top down, 50 pixels apart; icons follow their edit.
-void Place(std::initializer_list<PanelRow> rows) {
+void Place(const std::vector<PanelRow>& rows) {
   int top = kFirstTop;
   for (const PanelRow& row : rows) {
     row.edit->top = top;
@@ -44,24 +46,16 @@ void LayoutHolderPanel(Screen& screen, uint8_t cardType) {
         &s.ValDateIcon, &s.ExpDateIcon, &s.DrvLicIcon, &s.CardNumIcon, &s.CardExpiredMark}) {
     field->visible = false;
   }
-  if (cardType == kCardDriver) {
-    Place({{&s.Edit2, nullptr},
-           {&s.Edit3, nullptr},
-           {&s.Edit4, nullptr},
-           {&s.Edit5, &s.ValDateIcon},
-           {&s.Edit6, &s.ExpDateIcon},
-           {&s.Edit7, nullptr},
-           {&s.Edit8, &s.DrvLicIcon},
-           {&s.Edit9, &s.CardNumIcon}});
-  } else if (cardType == kCardWorkshop) {
-    Place({{&s.Edit2, nullptr},
-           {&s.Edit3, nullptr},
-           {&s.Edit4, nullptr},
-           {&s.Edit5, &s.ValDateIcon},
-           {&s.Edit6, &s.ExpDateIcon},
-           {&s.Edit7, nullptr},
-           {&s.Edit9, &s.CardNumIcon}});
+  if (cardType != kCardDriver && cardType != kCardWorkshop) return;
+  std::vector<PanelRow> rows = {{&s.Edit2, nullptr},        {&s.Edit3, nullptr},
+                                {&s.Edit4, nullptr},        {&s.Edit5, &s.ValDateIcon},
+                                {&s.Edit6, &s.ExpDateIcon}, {&s.Edit7, nullptr},
+                                {&s.Edit8, &s.DrvLicIcon},  {&s.Edit9, &s.CardNumIcon}};
+  // A workshop card holds no driving licence.
+  if (cardType == kCardWorkshop) {
+    std::erase_if(rows, [&s](const PanelRow& row) { return row.edit == &s.Edit8; });
   }
+  Place(rows);
 }
 
 void MarkCardExpiry(Screen& screen, bool expired) {

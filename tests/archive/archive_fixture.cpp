@@ -8,9 +8,7 @@
 #include "archive/postgres_database.h"
 #include "archive/sqlite_database.h"
 #include "ddd/ddd_file.h"
-#include "ddd/public_keys.h"
 #include "records/card_files.h"
-#include "sim/test_pki.h"
 
 namespace velomir::archive {
 
@@ -74,15 +72,6 @@ std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
   return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
 }
 
-TrustRoots TestRoots() {
-  const std::vector<uint8_t> key = sim::TestRootKeyFile();
-  return TrustRoots(*ParseEuropeanPublicKey(Bytes(key.data(), key.size())));
-}
-
-std::string CardFile(const sim::DriverVariant& variant) {
-  return WriteDddFile(sim::DriverVariantDownload(variant));
-}
-
 std::string CardFileWith(const sim::DriverVariant& variant, const HistoryFiles& h) {
   CardDownload download = sim::DriverVariantDownload(variant);
   const auto newest = [](std::size_t count) { return count == 0 ? 0 : count - 1; };
@@ -108,26 +97,6 @@ std::string CardFileWith(const sim::DriverVariant& variant, const HistoryFiles& 
 
 Bytes BytesOf(const std::string& file) {
   return Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
-}
-
-uint32_t Day2024(int month, int day) { return sim::UtcSeconds(2024, month, day); }
-
-sim::DriverVariant FirstOfTwo() {
-  sim::DriverVariant v;
-  v.cardNumber = kTwoDownloadsCard;
-  v.surname = "Смирнов";
-  v.days = {sim::PlainRestDay(Day2024(5, 31)), sim::PlainRestDay(Day2024(6, 1))};
-  for (int d = 2; d <= 5; ++d) v.days.push_back(sim::PlainWorkingDay(Day2024(6, d)));
-  v.lastCardDownload = Day2024(6, 5) + 18 * 3600;
-  return v;
-}
-
-sim::DriverVariant SecondOfTwo() {
-  sim::DriverVariant v = FirstOfTwo();
-  v.days = {sim::PlainWorkingDay(Day2024(6, 5), kSecondDistanceOfJune5)};
-  for (int d = 6; d <= 10; ++d) v.days.push_back(sim::PlainWorkingDay(Day2024(6, d)));
-  v.lastCardDownload = Day2024(6, 10) + 18 * 3600;
-  return v;
 }
 
 namespace {

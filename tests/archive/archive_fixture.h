@@ -15,6 +15,7 @@
 #include "archive/archive_store.h"
 #include "ddd/verification.h"
 #include "sim/driver_download_variants.h"
+#include "tests/support/two_downloads.h"
 
 namespace velomir::archive {
 
@@ -39,11 +40,10 @@ class ArchiveTest : public ::testing::TestWithParam<Engine> {
 
 std::string EngineName(const ::testing::TestParamInfo<Engine>& info);
 
-// The roots of the test PKI the sample cards are signed under.
-TrustRoots TestRoots();
-
-// The bytes of a signed card download file of the variant.
-std::string CardFile(const sim::DriverVariant& variant);
+// The roots of the test PKI, and the signed card file of a variant
+// (tests/support/two_downloads.h).
+using test::CardFile;
+using test::TestRoots;
 
 // Records of a driver card download that replace the sample's.
 struct HistoryFiles {
@@ -58,19 +58,13 @@ struct HistoryFiles {
 std::string CardFileWith(const sim::DriverVariant& variant, const HistoryFiles& history);
 Bytes BytesOf(const std::string& file);
 
-// TimeReal of 00:00 UTC of a day of 2024.
-uint32_t Day2024(int month, int day);
-
-// Two downloads of one driver that overlap on 5 June 2024. The first holds
-// a weekly rest (31 May and 1 June), then four working days; the second
-// holds 5 to 10 June, working days with daily rests only, and its record
-// of 5 June has another distance. Neither alone has six 24-hour periods
-// after a weekly rest; merged, the weekly rest due by 8 June 06:00 never
-// comes (Regulation (EC) No 561/2006, Art. 8(6)).
-sim::DriverVariant FirstOfTwo();
-sim::DriverVariant SecondOfTwo();
-inline constexpr char kTwoDownloadsCard[] = "RUD0000022334400";
-inline constexpr uint16_t kSecondDistanceOfJune5 = 250;
+// The days of 2024 and the two overlapping downloads of one driver
+// (tests/support/two_downloads.h).
+using test::Day2024;
+using test::FirstOfTwo;
+using test::kSecondDistanceOfJune5;
+using test::kTwoDownloadsCard;
+using test::SecondOfTwo;
 
 // Records of their own for the two downloads, and one of each kind both
 // hold (the same identity; the second has its later end): events 20 May

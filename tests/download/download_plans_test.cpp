@@ -13,40 +13,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const std::vector<std::string> kDriverFiles = {"EF_Application_Identification.bin",
-                                               "EF_Identification.bin",
-                                               "EF_Driving_Licence_Info.bin",
-                                               "EF_Events_Data.bin",
-                                               "EF_Faults_Data.bin",
-                                               "EF_Driver_Activity_Data.bin",
-                                               "EF_Vehicle_Used.bin",
-                                               "EF_Places.bin",
-                                               "EF_Current_Usage.bin",
-                                               "EF_Control_Activity_Data.bin",
-                                               "EF_Specific_Conditions.bin",
-                                               "EF_Card_Certificate.bin",
-                                               "EF_CA_Certificate.bin",
-                                               "EF_Driver_Card_Download.bin"};
-const std::vector<uint16_t> kDriverIds = {0x0501, 0x0520, 0x0521, 0x0502, 0x0503, 0x0504, 0x0505,
-                                          0x0506, 0x0507, 0x0508, 0x0522, 0xC100, 0xC108, 0x050E};
-
-const std::vector<std::string> kWorkshopFiles = {"EF_Application_Identification.bin",
-                                                 "EF_Identification.bin",
-                                                 "EF_Events_Data.bin",
-                                                 "EF_Faults_Data.bin",
-                                                 "EF_Driver_Activity_Data.bin",
-                                                 "EF_Vehicle_Used.bin",
-                                                 "EF_Places.bin",
-                                                 "EF_Current_Usage.bin",
-                                                 "EF_Control_Activity_Data.bin",
-                                                 "EF_Specific_Conditions.bin",
-                                                 "EF_Card_Certificate.bin",
-                                                 "EF_CA_Certificate.bin",
-                                                 "EF_WorkShop_Card_Download.bin",
-                                                 "EF_Calibration.bin"};
-const std::vector<uint16_t> kWorkshopIds = {0x0501, 0x0520, 0x0502, 0x0503, 0x0504, 0x0505, 0x0506,
-                                            0x0507, 0x0508, 0x0522, 0xC100, 0xC108, 0x0509, 0x050A};
-
 // MF (node 0) with two files and DF (node 3), DF with the application files;
 // every file read.
 std::vector<ProgressNode> FullTree(const std::string& icc, const std::string& ic,
@@ -57,10 +23,14 @@ std::vector<ProgressNode> FullTree(const std::string& icc, const std::string& ic
   return tree;
 }
 
-std::vector<ProgressNode> DriverTree() { return FullTree("EF_ICC.bin", "EF_IC.bin", kDriverFiles); }
-std::vector<ProgressNode> WorkshopTree() {
-  return FullTree("EF_ICC.bin", "EF_IC.bin", kWorkshopFiles);
+// The tree of a read of raw files: the two first in the MF.
+std::vector<ProgressNode> TreeOf(const std::vector<RawFile>& files) {
+  const std::vector<std::string> names = NamesOf(files);
+  return FullTree(names[0], names[1], {names.begin() + 2, names.end()});
 }
+std::vector<ProgressNode> DriverTree() { return TreeOf(DriverRawFiles()); }
+std::vector<ProgressNode> WorkshopTree() { return TreeOf(WorkshopRawFiles()); }
+
 std::vector<ProgressNode> ControlTree(const char* activity) {
   return FullTree("EF ICC", "EF IC",
                   {"EF Application Identification", "EF Identification", activity,
@@ -126,10 +96,8 @@ TEST(DriverPlan, ReadsEveryFileIntoItsSlotAndRawFile) {
 
   // Raw files hold exactly the card's bytes, EF_Identification unrecoded.
   std::map<std::string, std::vector<uint8_t>> expected;
-  expected[kCardFolder + "EF_ICC.bin"] = rig.image.files.at(0x0002).bytes;
-  expected[kCardFolder + "EF_IC.bin"] = rig.image.files.at(0x0005).bytes;
-  for (std::size_t i = 0; i < kDriverIds.size(); ++i) {
-    expected[kCardFolder + kDriverFiles[i]] = rig.image.files.at(kDriverIds[i]).bytes;
+  for (const RawFile& file : DriverRawFiles()) {
+    expected[kCardFolder + file.name] = rig.image.files.at(file.fileId).bytes;
   }
   EXPECT_EQ(rig.files.files, expected);
 }
@@ -177,10 +145,8 @@ TEST(WorkshopPlan, ReadsEveryFileIntoItsSlotAndRawFile) {
   EXPECT_EQ(Slot(View(s.driver.EF_Events_Data)), std::vector<uint8_t>(1728, 0));
 
   std::map<std::string, std::vector<uint8_t>> expected;
-  expected[kCardFolder + "EF_ICC.bin"] = rig.image.files.at(0x0002).bytes;
-  expected[kCardFolder + "EF_IC.bin"] = rig.image.files.at(0x0005).bytes;
-  for (std::size_t i = 0; i < kWorkshopIds.size(); ++i) {
-    expected[kCardFolder + kWorkshopFiles[i]] = rig.image.files.at(kWorkshopIds[i]).bytes;
+  for (const RawFile& file : WorkshopRawFiles()) {
+    expected[kCardFolder + file.name] = rig.image.files.at(file.fileId).bytes;
   }
   EXPECT_EQ(rig.files.files, expected);
 }

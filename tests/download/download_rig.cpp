@@ -101,6 +101,52 @@ sim::CardImage CompanyImage() {
                                 {0xC108, 194}});
 }
 
+namespace {
+
+std::vector<RawFile> Joined(std::initializer_list<std::vector<RawFile>> parts) {
+  std::vector<RawFile> files;
+  for (const std::vector<RawFile>& part : parts)
+    files.insert(files.end(), part.begin(), part.end());
+  return files;
+}
+
+// The first files of both reads, and those after the driver's licence.
+const std::vector<RawFile> kLeadingFiles = {{"EF_ICC.bin", 0x0002},
+                                            {"EF_IC.bin", 0x0005},
+                                            {"EF_Application_Identification.bin", 0x0501},
+                                            {"EF_Identification.bin", 0x0520}};
+const std::vector<RawFile> kRecordFiles = {{"EF_Events_Data.bin", 0x0502},
+                                           {"EF_Faults_Data.bin", 0x0503},
+                                           {"EF_Driver_Activity_Data.bin", 0x0504},
+                                           {"EF_Vehicle_Used.bin", 0x0505},
+                                           {"EF_Places.bin", 0x0506},
+                                           {"EF_Current_Usage.bin", 0x0507},
+                                           {"EF_Control_Activity_Data.bin", 0x0508},
+                                           {"EF_Specific_Conditions.bin", 0x0522},
+                                           {"EF_Card_Certificate.bin", 0xC100},
+                                           {"EF_CA_Certificate.bin", 0xC108}};
+
+}  // namespace
+
+std::vector<RawFile> DriverRawFiles() {
+  return Joined({kLeadingFiles,
+                 {{"EF_Driving_Licence_Info.bin", 0x0521}},
+                 kRecordFiles,
+                 {{"EF_Driver_Card_Download.bin", 0x050E}}});
+}
+
+std::vector<RawFile> WorkshopRawFiles() {
+  return Joined({kLeadingFiles,
+                 kRecordFiles,
+                 {{"EF_WorkShop_Card_Download.bin", 0x0509}, {"EF_Calibration.bin", 0x050A}}});
+}
+
+std::vector<std::string> NamesOf(const std::vector<RawFile>& files) {
+  std::vector<std::string> names;
+  for (const RawFile& file : files) names.push_back(file.name);
+  return names;
+}
+
 std::vector<uint8_t> Prefix(const sim::CardImage& image, uint16_t fileId, std::size_t size) {
   std::vector<uint8_t> bytes = image.files.at(fileId).bytes;
   bytes.resize(size, 0);

@@ -88,6 +88,18 @@ std::vector<uint8_t> Prefix(const sim::CardImage& image, uint16_t fileId, std::s
 // Puts a card number (at most 16 bytes) at offset 1 of EF_Identification.
 void SetCardNumber(sim::CardImage& image, const std::string& number);
 
+// A raw file a read writes, and the card's file it holds.
+struct RawFile {
+  std::string name;
+  uint16_t fileId;
+};
+// The raw files of a driver's and of a workshop's read, in plan order: the
+// two of the MF, then those of the application. Written out here, not taken
+// from the catalogue, as the tests check it.
+std::vector<RawFile> DriverRawFiles();
+std::vector<RawFile> WorkshopRawFiles();
+std::vector<std::string> NamesOf(const std::vector<RawFile>& files);
+
 constexpr char kReader[] = "Virtual Tachograph Reader 00 00";
 
 struct Rig {

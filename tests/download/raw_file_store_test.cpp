@@ -19,26 +19,6 @@ const uint8_t kBytes[] = {0x01, 0x00, 0xFF, 0x20};
 const std::string kNumber = "1000000012345600";
 const std::string kFolder = "/upload/" + kNumber;
 
-// The raw file names of a driver read, in plan order.
-std::vector<std::string> DriverFileNames() {
-  return {"EF_ICC.bin",
-          "EF_IC.bin",
-          "EF_Application_Identification.bin",
-          "EF_Identification.bin",
-          "EF_Driving_Licence_Info.bin",
-          "EF_Events_Data.bin",
-          "EF_Faults_Data.bin",
-          "EF_Driver_Activity_Data.bin",
-          "EF_Vehicle_Used.bin",
-          "EF_Places.bin",
-          "EF_Current_Usage.bin",
-          "EF_Control_Activity_Data.bin",
-          "EF_Specific_Conditions.bin",
-          "EF_Card_Certificate.bin",
-          "EF_CA_Certificate.bin",
-          "EF_Driver_Card_Download.bin"};
-}
-
 std::string Joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
@@ -138,10 +118,10 @@ TEST(StoreRawFile, OneMessageNamesTheFolderAndTheFilesNotWritten) {
   const std::vector<Case> cases = {
       {"MissingFolder", "/nowhere", false,
        "Файлы карты не сохранены в папке /nowhere/" + kNumber +
-           "\nНевозможно создать файлы: " + Joined(DriverFileNames())},
+           "\nНевозможно создать файлы: " + Joined(NamesOf(DriverRawFiles()))},
       {"ShortWrites", "/upload", true,
        "Файлы карты не сохранены в папке " + kFolder +
-           "\nОшибка записи в файлы: " + Joined(DriverFileNames())},
+           "\nОшибка записи в файлы: " + Joined(NamesOf(DriverRawFiles()))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -58,6 +59,21 @@ std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
   return files;
 }
 
+// The download of a card download file; nothing when it does not parse.
+std::optional<CardDownload> ParsedCardFile(const std::string& file) {
+  auto parsed = ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
+  if (!std::holds_alternative<DddContents>(parsed)) return std::nullopt;
+  return std::move(std::get<DddContents>(parsed).download);
+}
+
+// A failed read's screen: a file of the tree crossed out, no card shown.
+void ExpectFailedReadScreen(const json& screen) {
+  bool crossed = false;
+  for (const auto& node : screen["download"]) crossed = crossed || node["image"] == 3;
+  EXPECT_TRUE(crossed);
+  EXPECT_TRUE(screen["controls"]["TabControl1"].empty());
+}
+
 struct CliRun {
   int status = -1;
   std::string err;
@@ -96,6 +112,20 @@ class CliEndToEnd : public ::testing::Test {
     return json::parse(ReadFile(dir / "inproc.json"));
   }
 
+  // Writes the test roots of both generations to the folder; the options
+  // that trust them.
+  std::string TrustRootOptions() {
+    std::string options;
+    for (const auto& [name, bytes] : {std::pair{"root.bin", sim::TestRootKeyFile()},
+                                      std::pair{"g2root.bin", sim::TestG2RootCertificate()}}) {
+      std::ofstream(dir / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+      options += " --trust-root " + (dir / name).string();
+    }
+    return options;
+  }
+
   TemporaryFolder temporary;
   fs::path dir{temporary.path()};
   SystemPcsc pcsc;
@@ -122,9 +152,7 @@ TEST_F(CliEndToEnd, EveryCardTypeReadsLikeTheInProcessRead) {
     fs::create_directories(imageDir);
     ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
     VcardProcess vcard(imageDir.string(), {});
-    ASSERT_TRUE(vcard.started());
-    ASSERT_TRUE(vcard.WaitUntilReady(15s));
-    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    ASSERT_TRUE(ServesItsCard(vcard, access));
     const std::string reader = access.SelectedReaderName();
 
     const fs::path raw = dir / (std::string(card.name) + "-raw");
@@ -171,13 +199,9 @@ TEST_F(CliEndToEnd, EveryCardTypeReadsLikeTheInProcessRead) {
 // generations on the gen2 card) byte for byte, and opens to what the read
 // showed.
 TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
+  const std::string trust = TrustRootOptions();
   const std::vector<uint8_t> root = sim::TestRootKeyFile();
-  std::ofstream(dir / "root.bin", std::ios::binary)
-      .write(reinterpret_cast<const char*>(root.data()), static_cast<std::streamsize>(root.size()));
   const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
-  std::ofstream(dir / "g2root.bin", std::ios::binary)
-      .write(reinterpret_cast<const char*>(g2Root.data()),
-             static_cast<std::streamsize>(g2Root.size()));
   const TrustRoots roots(*ParseEuropeanPublicKey(Bytes(root.data(), root.size())),
                          ParseCvCertificate(Bytes(g2Root.data(), g2Root.size())));
   for (auto make : {sim::SampleDriverCard, sim::SampleWorkshopCard, sim::SampleDriverG2Card,
@@ -187,10 +211,7 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
     fs::create_directories(imageDir);
     ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
     VcardProcess vcard(imageDir.string(), {});
-    ASSERT_TRUE(vcard.started());
-    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
-    const std::string trust = " --trust-root " + (dir / "root.bin").string() + " --trust-root " +
-                              (dir / "g2root.bin").string();
+    ASSERT_TRUE(ServesItsCard(vcard, access));
     const CliRun run =
         RunCliProcess("read --reader '" + access.SelectedReaderName() + "'" + trust + " --ddd " +
                           (dir / "card.ddd").string() + " --export " + (dir / "read.xls").string() +
@@ -199,11 +220,9 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
     EXPECT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.err, "");
 
-    const std::string file = ReadFile(dir / "card.ddd");
-    const auto parsed =
-        ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
-    ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
-    const CardDownload& download = std::get<DddContents>(parsed).download;
+    const std::optional<CardDownload> parsed = ParsedCardFile(ReadFile(dir / "card.ddd"));
+    ASSERT_TRUE(parsed);
+    const CardDownload& download = *parsed;
     EXPECT_EQ(download.files.size(), image.files.size());
     for (const DownloadedFile& f : download.files) {
       EXPECT_EQ(f.bytes, image.files.at(f.fileId).bytes) << std::hex << f.fileId;
@@ -256,23 +275,13 @@ TEST_F(CliEndToEnd, CardDownloadFileOfEachSampleVerifiesAndOpensAsRead) {
 // that read's card download file still holds what the card had before.
 // A read with --no-card-update leaves the card as it was.
 TEST_F(CliEndToEnd, AValidReadMarksTheCardAndTheNextReadSeesIt) {
-  const std::vector<uint8_t> root = sim::TestRootKeyFile();
-  std::ofstream(dir / "root.bin", std::ios::binary)
-      .write(reinterpret_cast<const char*>(root.data()), static_cast<std::streamsize>(root.size()));
-  const std::vector<uint8_t> g2Root = sim::TestG2RootCertificate();
-  std::ofstream(dir / "g2root.bin", std::ios::binary)
-      .write(reinterpret_cast<const char*>(g2Root.data()),
-             static_cast<std::streamsize>(g2Root.size()));
   const sim::CardImage image = sim::SampleDriverG2Card();
   const fs::path imageDir = dir / "driver-g2";
   ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
   VcardProcess vcard(imageDir.string(), {});
-  ASSERT_TRUE(vcard.started());
-  ASSERT_TRUE(vcard.WaitUntilReady(15s));
-  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
-  const std::string read = "read --reader '" + access.SelectedReaderName() + "' --trust-root " +
-                           (dir / "root.bin").string() + " --trust-root " +
-                           (dir / "g2root.bin").string();
+  ASSERT_TRUE(ServesItsCard(vcard, access));
+  const std::string read =
+      "read --reader '" + access.SelectedReaderName() + "'" + TrustRootOptions();
   // LastCardDownload in both applications, as a read with raw files saves them.
   const auto readMarks = [&](const std::string& options, bool quiet) {
     const fs::path raw = dir / "raw";
@@ -303,11 +312,9 @@ TEST_F(CliEndToEnd, AValidReadMarksTheCardAndTheNextReadSeesIt) {
   ASSERT_EQ(marking.status, kExitOk) << marking.err;
   const std::map<std::string, std::string> cardFiles = FolderFiles(dir / "ddd");
   ASSERT_EQ(cardFiles.size(), 1u);
-  const std::string& file = cardFiles.begin()->second;
-  const auto parsed =
-      ParseDddFile(Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size()));
-  ASSERT_TRUE(std::holds_alternative<DddContents>(parsed));
-  const CardDownload& download = std::get<DddContents>(parsed).download;
+  const std::optional<CardDownload> parsed = ParsedCardFile(cardFiles.begin()->second);
+  ASSERT_TRUE(parsed);
+  const CardDownload& download = *parsed;
   EXPECT_EQ(download.Find(ef::Driver_Card_Download)->bytes, gen1Before);
   EXPECT_EQ(download.FindG2(ef::Driver_Card_Download)->bytes, g2Before);
 
@@ -338,19 +345,14 @@ TEST_F(CliEndToEnd, CardPulledOutMidDownloadFailsWithoutViews) {
   fs::create_directories(imageDir);
   ASSERT_TRUE(sim::SaveCardImage(sim::SampleDriverCard(), imageDir.string()));
   VcardProcess vcard(imageDir.string(), {"--remove-after", "60"});
-  ASSERT_TRUE(vcard.started());
-  ASSERT_TRUE(vcard.WaitUntilReady(15s));
-  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  ASSERT_TRUE(ServesItsCard(vcard, access));
 
   const CliRun run = RunCliProcess(
       "read --reader '" + access.SelectedReaderName() + "' --screen " + (dir / "s.json").string(),
       dir / "err.txt");
   EXPECT_EQ(run.status, kExitFailure) << run.err;
   const json s = json::parse(ReadFile(dir / "s.json"));
-  bool crossed = false;
-  for (const auto& node : s["download"]) crossed = crossed || node["image"] == 3;
-  EXPECT_TRUE(crossed);
-  EXPECT_TRUE(s["controls"]["TabControl1"].empty());
+  ExpectFailedReadScreen(s);
   EXPECT_FALSE(s["controls"]["visible"]["Panel3"]);
   EXPECT_EQ(vcard.WaitForExit(10s), 0);
 }
@@ -365,9 +367,7 @@ TEST_F(CliEndToEnd, ASignalStopsTheReadAndSavesNothing) {
   fs::create_directories(imageDir);
   ASSERT_TRUE(sim::SaveCardImage(sim::SampleDriverCard(), imageDir.string()));
   VcardProcess vcard(imageDir.string(), {});
-  ASSERT_TRUE(vcard.started());
-  ASSERT_TRUE(vcard.WaitUntilReady(15s));
-  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  ASSERT_TRUE(ServesItsCard(vcard, access));
   const std::string read = "read --reader '" + access.SelectedReaderName() + "' --save-raw ";
 
   for (const auto& [signal, status] : {std::pair<std::string, int>{"INT", 128 + SIGINT},
@@ -404,9 +404,7 @@ TEST_F(CliEndToEnd, ReadKilledAtEveryStepOfItsSaveLeavesOneWholeCardFolder) {
   fs::create_directories(imageDir);
   ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
   VcardProcess vcard(imageDir.string(), {});
-  ASSERT_TRUE(vcard.started());
-  ASSERT_TRUE(vcard.WaitUntilReady(15s));
-  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  ASSERT_TRUE(ServesItsCard(vcard, access));
   const std::string read = "read --reader '" + access.SelectedReaderName() + "' --save-raw ";
 
   const fs::path first = dir / "first";
@@ -522,9 +520,7 @@ TEST_F(CliEndToEnd, SecondGenerationCardPulledInsideItsApplicationFailsTheRead) 
                               (dir / "read.json").string();
   {
     VcardProcess vcard(imageDir.string(), {});
-    ASSERT_TRUE(vcard.started());
-    ASSERT_TRUE(vcard.WaitUntilReady(15s));
-    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    ASSERT_TRUE(ServesItsCard(vcard, access));
     const CliRun run = RunCliProcess(
         "read --reader '" + access.SelectedReaderName() + "'" + outputs, dir / "err.txt");
     ASSERT_EQ(run.status, kExitOk) << run.err;
@@ -540,9 +536,7 @@ TEST_F(CliEndToEnd, SecondGenerationCardPulledInsideItsApplicationFailsTheRead) 
   for (const std::size_t answered : {g2Select, (g2Select + total) / 2, total - 1}) {
     SCOPED_TRACE("removed after " + std::to_string(answered) + " of " + std::to_string(total));
     VcardProcess vcard(imageDir.string(), {"--remove-after", std::to_string(answered)});
-    ASSERT_TRUE(vcard.started());
-    ASSERT_TRUE(vcard.WaitUntilReady(15s));
-    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    ASSERT_TRUE(ServesItsCard(vcard, access));
     const CliRun run = RunCliProcess(
         "read --reader '" + access.SelectedReaderName() + "'" + outputs, dir / "err.txt");
     EXPECT_EQ(run.status, kExitFailure) << run.err;
@@ -550,11 +544,7 @@ TEST_F(CliEndToEnd, SecondGenerationCardPulledInsideItsApplicationFailsTheRead) 
     EXPECT_EQ(TreeFiles(raw), rawBefore);
     EXPECT_EQ(TreeFiles(cards), cardFilesBefore);
     EXPECT_EQ(ReadFile(dir / "read.xls"), exportBefore);
-    const json screen = json::parse(ReadFile(dir / "read.json"));
-    bool crossed = false;
-    for (const auto& node : screen["download"]) crossed = crossed || node["image"] == 3;
-    EXPECT_TRUE(crossed);
-    EXPECT_TRUE(screen["controls"]["TabControl1"].empty());
+    ExpectFailedReadScreen(json::parse(ReadFile(dir / "read.json")));
     EXPECT_EQ(vcard.WaitForExit(10s), 0);
     ASSERT_TRUE(WaitForReaderState(access, kScardStateEmpty, 15s));
   }
@@ -568,9 +558,7 @@ TEST_F(CliEndToEnd, SecondGenerationCardShowsEveryNewRecordType) {
   const fs::path imageDir = dir / "driver-g2";
   ASSERT_TRUE(sim::SaveCardImage(image, imageDir.string()));
   VcardProcess vcard(imageDir.string(), {});
-  ASSERT_TRUE(vcard.started());
-  ASSERT_TRUE(vcard.WaitUntilReady(15s));
-  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  ASSERT_TRUE(ServesItsCard(vcard, access));
   const std::string reader = access.SelectedReaderName();
   const fs::path raw = dir / "g2-raw";
   const CliRun run =

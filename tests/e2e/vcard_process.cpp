@@ -107,6 +107,16 @@ bool SelectVirtualReaderWithCard(CardAccess& access, std::chrono::milliseconds l
   return false;
 }
 
+::testing::AssertionResult ServesItsCard(VcardProcess& vcard, CardAccess& access) {
+  using namespace std::chrono_literals;
+  if (!vcard.started()) return ::testing::AssertionFailure() << "velomir-vcard did not start";
+  if (!vcard.WaitUntilReady(15s)) return ::testing::AssertionFailure() << "the card is not ready";
+  if (!SelectVirtualReaderWithCard(access, 15s)) {
+    return ::testing::AssertionFailure() << "no virtual reader holds the card";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 bool WaitForReaderState(CardAccess& access, uint32_t bit, std::chrono::milliseconds limit) {
   const auto end = Clock::now() + limit;
   do {

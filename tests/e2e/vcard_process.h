@@ -2,6 +2,7 @@
 // the virtual reader it plugs its card into.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -39,6 +40,10 @@ class VcardProcess {
 // Refreshes the reader list until one "Virtual PCD" reader reports a card,
 // selects it and returns true; false after the limit.
 bool SelectVirtualReaderWithCard(CardAccess& access, std::chrono::milliseconds limit);
+
+// The card started, reports itself ready and its reader is selected in
+// `access`, each within 15 s: what a test waits for before it reads.
+::testing::AssertionResult ServesItsCard(VcardProcess& vcard, CardAccess& access);
 
 // Polls the selected reader until its state has the bit; false after the limit.
 bool WaitForReaderState(CardAccess& access, uint32_t bit, std::chrono::milliseconds limit);

@@ -62,10 +62,7 @@ TEST_F(VirtualCardEndToEnd, ReadsTheCardWholeInBothEndOfFileModes) {
     std::vector<std::string> options;
     if (*mode) options.push_back(mode);
     VcardProcess vcard(folder.string(), options);
-    ASSERT_TRUE(vcard.started());
-    ASSERT_TRUE(vcard.WaitUntilReady(15s));
-
-    ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+    ASSERT_TRUE(ServesItsCard(vcard, access));
     EXPECT_TRUE(access.SelectedReaderName().starts_with("Virtual PCD"));
     uint32_t state = 0;
     ASSERT_EQ(access.ReaderStatus(&state), kScardSuccess);
@@ -94,9 +91,7 @@ TEST_F(VirtualCardEndToEnd, ReadsTheCardWholeInBothEndOfFileModes) {
 
 TEST_F(VirtualCardEndToEnd, CardPulledOutMidDownloadFailsTheRead) {
   VcardProcess vcard(folder.string(), {"--remove-after", "20"});
-  ASSERT_TRUE(vcard.started());
-  ASSERT_TRUE(vcard.WaitUntilReady(15s));
-  ASSERT_TRUE(SelectVirtualReaderWithCard(access, 15s));
+  ASSERT_TRUE(ServesItsCard(vcard, access));
   ASSERT_EQ(access.ConnectCard(access.SelectedReaderName(), 0), kScardSuccess);
   ASSERT_EQ(access.SelectApplication().result, kScardSuccess);
   EXPECT_NE(access.ReadElementaryFile(0x0504).result, kScardSuccess);

@@ -12,41 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "ddd/ddd_file.h"
-#include "ddd/public_keys.h"
-#include "model/encodings.h"
-#include "sim/card_builders.h"
 #include "sim/driver_download_variants.h"
-#include "sim/test_pki.h"
 #include "tests/app/support/window_rig.h"
+#include "tests/support/two_downloads.h"
 
 namespace velomir::testing {
 
-inline uint32_t Day2024(int month, int day) { return sim::UtcSeconds(2024, month, day); }
+// The driver with two downloads (tests/support/two_downloads.h).
+using test::Day2024;
+using test::FirstOfTwo;
+using test::kTwoDownloadsCard;
+using test::SecondOfTwo;
+
 inline const uint32_t kArchiveNow = Day2024(7, 12) + 12 * 3600;
-inline constexpr char kTwoDownloadsCard[] = "RUD0000022334400";
 
 struct ArchiveFiles {
   std::vector<std::string> paths;  // in the order opened
 };
-
-inline sim::DriverVariant FirstOfTwo() {
-  sim::DriverVariant v;
-  v.cardNumber = kTwoDownloadsCard;
-  v.surname = "Смирнов";
-  v.days = {sim::PlainRestDay(Day2024(5, 31)), sim::PlainRestDay(Day2024(6, 1))};
-  for (int d = 2; d <= 5; ++d) v.days.push_back(sim::PlainWorkingDay(Day2024(6, d)));
-  v.lastCardDownload = Day2024(6, 5) + 18 * 3600;
-  return v;
-}
-
-inline sim::DriverVariant SecondOfTwo() {
-  sim::DriverVariant v = FirstOfTwo();
-  v.days = {sim::PlainWorkingDay(Day2024(6, 5), 250)};
-  for (int d = 6; d <= 10; ++d) v.days.push_back(sim::PlainWorkingDay(Day2024(6, d)));
-  v.lastCardDownload = Day2024(6, 10) + 18 * 3600;  // due 08.07.2024: overdue
-  return v;
-}
 
 inline sim::DriverVariant DueSoon() {  // due 18.07.2024, in 6 days
   sim::DriverVariant v;
@@ -72,15 +54,13 @@ inline sim::DriverVariant InTime() {  // due 29.07.2024
 inline ArchiveFiles FillArchiveThroughWindow(WindowRig& rig, const QTemporaryDir& folder) {
   TSDIAppForm& window = rig.main();
   window.SetClock([] { return kArchiveNow; });
-  const std::vector<uint8_t> key = sim::TestRootKeyFile();
-  window.SetTrustRoot(*ParseEuropeanPublicKey(Bytes(key.data(), key.size())));
+  window.SetTrustRoot(test::TestRoots());
   window.archiveSettings() = ArchiveSettings{true, folder.filePath("archive.sqlite").toStdString()};
   ArchiveFiles files;
   int n = 0;
   for (const sim::DriverVariant& v : {FirstOfTwo(), SecondOfTwo(), DueSoon(), InTime()}) {
     const std::string path = folder.filePath(QStringLiteral("card_%1.DDD").arg(++n)).toStdString();
-    const std::string bytes = WriteDddFile(sim::DriverVariantDownload(v));
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(path, std::ios::binary) << test::CardFile(v);
     rig.dialogs.existingFolder = path;
     window.FileOpenSavedItemClick();
     files.paths.push_back(path);

@@ -305,61 +305,13 @@ Parsed ParseFile(Bytes file) {
   return parsed;
 }
 
-}  // namespace
-
-std::optional<DatabaseError> FillHistoryRecords(SqlDatabase& db) {
-  Statements s(db);
-  // Each record belongs to the download that holds it (sha256): that
-  // download's file gives its bytes.
-  const std::optional<Rows> downloads =
-      s.Run("SELECT DISTINCT sha256 FROM downloads ORDER BY sha256", {});
-  if (!downloads) return s.error;
-  for (const Row& d : *downloads) {
-    const std::string sha = AsText(d[0]);
-    const std::optional<Rows> file = s.Run("SELECT bytes FROM files WHERE sha256 = $1", {sha});
-    if (!file) return s.error;
-    const Blob* bytes = file->empty() ? nullptr : AsBlob((*file)[0][0]);
-    if (!bytes) continue;  // archive check names it
-    const Parsed parsed = ParseFile(Bytes(bytes->data(), bytes->size()));
-    if (!parsed.index) continue;
-    const std::string& holder = parsed.index->holder.key;
-    for (const EventEntry& e : parsed.index->events) {
-      if (!s.Run(
-              "UPDATE events SET type_block = $1, record = $2 WHERE holder = $3 AND fault = $4 AND "
-              "event_type = $5 AND begin_time = $6 AND vehicle_nation = $7 AND "
-              "vehicle_number = $8 AND sha256 = $9",
-              {int64_t{e.block}, Blob(e.record), holder, int64_t{e.fault ? 1 : 0}, int64_t{e.type},
-               I(e.begin), int64_t{e.vehicleNation}, e.vehicleNumber, sha})) {
-        return s.error;
-      }
-    }
-    for (const VehicleEntry& v : parsed.index->vehicles) {
-      if (!s.Run("UPDATE vehicles SET record = $1 WHERE holder = $2 AND first_use = $3 AND "
-                 "vehicle_nation = $4 AND vehicle_number = $5 AND sha256 = $6",
-                 {Blob(v.record), holder, I(v.firstUse), int64_t{v.nation}, v.number, sha})) {
-        return s.error;
-      }
-    }
-    for (const PlaceEntry& p : parsed.index->places) {
-      if (!s.Run("UPDATE places SET record = $1 WHERE holder = $2 AND entry_time = $3 AND "
-                 "entry_type = $4 AND sha256 = $5",
-                 {Blob(p.record), holder, I(p.time), int64_t{p.entryType}, sha})) {
-        return s.error;
-      }
-    }
-    for (const ConditionEntry& c : parsed.index->conditions) {
-      if (!s.Run("UPDATE conditions SET record = $1 WHERE holder = $2 AND entry_time = $3 AND "
-                 "condition_type = $4 AND sha256 = $5",
-                 {Blob(c.record), holder, I(c.time), int64_t{c.type}, sha})) {
-        return s.error;
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-std::optional<DatabaseError> FillG2History(SqlDatabase& db) {
-  Statements s(db);
+// The index of every archived download, made again from its stored file
+// (for a migration that fills what older versions did not keep), handed
+// to `fill(sha256, downloadTime, index)`; a `fill` that fails ends the walk
+// with the statements' error. A download without its file is passed over:
+// archive check names it.
+template <typename Fill>
+std::optional<DatabaseError> ForEachStoredIndex(Statements& s, Fill fill) {
   const std::optional<Rows> downloads =
       s.Run("SELECT sha256, download_time FROM downloads ORDER BY sha256", {});
   if (!downloads) return s.error;
@@ -368,12 +320,67 @@ std::optional<DatabaseError> FillG2History(SqlDatabase& db) {
     const std::optional<Rows> file = s.Run("SELECT bytes FROM files WHERE sha256 = $1", {sha});
     if (!file) return s.error;
     const Blob* bytes = file->empty() ? nullptr : AsBlob((*file)[0][0]);
-    if (!bytes) continue;  // archive check names it
+    if (!bytes) continue;
     const Parsed parsed = ParseFile(Bytes(bytes->data(), bytes->size()));
     if (!parsed.index) continue;
-    if (!WriteG2Index(s, db.engine(), *parsed.index, sha, AsInt(d[1]))) return s.error;
+    if (!fill(sha, AsInt(d[1]), *parsed.index)) return s.error;
   }
   return std::nullopt;
+}
+
+// The bytes of each record of the download that holds it (sha256).
+bool FillRecordsOf(Statements& s, const std::string& sha, const DownloadIndex& index) {
+  const std::string& holder = index.holder.key;
+  for (const EventEntry& e : index.events) {
+    if (!s.Run(
+            "UPDATE events SET type_block = $1, record = $2 WHERE holder = $3 AND fault = $4 AND "
+            "event_type = $5 AND begin_time = $6 AND vehicle_nation = $7 AND "
+            "vehicle_number = $8 AND sha256 = $9",
+            {int64_t{e.block}, Blob(e.record), holder, int64_t{e.fault ? 1 : 0}, int64_t{e.type},
+             I(e.begin), int64_t{e.vehicleNation}, e.vehicleNumber, sha})) {
+      return false;
+    }
+  }
+  for (const VehicleEntry& v : index.vehicles) {
+    if (!s.Run("UPDATE vehicles SET record = $1 WHERE holder = $2 AND first_use = $3 AND "
+               "vehicle_nation = $4 AND vehicle_number = $5 AND sha256 = $6",
+               {Blob(v.record), holder, I(v.firstUse), int64_t{v.nation}, v.number, sha})) {
+      return false;
+    }
+  }
+  for (const PlaceEntry& p : index.places) {
+    if (!s.Run("UPDATE places SET record = $1 WHERE holder = $2 AND entry_time = $3 AND "
+               "entry_type = $4 AND sha256 = $5",
+               {Blob(p.record), holder, I(p.time), int64_t{p.entryType}, sha})) {
+      return false;
+    }
+  }
+  for (const ConditionEntry& c : index.conditions) {
+    if (!s.Run("UPDATE conditions SET record = $1 WHERE holder = $2 AND entry_time = $3 AND "
+               "condition_type = $4 AND sha256 = $5",
+               {Blob(c.record), holder, I(c.time), int64_t{c.type}, sha})) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<DatabaseError> FillHistoryRecords(SqlDatabase& db) {
+  Statements s(db);
+  return ForEachStoredIndex(s, [&s](const std::string& sha, int64_t, const DownloadIndex& index) {
+    return FillRecordsOf(s, sha, index);
+  });
+}
+
+std::optional<DatabaseError> FillG2History(SqlDatabase& db) {
+  Statements s(db);
+  const Engine engine = db.engine();
+  return ForEachStoredIndex(
+      s, [&s, engine](const std::string& sha, int64_t downloadTime, const DownloadIndex& index) {
+        return WriteG2Index(s, engine, index, sha, downloadTime);
+      });
 }
 
 const char* SourceKindKey(Source::Kind kind) {

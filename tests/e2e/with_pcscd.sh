@@ -35,6 +35,19 @@ lock_file=${VELOMIR_PCSCD_LOCK:-/tmp/velomir-pcscd.lock}
 log_file=${VELOMIR_PCSCD_LOG:-/tmp/velomir-pcscd.$$.log}
 started_pid=""
 
+# vpcd listens on its fixed ports; a port the kernel handed out to another
+# program's connection (a database client's, say) is then taken, and pcscd
+# cannot open the reader ("Address already in use"). Keeping them out of
+# the kernel's automatic choice (root only; the list is kept) makes that
+# impossible from then on.
+reserve_vpcd_ports() {
+  local reserved=/proc/sys/net/ipv4/ip_local_reserved_ports current
+  [ "$(id -u)" -eq 0 ] && [ -w "$reserved" ] || return 0
+  current=$(cat "$reserved")
+  case ",$current," in *,35963-35964,*) return 0 ;; esac
+  echo "35963-35964${current:+,$current}" >"$reserved" 2>/dev/null || true
+}
+
 has_virtual_reader() {
   timeout 5 pcsc_scan -r 2>/dev/null | grep -q 'Virtual PCD'
 }
@@ -74,12 +87,21 @@ if ! has_virtual_reader; then
     echo "with_pcscd.sh: no pcscd with the virtual reader runs, and starting one needs root" >&2
     exit 1
   fi
-  pcscd --foreground >"$log_file" 2>&1 9>&- &
-  started_pid=$!
-  for _ in $(seq 100); do
+  reserve_vpcd_ports
+  # A port taken before it was reserved is freed when that connection ends
+  # (and its TIME_WAIT, a minute at most): pcscd is started again then.
+  for attempt in 1 2 3 4; do
+    pcscd --foreground >"$log_file" 2>&1 9>&- &
+    started_pid=$!
+    for _ in $(seq 100); do
+      has_virtual_reader && break
+      kill -0 "$started_pid" 2>/dev/null || break
+      sleep 0.1
+    done
     has_virtual_reader && break
-    kill -0 "$started_pid" 2>/dev/null || break
-    sleep 0.1
+    grep -q 'Address already in use' "$log_file" || break
+    stop_started
+    [ "$attempt" -lt 4 ] && sleep 20
   done
   if ! has_virtual_reader; then
     echo "with_pcscd.sh: pcscd did not come up with the virtual reader; its log:" >&2

@@ -43,8 +43,8 @@ using archive::Engine;
 
 // The full driver card numbered `index`, each a distinct holder, its last
 // download `lastDownload` (0 keeps the card's).
-std::string FullDriverFile(int index, uint32_t lastDownload = 0) {
-  CardImage image = SignedFullDriverCard();
+// The card's number made `index`'s, its last download set unless 0.
+void Number(CardImage& image, int index, uint32_t lastDownload) {
   char number[17];
   std::snprintf(number, sizeof number, "RUD%011d00", index);
   PutBytes(image.files.at(ef::Identification).bytes, 0, records::card_identification::cardNumber,
@@ -53,6 +53,11 @@ std::string FullDriverFile(int index, uint32_t lastDownload = 0) {
     Put(image.files.at(ef::Driver_Card_Download).bytes, 0, records::kLastCardDownload,
         lastDownload);
   }
+}
+
+std::string FullDriverFile(int index, uint32_t lastDownload = 0) {
+  CardImage image = SignedFullDriverCard();
+  Number(image, index, lastDownload);
   return WriteDddFile(sim::SignedDownloadOf(image, kCardDriver));
 }
 
@@ -66,14 +71,7 @@ std::string FullDriverG2File(int index, uint32_t lastDownload = 0) {
   const CardImage sample = sim::SampleDriverG2Card();
   image.g2Files = sample.g2Files;
   image.g2SigningKeyPem = sample.g2SigningKeyPem;
-  char number[17];
-  std::snprintf(number, sizeof number, "RUD%011d00", index);
-  PutBytes(image.files.at(ef::Identification).bytes, 0, records::card_identification::cardNumber,
-           std::string(number), ' ');
-  if (lastDownload != 0) {
-    Put(image.files.at(ef::Driver_Card_Download).bytes, 0, records::kLastCardDownload,
-        lastDownload);
-  }
+  Number(image, index, lastDownload);
   for (const uint16_t id :
        {ef::Identification, ef::Driver_Card_Download, ef::Driver_Activity_Data}) {
     image.g2Files[id] = image.files.at(id);

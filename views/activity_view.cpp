@@ -11,12 +11,15 @@ using records::CardActivityDailyRecord;
 
 constexpr FixedWords kActivityTexts[] = {"Отдых", "Готовность", "Работа", "Управление"};
 
-void SetChangeRow(TableRow& row, uint32_t day, const ActivityChangeInfo& change) {
-  SetCells(row, TableCell::ChangeTime(day, change.minute),
-           TableCell::Fixed(kActivityTexts[static_cast<int>(change.activity)]),
-           TableCell::Crew(change.crew),
-           change.coDriverSlot ? TableCell::Fixed("Соводитель") : TableCell::Fixed("Водитель"),
-           change.cardNotInserted ? TableCell::Fixed("-") : TableCell::Fixed("+"));
+// The cells of a change's row, handed to `out`: the day list's table and
+// its grid take the same cells.
+template <typename Out>
+void ChangeCells(uint32_t day, const ActivityChangeInfo& change, Out out) {
+  out(TableCell::ChangeTime(day, change.minute),
+      TableCell::Fixed(kActivityTexts[static_cast<int>(change.activity)]),
+      TableCell::Crew(change.crew),
+      change.coDriverSlot ? TableCell::Fixed("Соводитель") : TableCell::Fixed("Водитель"),
+      change.cardNotInserted ? TableCell::Fixed("-") : TableCell::Fixed("+"));
 }
 
 }  // namespace
@@ -39,7 +42,8 @@ Table ActivityChangesTable(const CardActivityDailyRecord& record) {
   Table table{ActivityHeader(), {}};
   table.rows.resize(record.changes.size());
   for (std::size_t i = 0; i < record.changes.size(); ++i) {
-    SetChangeRow(table.rows[i], record.day, record.changes[i]);
+    ChangeCells(record.day, record.changes[i],
+                [&row = table.rows[i]](auto... cells) { SetCells(row, std::move(cells)...); });
   }
   return table;
 }
@@ -79,17 +83,21 @@ void ShowActivityRecord(Screen& screen, const std::vector<CardActivityDailyRecor
                         std::size_t index) {
   if (index >= days.size()) {  // no record lies inside the area
     screen.Edit10 = CellText(TableCell::Distance(0));
-    WriteRowsOf(screen.StringGrid2, 1, 0, [](std::size_t, TableRow&) {});
+    WriteTableRows(screen.StringGrid2, Table{}, 1);
     return;
   }
-  // The rows of ActivityChangesTable, made one at a time: a day holds
-  // hundreds of changes, and the export shows every day.
+  // The rows of ActivityChangesTable, written straight into the grid: a
+  // day holds hundreds of changes, and the export shows every day.
   const CardActivityDailyRecord& record = days[index];
   screen.Edit10 = CellText(TableCell::Distance(record.distance));
-  WriteRowsOf(screen.StringGrid2, 1, record.changes.size(),
-              [&record](std::size_t i, TableRow& row) {
-                SetChangeRow(row, record.day, record.changes[i]);
-              });
+  Grid& grid = screen.StringGrid2;
+  const int changes = static_cast<int>(record.changes.size());
+  grid.EmptyFrom(1);
+  grid.SetRowCount(changes + 2);
+  for (int i = 0; i < changes; ++i) {
+    ChangeCells(record.day, record.changes[i],
+                [&grid, i](const auto&... cells) { WriteCells(grid, i + 1, cells...); });
+  }
 }
 
 // One day: the heads are walked to find it, and only its changes are read.

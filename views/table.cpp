@@ -13,6 +13,7 @@ namespace {
 TableCell OwningText(CellKind kind, std::string text) {
   TableCell cell(kind, 0);
   cell.owned = std::make_unique<std::string>(std::move(text));
+  cell.text = *cell.owned;
   return cell;
 }
 
@@ -22,8 +23,10 @@ TableCell::TableCell(const TableCell& other)
     : kind(other.kind),
       value(other.value),
       day(other.day),
-      fixed(other.fixed),
-      owned(other.owned ? std::make_unique<std::string>(*other.owned) : nullptr) {}
+      text(other.text),
+      owned(other.owned ? std::make_unique<std::string>(*other.owned) : nullptr) {
+  if (owned) text = *owned;
+}
 
 TableCell& TableCell::operator=(const TableCell& other) {
   if (this != &other) *this = TableCell(other);
@@ -128,12 +131,23 @@ void SetSectionRow(Table& table, int row, FixedWords label) {
   SetRow(table, row, label, TableCell{}, true);
 }
 
+namespace {
+
+void WriteFormatted(Grid& grid, int col, int row, const TableCell& cell) {
+  TimeTextBuffer buffer;
+  grid.SetCell(col, row, CellText(cell, buffer));
+}
+
+}  // namespace
+
 // The texts go into the grid as they stand, the others through a buffer:
 // a grid of thousands of rows makes no string for a cell.
 void WriteCell(Grid& grid, int col, int row, const TableCell& cell) {
-  if (cell.kind == CellKind::CardText) return grid.SetCardCell(col, row, cell.Chars());
-  TimeTextBuffer buffer;
-  grid.SetCell(col, row, CellText(cell, buffer));
+  switch (cell.kind) {
+    case CellKind::CardText: return grid.SetCardCell(col, row, cell.Chars());
+    case CellKind::Text: return grid.SetCell(col, row, cell.Chars());
+    default: return WriteFormatted(grid, col, row, cell);
+  }
 }
 
 std::string GridTitle(std::string title) {

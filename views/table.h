@@ -47,25 +47,39 @@ struct TableCell {
   CellKind kind = CellKind::Text;
   int64_t value = 0;  // the time, minutes, kilometres, number, Datef bytes; 1 for a crew
   uint32_t day = 0;   // the day of a ChangeTime
-  // The text of a Text or CardText (Chars()): the program's fixed words are
-  // viewed; a text made at run time is owned, apart, so that the many cells
-  // without one (a full card's day list makes tens of thousands) are made,
-  // moved and dropped as plain values.
-  std::string_view fixed;
+  // The text of a Text or CardText (Chars()): a view of the program's fixed
+  // words, or of a text made at run time that the cell owns, apart, so that
+  // the many cells without one (a full card's day list makes tens of
+  // thousands) are made, moved and dropped as plain values. A move keeps
+  // the owned text where it is, and the view with it.
+  std::string_view text;
   std::unique_ptr<std::string> owned;
 
   TableCell() = default;
   TableCell(CellKind kind, int64_t value, uint32_t day = 0) : kind(kind), value(value), day(day) {}
   TableCell(const TableCell& other);
   TableCell& operator=(const TableCell& other);
-  TableCell(TableCell&&) noexcept = default;
-  TableCell& operator=(TableCell&&) noexcept = default;
+  // The cell moved from is left without a text.
+  TableCell(TableCell&& other) noexcept
+      : kind(other.kind),
+        value(other.value),
+        day(other.day),
+        text(std::exchange(other.text, {})),
+        owned(std::move(other.owned)) {}
+  TableCell& operator=(TableCell&& other) noexcept {
+    kind = other.kind;
+    value = other.value;
+    day = other.day;
+    text = std::exchange(other.text, {});
+    owned = std::move(other.owned);
+    return *this;
+  }
   ~TableCell() = default;
 
   static TableCell Text(std::string text);
   static TableCell Fixed(FixedWords words) {
     TableCell cell(CellKind::Text, 0);
-    cell.fixed = words.Text();
+    cell.text = words.Text();
     return cell;
   }
   static TableCell Card(CardText text);
@@ -82,10 +96,7 @@ struct TableCell {
   static TableCell Crew(bool crew) { return {CellKind::Crew, crew ? 1 : 0}; }
 
   // The text of a Text or CardText cell; empty for the other kinds.
-  std::string_view Chars() const {
-    if (fixed.data() != nullptr) return fixed;
-    return owned ? std::string_view(*owned) : std::string_view();
-  }
+  std::string_view Chars() const { return text; }
   // Equal in kind, value, day and text, however the text is kept.
   bool operator==(const TableCell& other) const;
 };
@@ -150,18 +161,12 @@ void WriteHeaderRow(Grid& grid, const std::vector<std::string>& header);
 void WriteTableRows(Grid& grid, const Table& table, int first);
 // The cells of one row into grid row `row`.
 void WriteRow(Grid& grid, int row, const TableRow& cells);
-// The same as WriteTableRows for `count` rows that `fill(index, row)` makes
-// one at a time in one reused row: a view of thousands of rows fills its
-// grid from the rows of its table without keeping them.
-template <typename Fill>
-void WriteRowsOf(Grid& grid, int first, std::size_t count, Fill fill) {
-  grid.EmptyFrom(first);
-  grid.SetRowCount(first + static_cast<int>(count) + 1);
-  TableRow row;
-  for (std::size_t i = 0; i < count; ++i) {
-    fill(i, row);
-    WriteRow(grid, first + static_cast<int>(i), row);
-  }
+// The given cells into grid row `row`, as WriteRow writes a row of them,
+// without making the row: a view of thousands of rows writes its rows so.
+template <typename... Cells>
+void WriteCells(Grid& grid, int row, const Cells&... cells) {
+  int col = 0;
+  (WriteCell(grid, col++, row, cells), ...);
 }
 // A label-value table into a grid: every cell emptied, the rows written,
 // the row count set to the table's.

@@ -1,5 +1,9 @@
 #include "records/card_snapshot.h"
 
+#include <array>
+#include <cstring>
+#include <type_traits>
+
 namespace velomir {
 
 namespace {
@@ -100,29 +104,59 @@ constexpr Binding kG2Bindings[] = {
     {kCardDriver, ef::Driver_Card_Download, In<&S::g2, &G2Slots::EF_Driver_Card_Download>},
 };
 
-std::span<uint8_t> Find(std::span<const Binding> bindings, CardFiles files, CardSnapshot& snapshot,
-                        uint8_t cardType, uint16_t fileId) {
-  const CatalogueFile* file = FindCardFile(files, fileId);
-  if (!file || !file->On(cardType).Read()) return {};
-  for (const Binding& binding : bindings) {
-    if (binding.fileId == fileId &&
-        (binding.cardType == kEveryType || binding.cardType == cardType)) {
-      return binding.slot(snapshot);
+// For each card type and catalogue row, the binding that keeps the file on
+// that type (-1: none, or the type does not read the file): found once, at
+// compile time, so that a lookup is one walk of the catalogue.
+template <std::size_t Files, std::size_t Bindings>
+constexpr auto IndexBindings(const CatalogueFile (&files)[Files],
+                             const Binding (&bindings)[Bindings]) {
+  static_assert(Bindings < 128);
+  std::array<std::array<int8_t, Files>, kCardCompany + 1> index{};
+  for (uint8_t type = 0; type <= kCardCompany; ++type) {
+    for (std::size_t f = 0; f < Files; ++f) {
+      index[type][f] = -1;
+      if (type == kCardNone || !files[f].On(type).Read()) continue;
+      for (std::size_t b = 0; b < Bindings; ++b) {
+        const Binding& binding = bindings[b];
+        if (binding.fileId == files[f].id &&
+            (binding.cardType == kEveryType || binding.cardType == type)) {
+          index[type][f] = static_cast<int8_t>(b);
+          break;
+        }
+      }
     }
   }
-  return {};
+  return index;
+}
+
+constexpr auto kGen1Index = IndexBindings(kGen1Files, kBindings);
+constexpr auto kGen2Index = IndexBindings(kGen2Files, kG2Bindings);
+
+template <std::size_t Files, std::size_t Bindings>
+std::span<uint8_t> Find(const CatalogueFile (&files)[Files], const Binding (&bindings)[Bindings],
+                        const std::array<std::array<int8_t, Files>, kCardCompany + 1>& index,
+                        CardSnapshot& snapshot, uint8_t cardType, uint16_t fileId) {
+  const CatalogueFile* file = FindCardFile(files, fileId);
+  if (file == nullptr || cardType > kCardCompany) return {};
+  const int binding = index[cardType][file - files];
+  return binding < 0 ? std::span<uint8_t>() : bindings[binding].slot(snapshot);
 }
 
 }  // namespace
 
-void ClearCardSnapshot(CardSnapshot& snapshot) { snapshot = CardSnapshot{}; }
+// Zeroed in place: assigning an empty snapshot would first zero a
+// temporary as large and then copy it.
+static_assert(std::is_trivially_copyable_v<CardSnapshot>);
+void ClearCardSnapshot(CardSnapshot& snapshot) {
+  std::memset(static_cast<void*>(&snapshot), 0, sizeof snapshot);
+}
 
 std::span<uint8_t> SlotOf(CardSnapshot& snapshot, uint8_t cardType, uint16_t fileId) {
-  return Find(kBindings, kGen1Files, snapshot, cardType, fileId);
+  return Find(kGen1Files, kBindings, kGen1Index, snapshot, cardType, fileId);
 }
 
 std::span<uint8_t> G2SlotOf(CardSnapshot& snapshot, uint16_t fileId, uint8_t cardType) {
-  return Find(kG2Bindings, kGen2Files, snapshot, cardType, fileId);
+  return Find(kGen2Files, kG2Bindings, kGen2Index, snapshot, cardType, fileId);
 }
 
 }  // namespace velomir

@@ -61,11 +61,9 @@ constexpr uint8_t Lo(uint16_t value) { return static_cast<uint8_t>(value & 0xFF)
 
 // SELECT by name of an application, no answer data (P2 0C).
 template <std::size_t N>
-std::vector<uint8_t> SelectByName(const std::array<uint8_t, N>& aid) {
-  std::vector<uint8_t> command(5 + N);
-  const uint8_t header[] = {0x00, 0xA4, 0x04, 0x0C, static_cast<uint8_t>(N)};
-  for (std::size_t i = 0; i < sizeof header; ++i) command[i] = header[i];
-  for (std::size_t i = 0; i < N; ++i) command[sizeof header + i] = aid[i];
+ApduBytes SelectByName(const std::array<uint8_t, N>& aid) {
+  ApduBytes command{0x00, 0xA4, 0x04, 0x0C, static_cast<uint8_t>(N)};
+  command.Append(aid);
   return command;
 }
 
@@ -142,16 +140,21 @@ PcscResult CardAccess::DisconnectCard() {
 }
 
 Response CardAccess::Exchange(const Apdu& apdu) {
-  Response response;
+  const Answer answer = Send(apdu);
+  return Response{answer.result, answer.sw, {answer.data.begin(), answer.data.end()}};
+}
+
+CardAccess::Answer CardAccess::Send(const Apdu& apdu) {
+  Answer answer;
   if (watch_ != nullptr && !watch_->Proceed()) {
-    response.result = connection_.lastResult = kScardECancelled;
-    return response;
+    answer.result = connection_.lastResult = kScardECancelled;
+    return answer;
   }
-  std::array<uint8_t, kReadBinaryMaxData + kStatusBytes> receive{};
+  static_assert(std::tuple_size_v<decltype(receive_)> == kReadBinaryMaxData + kStatusBytes);
   const std::size_t receiveSize = std::min(apdu.answerRoom, kReadBinaryMaxData) + kStatusBytes;
   std::size_t length = receiveSize;
   PcscResult result = api_.Transmit(connection_.cardHandle, apdu.bytes.data(), apdu.bytes.size(),
-                                    receive.data(), &length);
+                                    receive_.data(), &length);
   // An answer without its two status bytes (or longer than the buffer) is
   // a broken transmission, never a status word.
   if (result == kScardSuccess && (length < kStatusBytes || length > receiveSize)) {
@@ -160,15 +163,15 @@ Response CardAccess::Exchange(const Apdu& apdu) {
   if (result != kScardSuccess) applicationSelected_ = false;  // the card's state is unknown
   connection_.lastResult = result;
   EndLostConnection(result);
-  response.result = result;
-  if (result != kScardSuccess) return response;
+  answer.result = result;
+  if (result != kScardSuccess) return answer;
   const std::size_t data = length - kStatusBytes;
-  response.sw = static_cast<StatusWord>(receive[data] << 8 | receive[data + 1]);
-  response.data.assign(receive.begin(), receive.begin() + static_cast<std::ptrdiff_t>(data));
+  answer.sw = static_cast<StatusWord>(receive_[data] << 8 | receive_[data + 1]);
+  answer.data = std::span<const uint8_t>(receive_.data(), data);
   if (watch_ != nullptr && apdu.bytes.size() > 1 && apdu.bytes[1] == kReadBinary) {
     watch_->FileBytesReceived(data);
   }
-  return response;
+  return answer;
 }
 
 Response CardAccess::SelectFile(uint16_t fileId) {
@@ -195,13 +198,17 @@ Response CardAccess::SelectG2Application() {
 
 Response CardAccess::ReadBinary(uint16_t offset, uint8_t length) {
   if (offset > kLargestEvenOffset) return ReadBinaryOdd(offset, length);
-  Response response =
-      Exchange({{0x00, kReadBinary, Hi(offset), Lo(offset), length}, kReadBinaryMaxData});
+  const Answer answer = ReadBinaryEven(offset, length);
+  return Response{answer.result, answer.sw, {answer.data.begin(), answer.data.end()}};
+}
+
+CardAccess::Answer CardAccess::ReadBinaryEven(uint16_t offset, uint8_t length) {
+  Answer answer = Send({{0x00, kReadBinary, Hi(offset), Lo(offset), length}, kReadBinaryMaxData});
   // The reader has room for the bytes asked for; a card that sends more
   // has the surplus dropped.
   const std::size_t room = length == 0 ? kReadBinaryMaxData : length;
-  if (response.data.size() > room) response.data.resize(room);
-  return response;
+  if (answer.data.size() > room) answer.data = answer.data.first(room);
+  return answer;
 }
 
 Response CardAccess::UpdateBinary(uint16_t offset, std::span<const uint8_t> data) {
@@ -210,12 +217,8 @@ Response CardAccess::UpdateBinary(uint16_t offset, std::span<const uint8_t> data
     refused.result = connection_.lastResult = kScardEInvalidParameter;
     return refused;
   }
-  constexpr std::size_t kHeader = 5;
-  Apdu apdu{std::vector<uint8_t>(kHeader + data.size()), 0};
-  const uint8_t header[kHeader] = {0x00, kUpdateBinary, Hi(offset), Lo(offset),
-                                   static_cast<uint8_t>(data.size())};
-  std::copy(std::begin(header), std::end(header), apdu.bytes.begin());
-  std::copy(data.begin(), data.end(), apdu.bytes.begin() + kHeader);
+  Apdu apdu{{0x00, kUpdateBinary, Hi(offset), Lo(offset), static_cast<uint8_t>(data.size())}, 0};
+  apdu.bytes.Append(data);
   return Exchange(apdu);
 }
 
@@ -272,7 +275,16 @@ PcscResult CardAccess::ReadChunk(FileRead* read, ChunkAnswer* answer) {
   // Never ask for more than the buffer still holds.
   read->le = static_cast<uint8_t>(std::min<std::size_t>(read->le, buffer_.size() - read->offset));
   if (read->offset > kLargestEvenOffset) read->le = std::min(read->le, kOddReadMaxData);
-  const Response response = ReadBinary(static_cast<uint16_t>(read->offset), read->le);
+  // An even offset's answer is copied from the receive buffer; an odd
+  // read's comes as the object's value.
+  Response odd;
+  Answer response;
+  if (read->offset > kLargestEvenOffset) {
+    odd = ReadBinaryOdd(static_cast<uint16_t>(read->offset), read->le);
+    response = Answer{odd.result, odd.sw, odd.data};
+  } else {
+    response = ReadBinaryEven(static_cast<uint16_t>(read->offset), read->le);
+  }
   if (response.result != kScardSuccess) return response.result;
   const std::size_t length = std::min(response.data.size(), buffer_.size() - read->offset);
   if (response.sw == kSwSuccess) {

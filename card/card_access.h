@@ -4,8 +4,10 @@
 // download, and the plain write that marks a card as downloaded.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,11 +60,36 @@ class ExchangeWatch {
   virtual void FileBytesReceived(std::size_t bytes) = 0;
 };
 
+// The bytes of one command, kept in place: a header, Lc, at most 255 data
+// bytes and Le. A read of a card sends thousands of commands.
+class ApduBytes {
+ public:
+  static constexpr std::size_t kCapacity = 4 + 1 + 255 + 1;
+  ApduBytes() = default;
+  // Bytes past the capacity are left out (no command here has them).
+  ApduBytes(std::initializer_list<uint8_t> bytes) { Append(bytes); }
+  void Append(std::span<const uint8_t> bytes) {
+    const std::size_t n = std::min(bytes.size(), kCapacity - size_);
+    std::copy_n(bytes.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(size_));
+    size_ += n;
+  }
+  void Append(std::initializer_list<uint8_t> bytes) {
+    Append(std::span<const uint8_t>(bytes.begin(), bytes.size()));
+  }
+  const uint8_t* data() const { return bytes_.data(); }
+  std::size_t size() const { return size_; }
+  uint8_t operator[](std::size_t i) const { return i < size_ ? bytes_[i] : 0; }
+
+ private:
+  std::array<uint8_t, kCapacity> bytes_{};
+  std::size_t size_ = 0;
+};
+
 // One command to the card: its bytes, and the most data bytes its answer
 // may bring before the status word (the receive buffer holds them and the
 // two status bytes).
 struct Apdu {
-  std::vector<uint8_t> bytes;
+  ApduBytes bytes;
   std::size_t answerRoom = 0;
 };
 
@@ -246,6 +273,16 @@ class CardAccess {
   // Every command below goes through it, so that what the card was sent
   // (the directory selected, the watch told) is known here.
   Response Exchange(const Apdu& apdu);
+  // The same, with the data bytes left in the receive buffer: valid until
+  // the next exchange.
+  struct Answer {
+    PcscResult result = kScardSuccess;
+    StatusWord sw = 0;
+    std::span<const uint8_t> data;
+  };
+  Answer Send(const Apdu& apdu);
+  // READ BINARY at an even offset, its data cut to the bytes asked for.
+  Answer ReadBinaryEven(uint16_t offset, uint8_t length);
   Response ReadBinaryOdd(uint16_t offset, uint8_t length);
 
   // A SELECT that did not select the file, as the read's answer.
@@ -274,6 +311,8 @@ class CardAccess {
   ExchangeWatch* watch_ = nullptr;
   // Where a file is read to: room for the largest of any application.
   std::array<uint8_t, kScratchBufferSize> buffer_{};
+  // Where an answer is received: 255 data bytes and the status word.
+  std::array<uint8_t, 255 + 2> receive_{};
   // Whether the last directory selected is the application, as far as the
   // commands sent since the connection tell.
   bool applicationSelected_ = false;

@@ -153,18 +153,22 @@ void Analyse(const CardData& data, bool noCardAsUnknown) {
   for (const analysis::Infringement& i : result->infringements) Require(i.start <= i.end);
 }
 
-// The snapshot is 110 kB: one for the process, cleared for every input.
 CardData& CardFromInput(uint8_t cardType, const uint8_t* input, std::size_t size) {
+  CardData& data = ClearedCardData();
+  FillSlots(std::span<const uint8_t>(input, size), SlotsOfCardType(data.snapshot, cardType));
+  data.counts.cardType = cardType;
+  return data;
+}
+
+}  // namespace
+
+CardData& ClearedCardData() {
   static CardData* const data = new CardData;
   ClearCardSnapshot(data->snapshot);
   data->counts = CardCounts{};
   data->CardNumberText.clear();
-  FillSlots(std::span<const uint8_t>(input, size), SlotsOfCardType(data->snapshot, cardType));
-  data->counts.cardType = cardType;
   return *data;
 }
-
-}  // namespace
 
 // The whole screen is checked once after the display; each step after it
 // checks what it rebuilt.

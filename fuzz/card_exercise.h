@@ -26,6 +26,10 @@ struct UserChoices {
 };
 constexpr std::size_t kChoiceBytes = 4;
 
+// The card data of the process, cleared: each input takes it in place of
+// a new one, whose 248 kB would be fresh pages for every input.
+CardData& ClearedCardData();
+
 // The display of data.counts.cardType, then the steps of the choices.
 void ExerciseCard(CardData& data, const UserChoices& choices);
 

@@ -6,12 +6,12 @@
 // once a file is well formed.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "ddd/ddd_file.h"
 #include "ddd/verification.h"
 #include "download/authenticity.h"
 #include "download/card_file_open.h"
+#include "fuzz/card_exercise.h"
 #include "sim/test_pki.h"
 #include "sim/test_pki_g2.h"
 
@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
   if (const auto* contents = std::get_if<DddContents>(&parsed)) {
     if (WriteDddFile(contents->download).size() > size) __builtin_trap();
   }
-  auto data = std::make_unique<CardData>();
+  CardData& data = fuzz::ClearedCardData();
   Screen screen = NewScreen();
-  ViewsDisplay display(screen, *data);
-  const auto opened = OpenCardDownloadBytes(file, "fuzz.ddd", Roots(), *data, screen, display);
+  ViewsDisplay display(screen, data);
+  const auto opened = OpenCardDownloadBytes(file, "fuzz.ddd", Roots(), data, screen, display);
   if (const auto* shown = std::get_if<OpenedCardFile>(&opened)) {
     const Authenticity authenticity = AuthenticityOf(shown->signatures, shown->download.cardType);
     if (authenticity.summary.text.empty()) __builtin_trap();

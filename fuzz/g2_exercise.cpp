@@ -163,16 +163,16 @@ void FuzzG2Records(const uint8_t* input, std::size_t size) {
     DecodeLayout(rest[0], count, rest.subspan(3));
     return;
   }
-  auto data = std::make_unique<CardData>();
-  data->counts.cardType = kCardDriver;
+  CardData& data = ClearedCardData();
+  data.counts.cardType = kCardDriver;
   std::size_t used = 0;
-  for (std::span<uint8_t> slot : G2SlotsInOrder(data->snapshot.g2)) {
+  for (std::span<uint8_t> slot : G2SlotsInOrder(data.snapshot.g2)) {
     const std::size_t take = std::min(slot.size(), rest.size() - used);
     std::copy_n(rest.begin() + used, take, slot.begin());
     used += take;
   }
   Screen screen = NewScreen();
-  ShowG2Records(screen, *data);
+  ShowG2Records(screen, data);
   const G2Screen& g2 = screen.g2;
   for (const Grid* grid :
        {&g2.Vehicles, &g2.VehicleUnits, &g2.Positions, &g2.BorderCrossings, &g2.LoadUnload,

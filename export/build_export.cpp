@@ -63,7 +63,9 @@ void WriteActivity(ExportRecords& out, const std::vector<records::CardActivityDa
     out.Append(CellText(TableCell::Distance(shown.distance)));
     out.Append("\r");
     out.WriteHeader(ActivityHeader(), columns);  // every day repeats the header row
-    out.WriteTableRows(ActivityChangesTable(shown), columns);
+    // The rows of ActivityChangesTable, as WriteTableRows writes them.
+    ForEachActivityChangeRow(shown, [&](const TableRow& row) { out.WriteTableRow(row, columns); });
+    out.WriteTableRow(TableRow{}, columns);
   }
 }
 

@@ -34,7 +34,8 @@ void ExportRecords::WriteRow(const TableRow& row, int columns) {
       } else if (cell.kind == CellKind::CardText) {
         line_.append(GuardCardText(cell.Chars()));
       } else {
-        line_.append(CellText(cell));
+        TimeTextBuffer buffer;
+        line_.append(CellText(cell, buffer));
       }
     }
     line_.push_back('\t');

@@ -26,6 +26,8 @@ class ExportRecords {
   // label-value table as WriteLabelTable writes it.
   void WriteHeader(const std::vector<std::string>& header, int columns);
   void WriteTableRows(const Table& table, int columns);
+  // One row of a table, as WriteTableRows writes each.
+  void WriteTableRow(const TableRow& row, int columns) { WriteRow(row, columns); }
   void WriteLabelTable(const Table& table, int columns);
   // The records so far in the file's encoding (Windows-1251).
   std::string FileBytes() const;

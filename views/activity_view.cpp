@@ -48,6 +48,25 @@ Table ActivityChangesTable(const CardActivityDailyRecord& record) {
   return table;
 }
 
+void ForEachActivityChangeRow(const CardActivityDailyRecord& record,
+                              const std::function<void(const TableRow&)>& take) {
+  TableRow row;
+  for (const ActivityChangeInfo& change : record.changes) {
+    ChangeCells(record.day, change, [&row](auto... cells) { SetCells(row, std::move(cells)...); });
+    take(row);
+  }
+}
+
+void WriteActivityChanges(Grid& grid, const CardActivityDailyRecord& record) {
+  const int changes = static_cast<int>(record.changes.size());
+  grid.EmptyFrom(1);
+  grid.SetRowCount(changes + 2);
+  for (int i = 0; i < changes; ++i) {
+    ChangeCells(record.day, record.changes[i],
+                [&grid, i](const auto&... cells) { WriteCells(grid, i + 1, cells...); });
+  }
+}
+
 std::vector<CardActivityDailyRecord> ActivityDaysOf(const RecordSlots& slots,
                                                     const CardCounts& counts) {
   return records::ReadActivityDays(slots.activity, counts.activityStructureLength);
@@ -86,18 +105,10 @@ void ShowActivityRecord(Screen& screen, const std::vector<CardActivityDailyRecor
     WriteTableRows(screen.StringGrid2, Table{}, 1);
     return;
   }
-  // The rows of ActivityChangesTable, written straight into the grid: a
-  // day holds hundreds of changes, and the export shows every day.
+  // A day holds hundreds of changes, and the export shows every day.
   const CardActivityDailyRecord& record = days[index];
   screen.Edit10 = CellText(TableCell::Distance(record.distance));
-  Grid& grid = screen.StringGrid2;
-  const int changes = static_cast<int>(record.changes.size());
-  grid.EmptyFrom(1);
-  grid.SetRowCount(changes + 2);
-  for (int i = 0; i < changes; ++i) {
-    ChangeCells(record.day, record.changes[i],
-                [&grid, i](const auto&... cells) { WriteCells(grid, i + 1, cells...); });
-  }
+  WriteActivityChanges(screen.StringGrid2, record);
 }
 
 // One day: the heads are walked to find it, and only its changes are read.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,13 @@ int64_t TotalDistance(const std::vector<records::CardActivityDailyRecord>& days)
 // The changes of one day of activity, in stored order.
 const std::vector<std::string>& ActivityHeader();
 Table ActivityChangesTable(const records::CardActivityDailyRecord& record);
+// The same rows one at a time, in one row reused for each: the export
+// writes every day's.
+void ForEachActivityChangeRow(const records::CardActivityDailyRecord& record,
+                              const std::function<void(const TableRow&)>& take);
+// The same rows into the grid from row 1 with one empty row after them, as
+// WriteTableRows writes a table, each cell written straight.
+void WriteActivityChanges(Grid& grid, const records::CardActivityDailyRecord& record);
 int FillActivityDays(Screen& screen, const RecordSlots& slots, const CardCounts& counts);
 void ShowActivityDay(Screen& screen, const RecordSlots& slots, const CardCounts& counts,
                      const std::string& text);

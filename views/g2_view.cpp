@@ -436,7 +436,8 @@ void WriteDriverRecords(G2Screen& s, const G2Tables& tables) {
   for (const records::CardActivityDailyRecord& day : tables.activityDays) {
     G2ActivityDay shown{DayText(day.day), CellText(TableCell::Distance(day.distance)),
                         PresenceCounterText(day.presenceCounter)};
-    WriteG2Grid(shown.changes, ActivityChangesTable(day));
+    WriteHeaderRow(shown.changes, ActivityHeader());
+    WriteActivityChanges(shown.changes, day);
     s.ActivityDays.push_back(std::move(shown));
   }
   WriteLabelTable(s.Identification, tables.identification);

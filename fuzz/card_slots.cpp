@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace velomir::fuzz {
 
@@ -39,6 +40,7 @@ std::span<const uint16_t> FirstOf(uint8_t cardType) {
 
 std::vector<SlotOfFile> SlotsOfCardType(CardSnapshot& s, uint8_t cardType) {
   std::vector<SlotOfFile> slots;
+  slots.reserve(std::size(kGen1Files));
   auto add = [&](uint16_t fileId) {
     const std::span<uint8_t> slot = SlotOf(s, cardType, fileId);
     const bool listed = std::any_of(slots.begin(), slots.end(),

@@ -12,12 +12,26 @@ namespace {
 
 TableCell OwningText(CellKind kind, std::string text) {
   TableCell cell(kind, 0);
-  cell.owned = std::move(text);
-  cell.ownsText = true;
+  cell.owned = std::make_unique<std::string>(std::move(text));
+  cell.text = *cell.owned;
   return cell;
 }
 
 }  // namespace
+
+TableCell::TableCell(const TableCell& other)
+    : kind(other.kind),
+      value(other.value),
+      day(other.day),
+      text(other.text),
+      owned(other.owned ? std::make_unique<std::string>(*other.owned) : nullptr) {
+  if (owned) text = *owned;
+}
+
+TableCell& TableCell::operator=(const TableCell& other) {
+  if (this != &other) *this = TableCell(other);
+  return *this;
+}
 
 TableCell TableCell::Text(std::string text) { return OwningText(CellKind::Text, std::move(text)); }
 

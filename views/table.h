@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,20 +48,38 @@ struct TableCell {
   int64_t value = 0;  // the time, minutes, kilometres, number, Datef bytes; 1 for a crew
   uint32_t day = 0;   // the day of a ChangeTime
   // The text of a Text or CardText (Chars()): a view of the program's fixed
-  // words, or a text made at run time that the cell owns. A short one is
-  // kept in the cell itself, so that a table's run-time texts (numbers,
-  // plates, places) cost no allocation each.
-  std::string_view fixed;
-  std::string owned;
-  bool ownsText = false;
+  // words, or of a text made at run time that the cell owns, apart, so that
+  // the many cells without one (a full card's day list makes tens of
+  // thousands) are made, moved and dropped as plain values. A move keeps
+  // the owned text where it is, and the view with it.
+  std::string_view text;
+  std::unique_ptr<std::string> owned;
 
   TableCell() = default;
   TableCell(CellKind kind, int64_t value, uint32_t day = 0) : kind(kind), value(value), day(day) {}
+  TableCell(const TableCell& other);
+  TableCell& operator=(const TableCell& other);
+  // The cell moved from is left without a text.
+  TableCell(TableCell&& other) noexcept
+      : kind(other.kind),
+        value(other.value),
+        day(other.day),
+        text(std::exchange(other.text, {})),
+        owned(std::move(other.owned)) {}
+  TableCell& operator=(TableCell&& other) noexcept {
+    kind = other.kind;
+    value = other.value;
+    day = other.day;
+    text = std::exchange(other.text, {});
+    owned = std::move(other.owned);
+    return *this;
+  }
+  ~TableCell() = default;
 
   static TableCell Text(std::string text);
   static TableCell Fixed(FixedWords words) {
     TableCell cell(CellKind::Text, 0);
-    cell.fixed = words.Text();
+    cell.text = words.Text();
     return cell;
   }
   static TableCell Card(CardText text);
@@ -77,7 +96,7 @@ struct TableCell {
   static TableCell Crew(bool crew) { return {CellKind::Crew, crew ? 1 : 0}; }
 
   // The text of a Text or CardText cell; empty for the other kinds.
-  std::string_view Chars() const { return ownsText ? std::string_view(owned) : fixed; }
+  std::string_view Chars() const { return text; }
   // Equal in kind, value, day and text, however the text is kept.
   bool operator==(const TableCell& other) const;
 };

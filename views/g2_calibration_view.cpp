@@ -185,8 +185,10 @@ std::optional<Table> G2CalibrationTable(const CardData& data) {
 }
 
 void ShowG2Calibrations(Screen& screen, const CardData& data) {
-  screen.g2.calibrations = false;
-  screen.g2.Calibrations = G2Screen{}.Calibrations;
+  if (screen.g2.calibrations) {  // else the grid is as new
+    screen.g2.calibrations = false;
+    screen.g2.Calibrations = G2Screen{}.Calibrations;
+  }
   const std::optional<Table> table = G2CalibrationTable(data);
   if (!table) return;
   screen.g2.calibrations = true;

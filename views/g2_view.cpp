@@ -410,7 +410,10 @@ void WriteG2Grid(Grid& grid, const Table& table) {
 }  // namespace
 
 void ShowG2Records(Screen& screen, const CardData& data) {
-  screen.g2 = G2Screen{};
+  // A new G2Screen makes every one of its grids; a screen that shows
+  // nothing of the application is as new already (its grids are written
+  // only once it shows the records or the calibrations).
+  if (screen.g2.present || screen.g2.calibrations) screen.g2 = G2Screen{};
   const G2Tables tables = G2TablesOf(data);
   if (!tables.present) return;
   G2Screen& s = screen.g2;

@@ -154,6 +154,9 @@ TEST(G2CalibrationView, VersionOneAndOtherCards) {
     EXPECT_TRUE(shown.g2 == NewScreen().g2);
     EXPECT_FALSE(G2CalibrationTable(*data).has_value());
   }
+  // A card without them after one with them leaves nothing of them.
+  ShowG2Calibrations(screen, *none);
+  EXPECT_TRUE(screen.g2 == NewScreen().g2);
 }
 
 }  // namespace

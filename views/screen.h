@@ -17,7 +17,10 @@ namespace velomir {
 // of rows is two allocations rather than one for every longer text.
 class Grid {
  public:
-  Grid(int columns, int rows) : colCount_(columns < 1 ? 1 : columns) { SetRowCount(rows); }
+  // A new grid stores no cell: a screen holds dozens of grids that a card
+  // never fills.
+  Grid(int columns, int rows)
+      : colCount_(columns < 1 ? 1 : columns), rowCount_(rows < 1 ? 1 : rows) {}
 
   int ColCount() const { return colCount_; }
   int RowCount() const { return rowCount_; }
@@ -38,8 +41,8 @@ class Grid {
   // Sets the row count (at least 1); rows from the new count on are dropped.
   void SetRowCount(int rows);
 
-  // Equal in row and column counts and in every stored cell's text and
-  // origin.
+  // Equal in row and column counts and in every cell's text and origin (a
+  // cell not stored is an empty one).
   bool operator==(const Grid& other) const;
 
  private:

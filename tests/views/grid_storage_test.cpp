@@ -84,6 +84,22 @@ TEST(GridStorageTest, EqualityComparesCellsNotTheBlock) {
   Grid otherText = direct;
   otherText.SetCell(0, 1, "Отды");
   EXPECT_FALSE(direct == otherText);
+
+  // A cell never stored is an empty one: a new grid equals one whose cells
+  // were written and emptied, and a text or a card's origin in a cell past
+  // the other's stored cells still counts.
+  Grid emptied(2, 3);
+  emptied.SetCell(1, 2, "Работа");
+  emptied.EmptyFrom(0);
+  EXPECT_EQ(Grid(2, 3), emptied);
+  EXPECT_EQ(emptied, Grid(2, 3));
+  Grid lastCell(2, 3);
+  lastCell.SetCell(1, 2, "Работа");
+  EXPECT_FALSE(Grid(2, 3) == lastCell);
+  EXPECT_FALSE(lastCell == Grid(2, 3));
+  Grid emptyCardText(2, 3);
+  emptyCardText.SetCell(1, 2, CardText(""));
+  EXPECT_FALSE(Grid(2, 3) == emptyCardText);
 }
 
 }  // namespace

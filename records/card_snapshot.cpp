@@ -105,22 +105,23 @@ constexpr Binding kG2Bindings[] = {
 };
 
 // For each card type and catalogue row, the binding that keeps the file on
-// that type (-1: none, or the type does not read the file): found once, at
-// compile time, so that a lookup is one walk of the catalogue.
+// that type (kNoBinding: none, or the type does not read the file): found
+// once, at compile time, so that a lookup is one walk of the catalogue.
+constexpr uint8_t kNoBinding = 0xFF;
 template <std::size_t Files, std::size_t Bindings>
 constexpr auto IndexBindings(const CatalogueFile (&files)[Files],
                              const Binding (&bindings)[Bindings]) {
-  static_assert(Bindings < 128);
-  std::array<std::array<int8_t, Files>, kCardCompany + 1> index{};
+  static_assert(Bindings < kNoBinding);
+  std::array<std::array<uint8_t, Files>, kCardCompany + 1> index{};
   for (uint8_t type = 0; type <= kCardCompany; ++type) {
     for (std::size_t f = 0; f < Files; ++f) {
-      index[type][f] = -1;
+      index[type][f] = kNoBinding;
       if (type == kCardNone || !files[f].On(type).Read()) continue;
       for (std::size_t b = 0; b < Bindings; ++b) {
         const Binding& binding = bindings[b];
         if (binding.fileId == files[f].id &&
             (binding.cardType == kEveryType || binding.cardType == type)) {
-          index[type][f] = static_cast<int8_t>(b);
+          index[type][f] = static_cast<uint8_t>(b);
           break;
         }
       }
@@ -134,12 +135,12 @@ constexpr auto kGen2Index = IndexBindings(kGen2Files, kG2Bindings);
 
 template <std::size_t Files, std::size_t Bindings>
 std::span<uint8_t> Find(const CatalogueFile (&files)[Files], const Binding (&bindings)[Bindings],
-                        const std::array<std::array<int8_t, Files>, kCardCompany + 1>& index,
+                        const std::array<std::array<uint8_t, Files>, kCardCompany + 1>& index,
                         CardSnapshot& snapshot, uint8_t cardType, uint16_t fileId) {
   const CatalogueFile* file = FindCardFile(files, fileId);
   if (file == nullptr || cardType > kCardCompany) return {};
-  const int binding = index[cardType][file - files];
-  return binding < 0 ? std::span<uint8_t>() : bindings[binding].slot(snapshot);
+  const uint8_t binding = index[cardType][file - files];
+  return binding == kNoBinding ? std::span<uint8_t>() : bindings[binding].slot(snapshot);
 }
 
 }  // namespace

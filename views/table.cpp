@@ -133,7 +133,8 @@ void SetSectionRow(Table& table, int row, FixedWords label) {
 
 namespace {
 
-void WriteFormatted(Grid& grid, int col, int row, const TableCell& cell) {
+// Apart from WriteCell, so that a text cell's write sets up no buffer.
+[[gnu::noinline]] void WriteFormatted(Grid& grid, int col, int row, const TableCell& cell) {
   TimeTextBuffer buffer;
   grid.SetCell(col, row, CellText(cell, buffer));
 }

@@ -77,12 +77,14 @@ printf 'Out %s\nAnonDirName %s\nGrp root\n' "$work/out" "$work/out" > "$conf"
 cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" &
 pid=$!
 export CUPS_SERVER=$work/cups.sock
+# lpstat -r exits 0 whether or not the scheduler runs: its words tell.
+answers() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
 for _ in $(seq 200); do
-  lpstat -r >/dev/null 2>&1 && break
+  answers && break
   kill -0 "$pid" 2>/dev/null || skip "the private cupsd did not start"
   sleep 0.1
 done
-lpstat -r >/dev/null 2>&1 || fail "the private cupsd does not answer after 20 s"
+answers || fail "the private cupsd does not answer after 20 s"
 lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$ppd" 2>/dev/null || fail "lpadmin could not add $queue"
 
 "$build/cli/velomir-samples" "$work/samples" >/dev/null || fail "velomir-samples failed"

@@ -139,10 +139,7 @@ PcscResult CardAccess::DisconnectCard() {
   return connection_.lastResult;
 }
 
-Response CardAccess::Exchange(const Apdu& apdu) {
-  const Answer answer = Send(apdu);
-  return Response{answer.result, answer.sw, {answer.data.begin(), answer.data.end()}};
-}
+Response CardAccess::Exchange(const Apdu& apdu) { return Send(apdu).Kept(); }
 
 CardAccess::Answer CardAccess::Send(const Apdu& apdu) {
   Answer answer;
@@ -197,9 +194,14 @@ Response CardAccess::SelectG2Application() {
 }
 
 Response CardAccess::ReadBinary(uint16_t offset, uint8_t length) {
-  if (offset > kLargestEvenOffset) return ReadBinaryOdd(offset, length);
-  const Answer answer = ReadBinaryEven(offset, length);
-  return Response{answer.result, answer.sw, {answer.data.begin(), answer.data.end()}};
+  Response odd;
+  return ReadBinaryAt(offset, length, &odd).Kept();
+}
+
+CardAccess::Answer CardAccess::ReadBinaryAt(uint16_t offset, uint8_t length, Response* odd) {
+  if (offset <= kLargestEvenOffset) return ReadBinaryEven(offset, length);
+  *odd = ReadBinaryOdd(offset, length);
+  return Answer{odd->result, odd->sw, odd->data};
 }
 
 CardAccess::Answer CardAccess::ReadBinaryEven(uint16_t offset, uint8_t length) {
@@ -275,16 +277,9 @@ PcscResult CardAccess::ReadChunk(FileRead* read, ChunkAnswer* answer) {
   // Never ask for more than the buffer still holds.
   read->le = static_cast<uint8_t>(std::min<std::size_t>(read->le, buffer_.size() - read->offset));
   if (read->offset > kLargestEvenOffset) read->le = std::min(read->le, kOddReadMaxData);
-  // An even offset's answer is copied from the receive buffer; an odd
-  // read's comes as the object's value.
+  // An even offset's answer is copied from the receive buffer.
   Response odd;
-  Answer response;
-  if (read->offset > kLargestEvenOffset) {
-    odd = ReadBinaryOdd(static_cast<uint16_t>(read->offset), read->le);
-    response = Answer{odd.result, odd.sw, odd.data};
-  } else {
-    response = ReadBinaryEven(static_cast<uint16_t>(read->offset), read->le);
-  }
+  const Answer response = ReadBinaryAt(static_cast<uint16_t>(read->offset), read->le, &odd);
   if (response.result != kScardSuccess) return response.result;
   const std::size_t length = std::min(response.data.size(), buffer_.size() - read->offset);
   if (response.sw == kSwSuccess) {

@@ -279,10 +279,14 @@ class CardAccess {
     PcscResult result = kScardSuccess;
     StatusWord sw = 0;
     std::span<const uint8_t> data;
+    Response Kept() const { return Response{result, sw, {data.begin(), data.end()}}; }
   };
   Answer Send(const Apdu& apdu);
   // READ BINARY at an even offset, its data cut to the bytes asked for.
   Answer ReadBinaryEven(uint16_t offset, uint8_t length);
+  // READ BINARY at any offset: an odd read's data are kept in *odd, which
+  // the answer views.
+  Answer ReadBinaryAt(uint16_t offset, uint8_t length, Response* odd);
   Response ReadBinaryOdd(uint16_t offset, uint8_t length);
 
   // A SELECT that did not select the file, as the read's answer.

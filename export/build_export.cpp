@@ -65,7 +65,7 @@ void WriteActivity(ExportRecords& out, const std::vector<records::CardActivityDa
     out.WriteHeader(ActivityHeader(), columns);  // every day repeats the header row
     // The rows of ActivityChangesTable, as WriteTableRows writes them.
     ForEachActivityChangeRow(shown, [&](const TableRow& row) { out.WriteTableRow(row, columns); });
-    out.WriteTableRow(TableRow{}, columns);
+    out.EndTableRows(columns);
   }
 }
 

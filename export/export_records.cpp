@@ -57,7 +57,7 @@ void ExportRecords::WriteHeader(const std::vector<std::string>& header, int colu
 
 void ExportRecords::WriteTableRows(const Table& table, int columns) {
   for (const TableRow& row : table.rows) WriteRow(row, columns);
-  WriteRow(TableRow{}, columns);
+  EndTableRows(columns);
 }
 
 // A grid has one row at least.

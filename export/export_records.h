@@ -26,8 +26,10 @@ class ExportRecords {
   // label-value table as WriteLabelTable writes it.
   void WriteHeader(const std::vector<std::string>& header, int columns);
   void WriteTableRows(const Table& table, int columns);
-  // One row of a table, as WriteTableRows writes each.
+  // One row of a table, as WriteTableRows writes each, and the empty row
+  // it writes after them.
   void WriteTableRow(const TableRow& row, int columns) { WriteRow(row, columns); }
+  void EndTableRows(int columns) { WriteRow(TableRow{}, columns); }
   void WriteLabelTable(const Table& table, int columns);
   // The records so far in the file's encoding (Windows-1251).
   std::string FileBytes() const;

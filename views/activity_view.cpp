@@ -59,8 +59,7 @@ void ForEachActivityChangeRow(const CardActivityDailyRecord& record,
 
 void WriteActivityChanges(Grid& grid, const CardActivityDailyRecord& record) {
   const int changes = static_cast<int>(record.changes.size());
-  grid.EmptyFrom(1);
-  grid.SetRowCount(changes + 2);
+  StartTableRows(grid, 1, changes);
   for (int i = 0; i < changes; ++i) {
     ChangeCells(record.day, record.changes[i],
                 [&grid, i](const auto&... cells) { WriteCells(grid, i + 1, cells...); });

@@ -99,17 +99,16 @@ void Grid::DropTextsAfter(std::size_t keptCells) {
 
 bool Grid::operator==(const Grid& other) const {
   if (colCount_ != other.colCount_ || rowCount_ != other.rowCount_) return false;
-  const Cell_ empty;
   const std::size_t cells = std::max(cells_.size(), other.cells_.size());
   for (std::size_t i = 0; i < cells; ++i) {
-    const Cell_& mine = i < cells_.size() ? cells_[i] : empty;
-    const Cell_& theirs = i < other.cells_.size() ? other.cells_[i] : empty;
-    const std::string_view text = i < cells_.size() ? TextOf(mine) : std::string_view();
-    const std::string_view otherText =
-        i < other.cells_.size() ? other.TextOf(theirs) : std::string_view();
-    if (mine.fromCard != theirs.fromCard || text != otherText) return false;
+    if (StoredAt(i) != other.StoredAt(i)) return false;
   }
   return true;
+}
+
+std::pair<std::string_view, bool> Grid::StoredAt(std::size_t i) const {
+  if (i >= cells_.size()) return {{}, false};
+  return {TextOf(cells_[i]), cells_[i].fromCard != 0};
 }
 
 std::string ComboBox::CurrentText() const {

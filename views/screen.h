@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/card_text.h"
@@ -57,6 +58,8 @@ class Grid {
   // The cell at col, row, or nullptr outside the stored cells.
   const Cell_* Find(int col, int row) const;
   std::string_view TextOf(const Cell_& cell) const;
+  // The text and origin of stored cell i; a cell not stored is empty.
+  std::pair<std::string_view, bool> StoredAt(std::size_t i) const;
   // Drops the texts no cell refers to any more.
   void Compact();
   // Drops the end of the block that none of the first keptCells cells uses

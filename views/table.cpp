@@ -170,11 +170,15 @@ void WriteRow(Grid& grid, int row, const TableRow& cells) {
   }
 }
 
-void WriteTableRows(Grid& grid, const Table& table, int first) {
+void StartTableRows(Grid& grid, int first, int rows) {
   grid.EmptyFrom(first);
-  const int rows = static_cast<int>(table.rows.size());
   // The rows are made once, at their number, before they are written.
   grid.SetRowCount(first + rows + 1);
+}
+
+void WriteTableRows(Grid& grid, const Table& table, int first) {
+  const int rows = static_cast<int>(table.rows.size());
+  StartTableRows(grid, first, rows);
   for (int i = 0; i < rows; ++i) WriteRow(grid, first + i, table.rows[i]);
 }
 

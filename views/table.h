@@ -159,6 +159,9 @@ void WriteHeaderRow(Grid& grid, const std::vector<std::string>& header);
 // The rows of the table from grid row `first` on, one empty row after
 // them; every cell below the first is emptied.
 void WriteTableRows(Grid& grid, const Table& table, int first);
+// What WriteTableRows does before it writes `rows` rows: every cell from
+// row `first` on emptied, the row count set for the rows and the empty one.
+void StartTableRows(Grid& grid, int first, int rows);
 // The cells of one row into grid row `row`.
 void WriteRow(Grid& grid, int row, const TableRow& cells);
 // The given cells into grid row `row`, as WriteRow writes a row of them,

@@ -1,46 +1,30 @@
 #include "sim/test_pki.h"
 
-#include <openssl/bio.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/rsa.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "ddd/openssl_handles.h"
 #include "ddd/rsa_public.h"
 #include "records/card_files.h"
+#include "sim/private_keys.h"
 
 namespace velomir::sim {
 
 namespace {
 
-struct KeyFree {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct ContextFree {
-  void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
-};
-struct BioFree {
-  void operator()(BIO* bio) const { BIO_free(bio); }
-};
-struct BignumFree {
-  void operator()(BIGNUM* n) const { BN_free(n); }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
-
-KeyPtr ReadKey(const char* pem) {
-  std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem, -1));
-  if (!bio) return nullptr;
-  return KeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
-}
+using openssl::BignumPtr;
+using openssl::KeyContextPtr;
+using openssl::KeyPtr;
 
 template <std::size_t N>
 void BignumParam(EVP_PKEY* key, const char* name, std::array<uint8_t, N>& out) {
   BIGNUM* raw = nullptr;
   EVP_PKEY_get_bn_param(key, name, &raw);
-  std::unique_ptr<BIGNUM, BignumFree> value(raw);
+  BignumPtr value(raw);
   out.fill(0);
   if (value) BN_bn2binpad(value.get(), out.data(), static_cast<int>(out.size()));
 }
@@ -71,7 +55,7 @@ std::vector<uint8_t> TestRootKeyFile() {
 
 RsaPublicKey PublicKeyOfPem(const char* privateKeyPem) {
   RsaPublicKey key;
-  KeyPtr pkey = ReadKey(privateKeyPem);
+  KeyPtr pkey = PrivateKeyOfPem(privateKeyPem);
   if (!pkey) return key;
   BignumParam(pkey.get(), OSSL_PKEY_PARAM_RSA_N, key.n);
   BignumParam(pkey.get(), OSSL_PKEY_PARAM_RSA_E, key.e);
@@ -79,9 +63,9 @@ RsaPublicKey PublicKeyOfPem(const char* privateKeyPem) {
 }
 
 std::optional<Block128> PrivateOperation(const char* privateKeyPem, const Block128& block) {
-  KeyPtr pkey = ReadKey(privateKeyPem);
+  KeyPtr pkey = PrivateKeyOfPem(privateKeyPem);
   if (!pkey) return std::nullopt;
-  std::unique_ptr<EVP_PKEY_CTX, ContextFree> context(EVP_PKEY_CTX_new(pkey.get(), nullptr));
+  KeyContextPtr context(EVP_PKEY_CTX_new(pkey.get(), nullptr));
   if (!context || EVP_PKEY_sign_init(context.get()) <= 0 ||
       EVP_PKEY_CTX_set_rsa_padding(context.get(), RSA_NO_PADDING) <= 0) {
     return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "ddd/openssl_handles.h"
 #include "records/card_files.h"
+#include "sim/private_keys.h"
 
 namespace velomir::sim {
 
@@ -30,12 +31,6 @@ constexpr KeyIdentifier kMemberStateReference = {0x2B, 'R', 'U', 'S', 0x02, 0xFF
 constexpr uint32_t kRootEffective = 0x5E0BE100;          // 2020-01-01
 constexpr uint32_t kRootExpiration = 0x9A5A0B00;         // 2052
 constexpr uint32_t kMemberStateExpiration = 0x7B000000;  // 2035
-
-KeyPtr ReadKey(const std::string& pem) {
-  BioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-  if (!bio) return nullptr;
-  return KeyPtr(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
-}
 
 std::optional<EcCurve> CurveOfKey(EVP_PKEY* key) {
   char group[64] = {};
@@ -143,7 +138,7 @@ std::string NewEcKeyPem(EcCurve curve) {
 }
 
 std::optional<EcPublicKey> EcPublicKeyOfPem(const std::string& privateKeyPem) {
-  KeyPtr key = ReadKey(privateKeyPem);
+  KeyPtr key = PrivateKeyOfPem(privateKeyPem);
   if (!key) return std::nullopt;
   const std::optional<EcCurve> curve = CurveOfKey(key.get());
   if (!curve) return std::nullopt;
@@ -158,7 +153,7 @@ std::optional<EcPublicKey> EcPublicKeyOfPem(const std::string& privateKeyPem) {
 }
 
 std::optional<std::vector<uint8_t>> EcdsaSign(const std::string& privateKeyPem, Bytes data) {
-  KeyPtr key = ReadKey(privateKeyPem);
+  KeyPtr key = PrivateKeyOfPem(privateKeyPem);
   if (!key) return std::nullopt;
   const std::optional<EcCurve> curve = CurveOfKey(key.get());
   DigestContextPtr context(EVP_MD_CTX_new());

@@ -48,6 +48,14 @@ QLabel* Title(QWidget* parent, const char* text) {
   return label;
 }
 
+// Each column as wide as its texts, with room for the bold titles of row 0.
+void FitColumns(QTableView* view) {
+  view->resizeColumnsToContents();
+  for (int c = 0; c < view->model()->columnCount(); ++c) {
+    view->setColumnWidth(c, view->columnWidth(c) + 16);
+  }
+}
+
 }  // namespace
 
 QTableView* G2Panels::AddGrid(QWidget* parent, const char* name, const Grid& grid, bool headerRow) {
@@ -202,7 +210,7 @@ void G2Panels::ShowActivityDay(int index) {
     dayFacts_->clear();
   }
   dayModel_->Sync();
-  dayView_->resizeColumnsToContents();
+  FitColumns(dayView_);
 }
 
 void G2Panels::ApplySwitch() {
@@ -239,11 +247,7 @@ void G2Panels::Update(int tab) {
     }
     for (auto& [view, model] : grids_) {
       model->Sync();
-      view->resizeColumnsToContents();
-      // Room for the bold titles of row 0.
-      for (int c = 0; c < model->columnCount(); ++c) {
-        view->setColumnWidth(c, view->columnWidth(c) + 16);
-      }
+      FitColumns(view);
     }
     shown_ = screen_.g2;
     synced_ = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,19 @@ TEST_F(CardReading, DriverTabsShowTheirPanels) {
   EXPECT_EQ(grid->width(), 505);
 }
 
+// Each column of a second-generation grid as wide as its title in row 0,
+// which the grid paints bold, blanks for "_", 3 pixels in from each side.
+void ExpectTitlesFit(QTableView* view) {
+  QFont bold = view->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  for (int c = 0; c < view->model()->columnCount(); ++c) {
+    const QString title = view->model()->index(0, c).data().toString().replace('_', ' ');
+    EXPECT_GE(view->columnWidth(c), metrics.horizontalAdvance(title) + 6)
+        << view->objectName().toStdString() << ": " << title.toStdString();
+  }
+}
+
 // A card with both applications shows the second generation's records in
 // the panels until the switch turns to the first, which shows the panels as
 // a first-generation card has them; such a card after it has no switch.
@@ -149,6 +163,10 @@ TEST_F(CardReading, TheSwitchBetweenTheGenerations) {
   auto* days = rig.Find<QComboBox>("G2ActivityDays");
   ASSERT_EQ(days->count(), static_cast<int>(rig.main().screen().g2.ActivityDays.size()));
   EXPECT_EQ(days->currentText().toStdString(), rig.main().screen().g2.ActivityDays[0].date);
+  ExpectTitlesFit(rig.Find<QTableView>("G2ActivityGrid"));
+  days->setCurrentIndex(1);
+  ExpectTitlesFit(rig.Find<QTableView>("G2ActivityGrid"));
+  for (QTableView* view : views) ExpectTitlesFit(view);
 
   generation->setCurrentIndex(1);
   for (const char* view : secondViews) EXPECT_FALSE(rig.Shown(view)) << view;

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "export/tsv_export.h"
@@ -153,11 +155,25 @@ void Analyse(const CardData& data, bool noCardAsUnknown) {
   for (const analysis::Infringement& i : result->infringements) Require(i.start <= i.end);
 }
 
+// The card of the card targets, for the process. Only FillSlots writes its
+// snapshot (showing a card writes the counts alone, and every handler after
+// it takes the card as const), so zeroing what the last input filled gives
+// each input the zero snapshot a whole clear would, without zeroing all of
+// its 248 kB for each. The slots of each card type are listed once.
 CardData& CardFromInput(uint8_t cardType, const uint8_t* input, std::size_t size) {
-  CardData& data = ClearedCardData();
-  FillSlots(std::span<const uint8_t>(input, size), SlotsOfCardType(data.snapshot, cardType));
-  data.counts.cardType = cardType;
-  return data;
+  static CardData* const data = &ClearedCardData();
+  static auto* const slotsOfType = new std::map<uint8_t, std::vector<SlotOfFile>>;
+  static std::span<const SlotOfFile> lastSlots;
+  static std::size_t lastUsed = 0;
+  ZeroFilledSlots(lastSlots, lastUsed);
+  data->counts = CardCounts{};
+  data->CardNumberText.clear();
+  std::vector<SlotOfFile>& slots = (*slotsOfType)[cardType];
+  if (slots.empty()) slots = SlotsOfCardType(data->snapshot, cardType);
+  lastSlots = slots;
+  lastUsed = FillSlots(std::span<const uint8_t>(input, size), slots);
+  data->counts.cardType = cardType;
+  return *data;
 }
 
 }  // namespace

@@ -52,15 +52,24 @@ std::vector<SlotOfFile> SlotsOfCardType(CardSnapshot& s, uint8_t cardType) {
   return slots;
 }
 
-std::size_t FillSlots(std::span<const uint8_t> input, std::vector<SlotOfFile> slots) {
+std::size_t FillSlots(std::span<const uint8_t> input, std::span<const SlotOfFile> slots) {
   std::size_t used = 0;
-  for (SlotOfFile& file : slots) {
+  for (const SlotOfFile& file : slots) {
     const std::size_t n = std::min(file.slot.size(), input.size() - used);
     if (n == 0) break;
     std::memcpy(file.slot.data(), input.data() + used, n);
     used += n;
   }
   return used;
+}
+
+void ZeroFilledSlots(std::span<const SlotOfFile> slots, std::size_t used) {
+  for (const SlotOfFile& file : slots) {
+    const std::size_t n = std::min(file.slot.size(), used);
+    if (n == 0) break;
+    std::memset(file.slot.data(), 0, n);
+    used -= n;
+  }
 }
 
 }  // namespace velomir::fuzz

@@ -22,6 +22,9 @@ std::vector<SlotOfFile> SlotsOfCardType(CardSnapshot& snapshot, uint8_t cardType
 
 // Copies the input into the slots one after another; what the input does
 // not reach stays zero. Returns the number of bytes used.
-std::size_t FillSlots(std::span<const uint8_t> input, std::vector<SlotOfFile> slots);
+std::size_t FillSlots(std::span<const uint8_t> input, std::span<const SlotOfFile> slots);
+
+// Zeroes what FillSlots wrote into the slots when it used `used` bytes.
+void ZeroFilledSlots(std::span<const SlotOfFile> slots, std::size_t used);
 
 }  // namespace velomir::fuzz

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "fuzz/card_exercise.h"
+#include "fuzz/card_slots.h"
 #include "model/encodings.h"
 #include "records/card_files.h"
 #include "records/g2_application_identification.h"
@@ -163,16 +165,23 @@ void FuzzG2Records(const uint8_t* input, std::size_t size) {
     DecodeLayout(rest[0], count, rest.subspan(3));
     return;
   }
-  CardData& data = ClearedCardData();
-  data.counts.cardType = kCardDriver;
-  std::size_t used = 0;
-  for (std::span<uint8_t> slot : G2SlotsInOrder(data.snapshot.g2)) {
-    const std::size_t take = std::min(slot.size(), rest.size() - used);
-    std::copy_n(rest.begin() + used, take, slot.begin());
-    used += take;
-  }
+  // Only the fill writes the snapshot (ShowG2Records takes the card as
+  // const): zeroing what the last input filled clears it, as for the card
+  // targets, and the slots are listed once.
+  static CardData* const data = &ClearedCardData();
+  static const std::vector<SlotOfFile>* const slots = [] {
+    const std::vector<std::span<uint8_t>> spans = G2SlotsInOrder(data->snapshot.g2);
+    auto* list = new std::vector<SlotOfFile>;
+    for (std::size_t i = 0; i < spans.size(); ++i) list->push_back({kSlotFiles[i], spans[i]});
+    return list;
+  }();
+  static std::size_t lastUsed = 0;
+  ZeroFilledSlots(*slots, lastUsed);
+  data->counts = CardCounts{};
+  data->counts.cardType = kCardDriver;
+  lastUsed = FillSlots(rest, *slots);
   Screen screen = NewScreen();
-  ShowG2Records(screen, data);
+  ShowG2Records(screen, *data);
   const G2Screen& g2 = screen.g2;
   for (const Grid* grid :
        {&g2.Vehicles, &g2.VehicleUnits, &g2.Positions, &g2.BorderCrossings, &g2.LoadUnload,

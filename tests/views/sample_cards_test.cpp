@@ -3,7 +3,10 @@
 // activity area and tables, several event types, calibrations).
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <set>
+#include <string>
 
 #include "model/encodings.h"
 #include "records/activity_area.h"
@@ -106,6 +109,48 @@ TEST(SampleCardsTest, WorkshopCard) {
   ExpectWrappedTable(View(w.EF_Vehicle_Used), U16BE(View(w.EF_Vehicle_Used), 0), 2, 31, 8, 6);
   ExpectWrappedTable(View(w.EF_Places), U8(View(w.EF_Places), 0), 1, 10, 8, 0);
   EXPECT_EQ(screen.StringGrid6.Cell(0, 0), "Проверка не проводилась");
+}
+
+// Showing a card writes the counts its identification states and nothing
+// of its snapshot, whatever bytes the snapshot holds: the handlers after it
+// take the card as const, so a process that shows card after card (as the
+// fuzz targets do, which zero only what the last input filled) starts each
+// from the snapshot it was given.
+TEST(SampleCardsTest, ShowingACardLeavesItsSnapshotAsItWas) {
+  struct Case {
+    const char* name;
+    sim::CardImage (*image)();
+    uint8_t cardType;
+  };
+  const Case cases[] = {
+      {"driver", sim::SampleDriverCard, kCardDriver},
+      {"driver gen2", sim::SampleDriverG2Card, kCardDriver},
+      {"workshop", sim::SampleWorkshopCard, kCardWorkshop},
+      {"workshop gen2", sim::SampleWorkshopG2Card, kCardWorkshop},
+      {"control", sim::SampleControlCard, kCardControl},
+      {"company", sim::SampleCompanyCard, kCardCompany},
+  };
+  using Show = void (*)(Screen&, CardData&);
+  const auto show = [](uint8_t cardType) -> Show {
+    switch (cardType) {
+      case kCardDriver: return ShowDriverCard;
+      case kCardWorkshop: return ShowWorkshopCard;
+      case kCardControl: return ShowControlCard;
+      default: return ShowCompanyCard;
+    }
+  };
+  for (const Case& c : cases) {
+    for (const bool hostile : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (hostile ? ", every byte 0xA5" : ""));
+      auto data = test::NewCardData(c.cardType);
+      sim::LoadIntoCardData(c.image(), c.cardType, *data);
+      if (hostile) std::memset(static_cast<void*>(&data->snapshot), 0xA5, sizeof data->snapshot);
+      const auto before = std::make_unique<CardSnapshot>(data->snapshot);
+      Screen screen = NewScreen();
+      show(c.cardType)(screen, *data);
+      EXPECT_EQ(std::memcmp(before.get(), &data->snapshot, sizeof(CardSnapshot)), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -110,12 +110,12 @@ Table Vehicles(const G2Files& g2) {
              {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.vehicle.vehicleFirstUse; })) {
     const CardVehicleRecord& v = table.records[i].vehicle;
-    rows.rows.push_back(
-        {{MinutesCell(v.vehicleFirstUse), VehicleLastUse(v), Kilometres(v.vehicleOdometerBegin),
-          VehicleOdometerEnd(v), Card(FixedText(v.vehicleRegistrationNumber)),
-          Text(NationAbbreviation(v.vehicleRegistrationNation)),
-          Card(TrimmedText(table.records[i].vehicleIdentificationNumber)),
-          Text(Format("%.4x", v.vuDataBlockCounter))}});
+    rows.rows.push_back(MakeRow(MinutesCell(v.vehicleFirstUse), VehicleLastUse(v),
+                                Kilometres(v.vehicleOdometerBegin), VehicleOdometerEnd(v),
+                                Card(FixedText(v.vehicleRegistrationNumber)),
+                                Text(NationAbbreviation(v.vehicleRegistrationNation)),
+                                Card(TrimmedText(table.records[i].vehicleIdentificationNumber)),
+                                Text(Format("%.4x", v.vuDataBlockCounter))));
   }
   return rows;
 }
@@ -126,8 +126,9 @@ Table VehicleUnits(const G2Files& g2) {
   Table rows{Titles({"Время вставки карты", "Изготовитель БУ", "Устройство", "Версия ПО"}), {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
     const CardVehicleUnitRecord& u = table.records[i];
-    rows.rows.push_back({{MinutesCell(u.timeStamp), Text(ManufacturerText(u.manufacturerCode)),
-                          TableCell::Count(u.deviceID), Card(TrimmedText(u.vuSoftwareVersion))}});
+    rows.rows.push_back(
+        MakeRow(MinutesCell(u.timeStamp), Text(ManufacturerText(u.manufacturerCode)),
+                TableCell::Count(u.deviceID), Card(TrimmedText(u.vuSoftwareVersion))));
   }
   return rows;
 }
@@ -147,12 +148,12 @@ Table Positions(const G2Files& g2) {
     const GNSSPlaceRecord& gnss = places.records[i].entryGNSSPlaceRecord;
     rows.push_back(
         {p.entryTime,
-         {{MinutesCell(p.entryTime), Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
-           Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
-           Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
-           Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(p.vehicleOdometerValue),
-           Text(StatusOf(placeStatuses, i, p.entryTime)),
-           Text(Format("0x%.2x", p.dailyWorkPeriodRegion)), GnssTime(gnss.timeStamp)}}});
+         MakeRow(MinutesCell(p.entryTime), Text(EntryTypeText(p.entryTypeDailyWorkPeriod)),
+                 Text(NationAbbreviation(p.dailyWorkPeriodCountry)),
+                 Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
+                 Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(p.vehicleOdometerValue),
+                 Text(StatusOf(placeStatuses, i, p.entryTime)),
+                 Text(Format("0x%.2x", p.dailyWorkPeriodRegion)), GnssTime(gnss.timeStamp))});
   }
   const int drivingCount = g2.application.noOfGNSSADRecords;
   const auto driving = ReadGNSSAccumulatedDriving(View(g2.slots.EF_GNSS_Places), drivingCount);
@@ -163,11 +164,11 @@ Table Positions(const G2Files& g2) {
     const GNSSPlaceRecord& gnss = d.gnssPlaceRecord;
     rows.push_back(
         {d.timeStamp,
-         {{MinutesCell(d.timeStamp), Text("3 ч вождения"), TableCell{},
-           Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
-           Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(d.vehicleOdometerValue),
-           Text(StatusOf(drivingStatuses, i, d.timeStamp)), TableCell{},
-           GnssTime(gnss.timeStamp)}}});
+         MakeRow(MinutesCell(d.timeStamp), Text("3 ч вождения"), TableCell{},
+                 Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
+                 Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(d.vehicleOdometerValue),
+                 Text(StatusOf(drivingStatuses, i, d.timeStamp)), TableCell{},
+                 GnssTime(gnss.timeStamp))});
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.time > b.time; });
@@ -188,12 +189,11 @@ Table BorderCrossings(const G2Files& g2) {
        NewestFirst(table, [](const auto& r) { return r.gnssPlaceAuthRecord.timeStamp; })) {
     const CardBorderCrossingRecord& b = table.records[i];
     const GNSSPlaceRecord& gnss = b.gnssPlaceAuthRecord;
-    rows.rows.push_back(
-        {{MinutesCell(gnss.timeStamp), Text(NationAbbreviation(b.countryLeft)),
-          Text(NationAbbreviation(b.countryEntered)), Text(LatitudeText(gnss.geoCoordinates)),
-          Text(LongitudeText(gnss.geoCoordinates)), Text(AccuracyText(gnss.gnssAccuracy)),
-          Kilometres(b.vehicleOdometerValue),
-          Text(AuthenticationText(gnss.authenticationStatus))}});
+    rows.rows.push_back(MakeRow(
+        MinutesCell(gnss.timeStamp), Text(NationAbbreviation(b.countryLeft)),
+        Text(NationAbbreviation(b.countryEntered)), Text(LatitudeText(gnss.geoCoordinates)),
+        Text(LongitudeText(gnss.geoCoordinates)), Text(AccuracyText(gnss.gnssAccuracy)),
+        Kilometres(b.vehicleOdometerValue), Text(AuthenticationText(gnss.authenticationStatus))));
   }
   return rows;
 }
@@ -207,10 +207,10 @@ Table LoadUnload(const G2Files& g2) {
     const CardLoadUnloadRecord& l = table.records[i];
     const GNSSPlaceRecord& gnss = l.gnssPlaceAuthRecord;
     rows.rows.push_back(
-        {{MinutesCell(l.timeStamp), Text(OperationText(l.operationType)),
-          Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
-          Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(l.vehicleOdometerValue),
-          Text(AuthenticationText(gnss.authenticationStatus))}});
+        MakeRow(MinutesCell(l.timeStamp), Text(OperationText(l.operationType)),
+                Text(LatitudeText(gnss.geoCoordinates)), Text(LongitudeText(gnss.geoCoordinates)),
+                Text(AccuracyText(gnss.gnssAccuracy)), Kilometres(l.vehicleOdometerValue),
+                Text(AuthenticationText(gnss.authenticationStatus))));
   }
   return rows;
 }
@@ -220,8 +220,8 @@ Table LoadTypes(const G2Files& g2) {
                                          g2.version2.noOfLoadTypeEntryRecords);
   Table rows{Titles({"Время", "Тип груза"}), {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.timeStamp; })) {
-    rows.rows.push_back({{MinutesCell(table.records[i].timeStamp),
-                          Text(LoadTypeText(table.records[i].loadTypeEntered))}});
+    rows.rows.push_back(MakeRow(MinutesCell(table.records[i].timeStamp),
+                                Text(LoadTypeText(table.records[i].loadTypeEntered))));
   }
   return rows;
 }
@@ -240,8 +240,9 @@ Table Conditions(const G2Files& g2) {
                                               g2.application.noOfSpecificConditionRecords);
   Table rows{ConditionsHeader(), {}};
   for (const int i : NewestFirst(table, [](const auto& r) { return r.entryTime; })) {
-    rows.rows.push_back({{MinutesCell(table.records[i].entryTime),
-                          Text(G2SpecificConditionText(table.records[i].specificConditionType))}});
+    rows.rows.push_back(
+        MakeRow(MinutesCell(table.records[i].entryTime),
+                Text(G2SpecificConditionText(table.records[i].specificConditionType))));
   }
   return rows;
 }

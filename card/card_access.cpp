@@ -194,8 +194,8 @@ Response CardAccess::SelectG2Application() {
 }
 
 Response CardAccess::ReadBinary(uint16_t offset, uint8_t length) {
-  Response odd;
-  return ReadBinaryAt(offset, length, &odd).Kept();
+  if (offset > kLargestEvenOffset) return ReadBinaryOdd(offset, length);
+  return ReadBinaryEven(offset, length).Kept();
 }
 
 CardAccess::Answer CardAccess::ReadBinaryAt(uint16_t offset, uint8_t length, Response* odd) {

@@ -155,35 +155,41 @@ void Analyse(const CardData& data, bool noCardAsUnknown) {
   for (const analysis::Infringement& i : result->infringements) Require(i.start <= i.end);
 }
 
-// The card of the card targets, for the process. Only FillSlots writes its
-// snapshot (showing a card writes the counts alone, and every handler after
-// it takes the card as const), so zeroing what the last input filled gives
-// each input the zero snapshot a whole clear would, without zeroing all of
-// its 248 kB for each. The slots of each card type are listed once.
+// The slots of each card type, listed once.
 CardData& CardFromInput(uint8_t cardType, const uint8_t* input, std::size_t size) {
-  static CardData* const data = &ClearedCardData();
   static auto* const slotsOfType = new std::map<uint8_t, std::vector<SlotOfFile>>;
-  static std::span<const SlotOfFile> lastSlots;
-  static std::size_t lastUsed = 0;
-  ZeroFilledSlots(lastSlots, lastUsed);
-  data->counts = CardCounts{};
-  data->CardNumberText.clear();
   std::vector<SlotOfFile>& slots = (*slotsOfType)[cardType];
-  if (slots.empty()) slots = SlotsOfCardType(data->snapshot, cardType);
-  lastSlots = slots;
-  lastUsed = FillSlots(std::span<const uint8_t>(input, size), slots);
-  data->counts.cardType = cardType;
-  return *data;
+  if (slots.empty()) slots = SlotsOfCardType(ProcessCardData().snapshot, cardType);
+  CardData& data = CardFilledFrom(slots, std::span<const uint8_t>(input, size));
+  data.counts.cardType = cardType;
+  return data;
 }
 
 }  // namespace
 
-CardData& ClearedCardData() {
+CardData& ProcessCardData() {
   static CardData* const data = new CardData;
-  ClearCardSnapshot(data->snapshot);
-  data->counts = CardCounts{};
-  data->CardNumberText.clear();
   return *data;
+}
+
+CardData& ClearedCardData() {
+  CardData& data = ProcessCardData();
+  ClearCardSnapshot(data.snapshot);
+  data.counts = CardCounts{};
+  data.CardNumberText.clear();
+  return data;
+}
+
+CardData& CardFilledFrom(std::span<const SlotOfFile> slots, std::span<const uint8_t> input) {
+  static std::span<const SlotOfFile> lastSlots;
+  static std::size_t lastUsed = 0;
+  CardData& data = ProcessCardData();
+  ZeroFilledSlots(lastSlots, lastUsed);
+  data.counts = CardCounts{};
+  data.CardNumberText.clear();
+  lastSlots = slots;
+  lastUsed = FillSlots(input, slots);
+  return data;
 }
 
 // The whole screen is checked once after the display; each step after it

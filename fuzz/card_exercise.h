@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "fuzz/card_slots.h"
 #include "records/card_snapshot.h"
 
 namespace velomir::fuzz {
@@ -26,9 +28,21 @@ struct UserChoices {
 };
 constexpr std::size_t kChoiceBytes = 4;
 
-// The card data of the process, cleared: each input takes it in place of
-// a new one, whose 248 kB would be fresh pages for every input.
+// The card data of the process: each input takes it in place of a new
+// one, whose 248 kB would be fresh pages for every input.
+CardData& ProcessCardData();
+
+// The process's card data, cleared.
 CardData& ClearedCardData();
+
+// The process's card data with the input copied into the slots (of its
+// snapshot) by FillSlots, and the counts and the card number cleared.
+// Only FillSlots writes the snapshot (showing a card writes the counts
+// alone, and every handler after it takes the card as const), so zeroing
+// what the call before filled gives each input the zero snapshot a whole
+// clear would, without zeroing all of it for each. The slots must outlive
+// the next call.
+CardData& CardFilledFrom(std::span<const SlotOfFile> slots, std::span<const uint8_t> input);
 
 // The display of data.counts.cardType, then the steps of the choices.
 void ExerciseCard(CardData& data, const UserChoices& choices);

@@ -88,31 +88,6 @@ void DecodeLayout(uint8_t layout, int count, Bytes file) {
   }
 }
 
-// The G2 slots in the order the input fills them: the identification files
-// with the counts first.
-std::vector<std::span<uint8_t>> G2SlotsInOrder(G2Slots& g) {
-  return {g.EF_Application_Identification,
-          g.EF_Application_Identification_V2,
-          g.EF_Vehicles_Used,
-          g.EF_Places,
-          g.EF_VehicleUnits_Used,
-          g.EF_GNSS_Places,
-          g.EF_Places_Authentication,
-          g.EF_GNSS_Places_Authentication,
-          g.EF_Border_Crossings,
-          g.EF_Load_Unload_Operations,
-          g.EF_Load_Type_Entries,
-          g.EF_Events_Data,
-          g.EF_Faults_Data,
-          g.EF_Driver_Activity_Data,
-          g.EF_Specific_Conditions,
-          g.EF_Identification,
-          g.EF_Driving_Licence_Info,
-          g.EF_Current_Usage,
-          g.EF_Control_Activity_Data,
-          g.EF_Driver_Card_Download};
-}
-
 // The file of each layout on a card image, in layout order.
 constexpr uint16_t kLayoutFiles[kG2Layouts] = {ef::Application_Identification,
                                                ef::Application_Identification_V2,
@@ -126,6 +101,8 @@ constexpr uint16_t kLayoutFiles[kG2Layouts] = {ef::Application_Identification,
                                                ef::Load_Unload_Operations,
                                                ef::Load_Type_Entries,
                                                ef::Specific_Conditions};
+// The gen2 files in the order the input fills their slots: the
+// identification files with the counts first.
 constexpr uint16_t kSlotFiles[] = {ef::Application_Identification,
                                    ef::Application_Identification_V2,
                                    ef::Vehicle_Used,
@@ -147,6 +124,15 @@ constexpr uint16_t kSlotFiles[] = {ef::Application_Identification,
                                    ef::Control_Activity_Data,
                                    ef::Driver_Card_Download};
 
+// The driver card's slots of those files.
+std::vector<SlotOfFile> G2SlotsInOrder(CardSnapshot& snapshot) {
+  std::vector<SlotOfFile> slots;
+  for (const uint16_t fileId : kSlotFiles) {
+    slots.push_back({fileId, G2SlotOf(snapshot, fileId, kCardDriver)});
+  }
+  return slots;
+}
+
 void CheckGrid(const Grid& grid) {
   Require(grid.RowCount() >= 1);
   for (int row = 0; row < grid.RowCount(); ++row) {
@@ -165,23 +151,12 @@ void FuzzG2Records(const uint8_t* input, std::size_t size) {
     DecodeLayout(rest[0], count, rest.subspan(3));
     return;
   }
-  // Only the fill writes the snapshot (ShowG2Records takes the card as
-  // const): zeroing what the last input filled clears it, as for the card
-  // targets, and the slots are listed once.
-  static CardData* const data = &ClearedCardData();
-  static const std::vector<SlotOfFile>* const slots = [] {
-    const std::vector<std::span<uint8_t>> spans = G2SlotsInOrder(data->snapshot.g2);
-    auto* list = new std::vector<SlotOfFile>;
-    for (std::size_t i = 0; i < spans.size(); ++i) list->push_back({kSlotFiles[i], spans[i]});
-    return list;
-  }();
-  static std::size_t lastUsed = 0;
-  ZeroFilledSlots(*slots, lastUsed);
-  data->counts = CardCounts{};
-  data->counts.cardType = kCardDriver;
-  lastUsed = FillSlots(rest, *slots);
+  static const auto* const slots =
+      new std::vector<SlotOfFile>(G2SlotsInOrder(ProcessCardData().snapshot));
+  CardData& data = CardFilledFrom(*slots, rest);
+  data.counts.cardType = kCardDriver;
   Screen screen = NewScreen();
-  ShowG2Records(screen, *data);
+  ShowG2Records(screen, data);
   const G2Screen& g2 = screen.g2;
   for (const Grid* grid :
        {&g2.Vehicles, &g2.VehicleUnits, &g2.Positions, &g2.BorderCrossings, &g2.LoadUnload,
@@ -219,11 +194,10 @@ std::vector<std::vector<uint8_t>> G2Seeds(const sim::CardImage& image) {
     seeds.push_back(std::move(seed));
   }
   auto data = std::make_unique<CardData>();
-  const std::vector<std::span<uint8_t>> slots = G2SlotsInOrder(data->snapshot.g2);
   std::vector<uint8_t> whole = {1};
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    std::vector<uint8_t> slot(slots[i].size());
-    const auto& bytes = image.g2Files.at(kSlotFiles[i]).bytes;
+  for (const SlotOfFile& file : G2SlotsInOrder(data->snapshot)) {
+    std::vector<uint8_t> slot(file.slot.size());
+    const auto& bytes = image.g2Files.at(file.fileId).bytes;
     std::copy_n(bytes.begin(), std::min(bytes.size(), slot.size()), slot.begin());
     whole.insert(whole.end(), slot.begin(), slot.end());
   }
